@@ -1,0 +1,21 @@
+# romhold_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [LABELS <labels...>] [QT])
+#
+# Builds one test executable and registers it with CTest. QT tests link Qt Test and
+# run on the offscreen platform, so no display is needed. Label "threads" marks the
+# tests that exercise worker threads; the ThreadSanitizer run selects them by it.
+function(romhold_add_test name)
+    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+    if(ARG_QT)
+        target_link_libraries(${name} PRIVATE Qt5::Test)
+    endif()
+    romhold_target_flags(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=halt_on_error=1:detect_leaks=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1"
+        TIMEOUT 300)
+    if(ARG_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+endfunction()

@@ -1,0 +1,43 @@
+// Skeleton of a Dump worker: holds the device for the whole run, finds it, gives the
+// console's readRom() a zeroed buffer, and saves the image only when every command and
+// read succeeded. The file is written beside the target and renamed over it once
+// complete, so a failed save never leaves a partial file or harms an existing one.
+#pragma once
+
+#include "WorkerBase.h"
+
+#include <QByteArray>
+#include <QString>
+
+class DumpWorker : public WorkerBase {
+    Q_OBJECT
+public:
+    explicit DumpWorker(QObject* parent = nullptr);
+
+    QString fileName;
+    int romSize = 0;
+
+protected:
+    void run() final;
+
+    // The console's middle steps: start commands, set_progress (1, romSize) before the
+    // first chunk, then the chunks. `image` holds bufferSize() zero bytes. Returns false
+    // when the dump must end without a file (the reason already logged).
+    virtual bool readRom(QByteArray& image) = 0;
+
+    // Bytes to allocate; the first romSize of them are saved.
+    virtual qint64 bufferSize() const { return romSize; }
+
+    // Emits set_progress (ile, max) for a chunk just read. Returns false, after logging
+    // "Dump canceled.", when Cancel was pressed: the dump must then stop.
+    bool chunkDone(int ile, int max);
+};
+
+// Dump workers that are also handed the settings panel's mapper (MSX, SFC, GB, GBA).
+class MapperDumpWorker : public DumpWorker {
+    Q_OBJECT
+public:
+    explicit MapperDumpWorker(QObject* parent = nullptr);
+
+    int mapper = 0;
+};
