@@ -3,6 +3,15 @@
 # Builds one test executable and registers it with CTest. QT tests link Qt Test and
 # run on the offscreen platform, so no display is needed. Label "threads" marks the
 # tests that exercise worker threads; the ThreadSanitizer run selects them by it.
+# Sanitizer reports end the test with a failure; the suppression files hold the known
+# reports of libraries we do not build, each with its reason.
+set(_supp ${PROJECT_SOURCE_DIR}/tools/sanitizers)
+set(ROMHOLD_SANITIZER_ENV
+    "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0"
+    "LSAN_OPTIONS=suppressions=${_supp}/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${_supp}/tsan.supp")
+
 function(romhold_add_test name)
     cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -13,7 +22,7 @@ function(romhold_add_test name)
     romhold_target_flags(${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=halt_on_error=1:detect_leaks=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ROMHOLD_SANITIZER_ENV}"
         TIMEOUT 300)
     if(ARG_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")

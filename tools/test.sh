@@ -1,12 +1,48 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite.
+# Installs what is missing, builds, and runs the whole test suite: once as is, once under
+# AddressSanitizer + UndefinedBehaviorSanitizer, and the threaded tests under
+# ThreadSanitizer. Any failure or sanitizer report fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 tools/setup.sh
 
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
+jobs=$(nproc)
+failed=()
 
-tools/build.sh build -DROMHOLD_WERROR=$werror
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+step() {
+    echo
+    echo "== $*"
+}
+
+run_suite() {
+    local name=$1 dir=$2; shift 2
+    if ! ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@"; then
+        failed+=("$name")
+    fi
+}
+
+step "formatting"
+if ! tools/check-format.sh; then
+    failed+=("formatting")
+fi
+
+step "build"
+tools/build.sh build -DROMHOLD_WERROR=ON
+run_suite "tests" build
+
+step "build with AddressSanitizer and UndefinedBehaviorSanitizer"
+tools/build.sh build-asan -DROMHOLD_WERROR=ON "-DROMHOLD_SANITIZE=address;undefined"
+run_suite "tests under ASan+UBSan" build-asan
+
+step "build with ThreadSanitizer"
+tools/build.sh build-tsan -DROMHOLD_WERROR=ON -DROMHOLD_SANITIZE=thread
+run_suite "threaded tests under TSan" build-tsan -L threads
+
+echo
+if [ ${#failed[@]} -eq 0 ]; then
+    echo "romhold: all test runs passed"
+else
+    echo "romhold: FAILED: ${failed[*]}"
+    exit 1
+fi
