@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 class DumpWorker : public WorkerBase {
     Q_OBJECT
 public:
@@ -31,6 +33,16 @@ protected:
     // Emits set_progress (ile, max) for a chunk just read. Returns false, after logging
     // "Dump canceled.", when Cancel was pressed: the dump must then stop.
     bool chunkDone(int ile, int max);
+
+    // Called after the "File CRC: 0x" line of a successful save with the saved bytes;
+    // further result lines about the saved image go here.
+    virtual void reportSavedImage(const char* data, qint64 size, std::uint32_t crc);
+
+private:
+    // Writes the first romSize bytes and logs the result lines; false when not saved.
+    bool save(const QByteArray& image);
+    // set_progress (1, 1), then error with 1 or 0.
+    void finish(bool success);
 };
 
 // Dump workers that are also handed the settings panel's mapper (MSX, SFC, GB, GBA).

@@ -1,0 +1,346 @@
+#include "LinuxPlatform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace device {
+
+namespace {
+
+constexpr std::size_t kDirectAlignment = 4096;
+constexpr long long kFailed = -1;
+constexpr long long kDirectRefused = -2;
+
+struct FreeDeleter {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+
+std::string readFirstLine(const std::string& path) {
+    std::ifstream file(path);
+    std::string line;
+    if (!file || !std::getline(file, line)) {
+        return std::string();
+    }
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
+        line.pop_back();
+    }
+    return line;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// One pread loop; stops at end of file. Returns the bytes read or -1 (errno kept).
+long long preadAll(int fd, std::uint8_t* destination, std::size_t count, std::uint64_t offset) {
+    std::size_t total = 0;
+    while (total < count) {
+        const ssize_t got = ::pread(fd, destination + total, count - total, static_cast<off_t>(offset + total));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return total > 0 ? static_cast<long long>(total) : kFailed;
+        }
+        if (got == 0) {
+            break;
+        }
+        total += static_cast<std::size_t>(got);
+    }
+    return static_cast<long long>(total);
+}
+
+// O_DIRECT wants an aligned buffer; the caller's has none, so read into an aligned one.
+long long readDirect(int fd, void* buffer, std::size_t count, std::uint64_t offset) {
+    const std::size_t capacity = (count + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
+    void* raw = nullptr;
+    if (::posix_memalign(&raw, kDirectAlignment, capacity) != 0) {
+        return kFailed;
+    }
+    std::unique_ptr<void, FreeDeleter> scratch(raw);
+    std::memset(raw, 0, capacity);
+    const long long got = preadAll(fd, static_cast<std::uint8_t*>(raw), count, offset);
+    if (got < 0) {
+        return errno == EINVAL ? kDirectRefused : kFailed;
+    }
+    std::memcpy(buffer, raw, static_cast<std::size_t>(got));
+    return got;
+}
+
+// Where O_DIRECT is refused: drop the cached pages before and after, so the read
+// reaches the device and leaves nothing stale behind for the next one.
+long long readBuffered(int fd, void* buffer, std::size_t count, std::uint64_t offset) {
+    ::posix_fadvise(fd, static_cast<off_t>(offset), static_cast<off_t>(count), POSIX_FADV_DONTNEED);
+    const long long got = preadAll(fd, static_cast<std::uint8_t*>(buffer), count, offset);
+    ::posix_fadvise(fd, static_cast<off_t>(offset), static_cast<off_t>(count), POSIX_FADV_DONTNEED);
+    return got;
+}
+
+}  // namespace
+
+LinuxPlatform::LinuxPlatform() : LinuxPlatform(Options()) {}
+
+LinuxPlatform::LinuxPlatform(Options options) : options_(std::move(options)) {}
+
+std::string LinuxPlatform::unescapeOctal(const std::string& field) {
+    std::string out;
+    out.reserve(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() &&
+            std::all_of(field.begin() + static_cast<long>(i) + 1, field.begin() + static_cast<long>(i) + 4,
+                        [](char c) { return c >= '0' && c <= '7'; })) {
+            out.push_back(
+                static_cast<char>(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0')));
+            i += 3;
+        } else {
+            out.push_back(field[i]);
+        }
+    }
+    return out;
+}
+
+std::string LinuxPlatform::unescapeHex(const std::string& name) {
+    auto hexValue = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && hexValue(name[i + 2]) >= 0 &&
+            hexValue(name[i + 3]) >= 0) {
+            out.push_back(static_cast<char>(hexValue(name[i + 2]) * 16 + hexValue(name[i + 3])));
+            i += 3;
+        } else {
+            out.push_back(name[i]);
+        }
+    }
+    return out;
+}
+
+std::vector<LinuxPlatform::MountPoint> LinuxPlatform::parseMountInfo(std::istream& input) {
+    // id parent major:minor root mount-point options [optional fields...] - fstype source super-options
+    std::vector<MountPoint> result;
+    std::string line;
+    while (std::getline(input, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, device, fsRoot, mountPoint;
+        if (!(fields >> id >> parent >> device >> fsRoot >> mountPoint)) {
+            continue;
+        }
+        std::string field;
+        bool separator = false;
+        while (fields >> field) {
+            if (field == "-") {
+                separator = true;
+                break;
+            }
+        }
+        MountPoint mount;
+        if (!separator || !(fields >> mount.fsType)) {
+            continue;
+        }
+        fields >> mount.source;
+        mount.root = unescapeOctal(mountPoint);
+        mount.fsType = unescapeOctal(mount.fsType);
+        mount.source = unescapeOctal(mount.source);
+        const std::size_t colon = device.find(':');
+        if (colon != std::string::npos) {
+            mount.major = static_cast<unsigned>(std::strtoul(device.c_str(), nullptr, 10));
+            mount.minor = static_cast<unsigned>(std::strtoul(device.c_str() + colon + 1, nullptr, 10));
+        }
+        result.push_back(std::move(mount));
+    }
+    return result;
+}
+
+std::vector<LinuxPlatform::MountPoint> LinuxPlatform::mounts() const {
+    std::ifstream file(options_.mountInfoPath);
+    if (!file) {
+        return {};
+    }
+    return parseMountInfo(file);
+}
+
+bool LinuxPlatform::findMount(const std::string& root, MountPoint& mount) const {
+    // A later mount on the same point hides the earlier ones.
+    bool found = false;
+    for (MountPoint& candidate : mounts()) {
+        if (candidate.root == root) {
+            mount = std::move(candidate);
+            found = true;
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> LinuxPlatform::drives() const {
+    std::vector<std::string> roots;
+    for (const MountPoint& mount : mounts()) {
+        roots.push_back(mount.root);
+    }
+    std::sort(roots.begin(), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    return roots;
+}
+
+bool LinuxPlatform::diskIsRemovable(const MountPoint& mount) const {
+    if (mount.major == 0) {
+        return false;  // no block device behind it (tmpfs, proc, most FUSE mounts)
+    }
+    const std::string link =
+        options_.sysfsRoot + "/dev/block/" + std::to_string(mount.major) + ":" + std::to_string(mount.minor);
+    char* resolved = ::realpath(link.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return false;
+    }
+    std::string disk(resolved);
+    std::free(resolved);
+    // A partition's removable flag lives on its whole disk, one level up.
+    if (fileExists(disk + "/partition")) {
+        disk = disk.substr(0, disk.rfind('/'));
+    }
+    if (readFirstLine(disk + "/removable") == "1") {
+        return true;
+    }
+    return disk.find("/usb") != std::string::npos;
+}
+
+bool LinuxPlatform::isRemovable(const std::string& root) const {
+    if (options_.removable) {
+        return options_.removable(root);
+    }
+    MountPoint mount;
+    if (!findMount(root, mount)) {
+        return false;
+    }
+    return mount.fsType == kReaderFsType || diskIsRemovable(mount);
+}
+
+bool LinuxPlatform::volumeLabel(const std::string& root, std::string& label) const {
+    MountPoint mount;
+    const bool mounted = findMount(root, mount);
+    if (!mounted || mount.fsType == kReaderFsType) {
+        // The emulated reader (or a folder posing as a drive) names itself in a file.
+        const std::string path = joinPath(root, kReaderLabelFile);
+        if (!fileExists(path)) {
+            return false;
+        }
+        label = readFirstLine(path);
+        return true;
+    }
+    if (mount.major == 0) {
+        return false;
+    }
+    DIR* directory = ::opendir(options_.labelDirectory.c_str());
+    if (directory == nullptr) {
+        return false;
+    }
+    bool found = false;
+    while (dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        struct stat info {};
+        if (::stat((options_.labelDirectory + "/" + name).c_str(), &info) == 0 && S_ISBLK(info.st_mode) &&
+            major(info.st_rdev) == mount.major && minor(info.st_rdev) == mount.minor) {
+            label = unescapeHex(name);
+            found = true;
+            break;
+        }
+    }
+    ::closedir(directory);
+    return found;
+}
+
+std::string LinuxPlatform::joinPath(const std::string& root, const std::string& fileName) const {
+    if (!root.empty() && root.back() == '/') {
+        return root + fileName;
+    }
+    return root + "/" + fileName;
+}
+
+long long LinuxPlatform::readAt(const std::string& path, void* buffer, std::size_t count, std::uint64_t offset) {
+    if (buffer == nullptr) {
+        return kFailed;
+    }
+    int fd = -1;
+    if (options_.directReads) {
+        fd = ::open(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+        if (fd >= 0) {
+            const long long got = readDirect(fd, buffer, count, offset);
+            if (got != kDirectRefused) {
+                ::close(fd);
+                lastReadDirect_.store(got >= 0);
+                return got;
+            }
+            ::close(fd);
+            fd = -1;
+        } else if (errno != EINVAL) {
+            return kFailed;
+        }
+    }
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return kFailed;
+    }
+    const long long got = readBuffered(fd, buffer, count, offset);
+    ::close(fd);
+    lastReadDirect_.store(false);
+    return got;
+}
+
+long long LinuxPlatform::writeNew(const std::string& path, const void* data, std::size_t count) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return kFailed;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::size_t total = 0;
+    bool ok = true;
+    while (total < count) {
+        const ssize_t put = ::write(fd, bytes + total, count - total);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            ok = false;
+            break;
+        }
+        total += static_cast<std::size_t>(put);
+    }
+    // A close alone leaves the command in the page cache; the reader must have it before
+    // the next read of the window. Files that cannot be synced have no cache to flush.
+    if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS) {
+        ok = false;
+    }
+    if (::close(fd) != 0) {
+        ok = false;
+    }
+    return ok ? static_cast<long long>(total) : kFailed;
+}
+
+Platform& systemPlatform() {
+    static LinuxPlatform instance;
+    return instance;
+}
+
+}  // namespace device

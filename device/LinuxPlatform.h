@@ -1,0 +1,71 @@
+// The Linux side of the platform layer. Drives are the mount points of mounted volumes;
+// a drive is removable when its disk says so in sysfs, when the disk sits on a USB bus,
+// or when it is the emulated reader's FUSE mount. Reads bypass the page cache with
+// O_DIRECT; writes are synced to the device before they return.
+#pragma once
+
+#include "Platform.h"
+
+#include <atomic>
+#include <functional>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace device {
+
+class LinuxPlatform : public Platform {
+public:
+    // The emulated reader's FUSE mounts carry this filesystem type.
+    static constexpr const char* kReaderFsType = "fuse.romhold-reader";
+    // The emulated reader serves its volume label in this file at the drive root.
+    static constexpr const char* kReaderLabelFile = ".windows-label";
+
+    struct MountPoint {
+        std::string root;
+        std::string fsType;
+        std::string source;
+        unsigned major = 0;
+        unsigned minor = 0;
+    };
+
+    struct Options {
+        std::string mountInfoPath = "/proc/self/mountinfo";
+        std::string sysfsRoot = "/sys";
+        std::string labelDirectory = "/dev/disk/by-label";
+        // Replaces the system's removable test when set (tests pose a folder as a drive).
+        std::function<bool(const std::string& root)> removable;
+        // Off: every read takes the buffered path that drops the cached pages.
+        bool directReads = true;
+    };
+
+    LinuxPlatform();
+    explicit LinuxPlatform(Options options);
+
+    std::vector<std::string> drives() const override;
+    bool isRemovable(const std::string& root) const override;
+    bool volumeLabel(const std::string& root, std::string& label) const override;
+    std::string joinPath(const std::string& root, const std::string& fileName) const override;
+    long long readAt(const std::string& path, void* buffer, std::size_t count, std::uint64_t offset) override;
+    long long writeNew(const std::string& path, const void* data, std::size_t count) override;
+
+    // Whether the last successful readAt went past the page cache with O_DIRECT.
+    bool lastReadWasDirect() const { return lastReadDirect_.load(); }
+
+    // The mount table in /proc/<pid>/mountinfo form, in file order.
+    static std::vector<MountPoint> parseMountInfo(std::istream& input);
+    // Undoes the octal escapes (\040 for a space) of mountinfo fields.
+    static std::string unescapeOctal(const std::string& field);
+    // Undoes the \xHH escapes of /dev/disk/by-label names.
+    static std::string unescapeHex(const std::string& name);
+
+private:
+    std::vector<MountPoint> mounts() const;
+    bool findMount(const std::string& root, MountPoint& mount) const;
+    bool diskIsRemovable(const MountPoint& mount) const;
+
+    Options options_;
+    std::atomic<bool> lastReadDirect_{false};
+};
+
+}  // namespace device

@@ -1,0 +1,168 @@
+#include "WindowsPlatform.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstring>
+
+namespace device {
+
+namespace {
+
+constexpr int kFirstScannedDrive = 3;  // D; A, B and C are never the reader
+constexpr int kLastScannedDrive = 25;  // Z
+constexpr DWORD kLabelCapacity = 256;
+// Unbuffered access wants sector-aligned buffers, offsets and sizes. 4096 is a multiple of
+// every sector size in use, so one alignment serves all of them.
+constexpr std::uint64_t kSectorAlignment = 4096;
+constexpr long long kFailed = -1;
+
+std::uint64_t alignDown(std::uint64_t value) {
+    return value - value % kSectorAlignment;
+}
+
+std::uint64_t alignUp(std::uint64_t value) {
+    return alignDown(value + kSectorAlignment - 1);
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (valid()) {
+            CloseHandle(handle_);
+        }
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+
+    bool close() {
+        const bool ok = CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+class AlignedBuffer {
+public:
+    explicit AlignedBuffer(std::size_t size)
+        : data_(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
+    ~AlignedBuffer() {
+        if (data_ != nullptr) {
+            VirtualFree(data_, 0, MEM_RELEASE);
+        }
+    }
+    AlignedBuffer(const AlignedBuffer&) = delete;
+    AlignedBuffer& operator=(const AlignedBuffer&) = delete;
+
+    std::uint8_t* data() const { return static_cast<std::uint8_t*>(data_); }
+
+private:
+    void* data_;
+};
+
+}  // namespace
+
+std::vector<std::string> WindowsPlatform::drives() const {
+    const DWORD mask = GetLogicalDrives();
+    std::vector<std::string> roots;
+    for (int drive = kFirstScannedDrive; drive <= kLastScannedDrive; ++drive) {
+        if (mask & (DWORD{1} << drive)) {
+            roots.push_back(std::string(1, static_cast<char>('A' + drive)) + ":\\");
+        }
+    }
+    return roots;
+}
+
+bool WindowsPlatform::isRemovable(const std::string& root) const {
+    return GetDriveTypeA(root.c_str()) == DRIVE_REMOVABLE;
+}
+
+bool WindowsPlatform::volumeLabel(const std::string& root, std::string& label) const {
+    char name[kLabelCapacity] = {};
+    if (!GetVolumeInformationA(root.c_str(), name, kLabelCapacity, nullptr, nullptr, nullptr, nullptr, 0)) {
+        return false;
+    }
+    label.assign(name, strnlen(name, kLabelCapacity));
+    return true;
+}
+
+std::string WindowsPlatform::joinPath(const std::string& root, const std::string& fileName) const {
+    if (!root.empty() && (root.back() == '\\' || root.back() == '/')) {
+        return root + fileName;
+    }
+    return root + "\\" + fileName;
+}
+
+long long WindowsPlatform::readAt(const std::string& path, void* buffer, std::size_t count, std::uint64_t offset) {
+    if (buffer == nullptr) {
+        return kFailed;
+    }
+    // Read the sector-aligned span around the request into an aligned buffer, then hand
+    // out the caller's part of it.
+    const std::uint64_t start = alignDown(offset);
+    const std::uint64_t span = alignUp(offset + count) - start;
+    if (span > 0xFFFFFFFFu) {
+        return kFailed;
+    }
+    AlignedBuffer scratch(static_cast<std::size_t>(span));
+    if (scratch.data() == nullptr) {
+        return kFailed;
+    }
+    Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_NO_BUFFERING, nullptr));
+    if (!file.valid()) {
+        return kFailed;
+    }
+    LONG high = static_cast<LONG>(start >> 32);
+    if (SetFilePointer(file.get(), static_cast<LONG>(start & 0xFFFFFFFFu), &high, FILE_BEGIN) ==
+            INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR) {
+        return kFailed;
+    }
+    DWORD got = 0;
+    if (!ReadFile(file.get(), scratch.data(), static_cast<DWORD>(span), &got, nullptr)) {
+        return kFailed;
+    }
+    const std::uint64_t skip = offset - start;
+    if (got <= skip) {
+        return 0;
+    }
+    std::size_t delivered = static_cast<std::size_t>(got - skip);
+    if (delivered > count) {
+        delivered = count;
+    }
+    std::memcpy(buffer, scratch.data() + skip, delivered);
+    return static_cast<long long>(delivered);
+}
+
+long long WindowsPlatform::writeNew(const std::string& path, const void* data, std::size_t count) {
+    if (count > 0xFFFFFFFFu) {
+        return kFailed;
+    }
+    Handle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!file.valid()) {
+        return kFailed;
+    }
+    DWORD written = 0;
+    bool ok = WriteFile(file.get(), data, static_cast<DWORD>(count), &written, nullptr) != 0;
+    // The command must be on the device before the next read of the window.
+    ok = FlushFileBuffers(file.get()) != 0 && ok;
+    ok = file.close() && ok;
+    return ok ? static_cast<long long>(written) : kFailed;
+}
+
+Platform& systemPlatform() {
+    static WindowsPlatform instance;
+    return instance;
+}
+
+}  // namespace device

@@ -1,0 +1,20 @@
+// The Windows side of the platform layer: drive letters D to Z from the logical-drive
+// mask, removable drives by their drive type, the volume label of the volume, reads with
+// FILE_FLAG_NO_BUFFERING and create-always writes flushed to the device.
+#pragma once
+
+#include "Platform.h"
+
+namespace device {
+
+class WindowsPlatform : public Platform {
+public:
+    std::vector<std::string> drives() const override;
+    bool isRemovable(const std::string& root) const override;
+    bool volumeLabel(const std::string& root, std::string& label) const override;
+    std::string joinPath(const std::string& root, const std::string& fileName) const override;
+    long long readAt(const std::string& path, void* buffer, std::size_t count, std::uint64_t offset) override;
+    long long writeNew(const std::string& path, const void* data, std::size_t count) override;
+};
+
+}  // namespace device

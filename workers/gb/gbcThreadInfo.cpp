@@ -1,0 +1,5 @@
+#include "gbcThreadInfo.h"
+
+gbcThreadInfo::gbcThreadInfo(QObject* parent) : InfoWorker(parent) {}
+
+void gbcThreadInfo::identify() {}

@@ -1,0 +1,5 @@
+#include "gbaThreadInfo.h"
+
+gbaThreadInfo::gbaThreadInfo(QObject* parent) : InfoWorker(parent) {}
+
+void gbaThreadInfo::identify() {}

@@ -1,0 +1,5 @@
+#include "mdThreadInfo.h"
+
+mdThreadInfo::mdThreadInfo(QObject* parent) : InfoWorker(parent) {}
+
+void mdThreadInfo::identify() {}

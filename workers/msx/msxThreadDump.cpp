@@ -1,0 +1,7 @@
+#include "msxThreadDump.h"
+
+msxThreadDump::msxThreadDump(QObject* parent) : MapperDumpWorker(parent) {}
+
+bool msxThreadDump::readRom(QByteArray&) {
+    return false;
+}

@@ -1,0 +1,13 @@
+// Dump worker of this console family: reads the whole ROM into the dump buffer.
+#pragma once
+
+#include "DumpWorker.h"
+
+class msxThreadDump : public MapperDumpWorker {
+    Q_OBJECT
+public:
+    explicit msxThreadDump(QObject* parent = nullptr);
+
+protected:
+    bool readRom(QByteArray& image) override;
+};

@@ -1,0 +1,5 @@
+#include "msxThreadInfo.h"
+
+msxThreadInfo::msxThreadInfo(QObject* parent) : InfoWorker(parent) {}
+
+void msxThreadInfo::identify() {}

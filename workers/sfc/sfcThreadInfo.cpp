@@ -1,0 +1,5 @@
+#include "sfcThreadInfo.h"
+
+sfcThreadInfo::sfcThreadInfo(QObject* parent) : InfoWorker(parent) {}
+
+void sfcThreadInfo::identify() {}

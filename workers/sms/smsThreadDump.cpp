@@ -1,0 +1,7 @@
+#include "smsThreadDump.h"
+
+smsThreadDump::smsThreadDump(QObject* parent) : DumpWorker(parent) {}
+
+bool smsThreadDump::readRom(QByteArray&) {
+    return false;
+}

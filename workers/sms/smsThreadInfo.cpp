@@ -1,0 +1,5 @@
+#include "smsThreadInfo.h"
+
+smsThreadInfo::smsThreadInfo(QObject* parent) : InfoWorker(parent) {}
+
+void smsThreadInfo::identify() {}
