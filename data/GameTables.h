@@ -1,0 +1,132 @@
+// The built-in game tables and the known-dump databases.
+//
+// Every table is compiled into the program as text and turned into constant records on
+// first use (thread-safe, so the first look-up may come from any worker thread). Records
+// keep the order of their source list; each key has an index, so a look-up never scans.
+// Where several records share a key, the CRC look-ups return the first record in table
+// order and the GBA look-up returns all of them in table order.
+//
+// A record whose key is not known (std::nullopt) never matches any look-up.
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tables {
+
+// Mega Drive / Genesis. Key: CRC-32 of the cartridge's first 8192 bytes.
+struct MdGame {
+    QString title;
+    QString year;
+    QString publisher;
+    QString altTitle;
+    std::uint32_t romSize = 0;  // bytes
+    std::uint32_t ramSize = 0;  // battery-backed save memory in bytes, 0 = none
+    std::optional<std::uint32_t> key;
+};
+
+// Master System. Key: CRC-32 of the first 8 KB of the ROM.
+struct SmsGame {
+    QString title;
+    QString year;
+    QString publisher;
+    QString altTitle;
+    std::uint32_t romSize = 0;
+    std::uint32_t ramSize = 0;
+    std::optional<std::uint32_t> key;
+    std::optional<std::uint32_t> romCrc;  // CRC-32 of the whole ROM image, where one file holds it
+};
+
+// MSX / MSX2. Key: CRC-32 of the first 8 KB that answered (at 0x4000, else at 0x8000).
+struct MsxGame {
+    QString name;
+    QString company;
+    QString year;
+    QString altTitle;
+    std::uint32_t romSize = 0;
+    std::uint32_t ramSize = 0;
+    // The settings panel's MSX mapper value; none when no dump routine of ours reads the board.
+    std::optional<int> mapper;
+    std::optional<std::uint32_t> key;
+};
+
+// Super Famicom / SNES map types: the settings panel's MMC type values.
+enum SfcMapType : int {
+    SfcMapNone = 0,
+    SfcMapLoRom = 1,
+    SfcMapHiRom = 2,
+    SfcMapExHiRom = 3,
+    SfcMap96MRom = 4,
+};
+
+// Super Famicom / SNES. Key: CRC-32 of cartridge addresses 0x00E000-0x00FFFF.
+struct SfcGame {
+    QString title;
+    QString year;
+    QString company;
+    QString altName;
+    std::uint32_t romSize = 0;
+    std::uint32_t ramSize = 0;
+    int mapType = SfcMapNone;  // SfcMapType
+    std::optional<std::uint32_t> key;
+};
+
+// Game Boy Advance. Key: the four-character game code of the cartridge header.
+struct GbaGame {
+    QString title;
+    QString year;
+    QString company;
+    QString altTitle;
+    QString codes;  // product codes, ", "-separated, e.g. "AGB-BQJE-USA, AGB-BQJP-UKV"
+    std::uint32_t romSize = 0;
+    // "gba_sram", "gba_eeprom_4k", "gba_eeprom_64k", "gba_eeprom", "gba_flash_512",
+    // "gba_flash_1m", "gba_flash", or empty when the cartridge has no save memory.
+    QString saveType;
+};
+
+// First record with this key, or nullptr.
+const MdGame* findMdGame(std::uint32_t key);
+const SmsGame* findSmsGame(std::uint32_t key);
+const MsxGame* findMsxGame(std::uint32_t key);
+const SfcGame* findSfcGame(std::uint32_t key);
+
+// Every record listing this game code, in table order. A code is four letters or digits
+// standing alone in the codes text ("BQJE" in "AGB-BQJE-USA"); the test is case-sensitive.
+// Anything that is not such a code (shorter keys, "AGB-", part of a board number) matches
+// nothing.
+std::vector<const GbaGame*> findGbaGames(const QString& gameCode);
+
+// The whole tables, in order.
+const std::vector<MdGame>& mdGames();
+const std::vector<SmsGame>& smsGames();
+const std::vector<MsxGame>& msxGames();
+const std::vector<SfcGame>& sfcGames();
+const std::vector<GbaGame>& gbaGames();
+
+// Whole-ROM databases of known good dumps.
+enum class RomDatabase {
+    MegaDrive,
+    MasterSystem,
+    Msx,
+    SuperNintendo,
+    GameBoy,
+    GameBoyColor,
+    GameBoyAdvance,
+};
+
+// The databases a dump of the console with this console code is checked against (GB/GBC:
+// both Game Boy databases); empty for an unknown code.
+QVector<RomDatabase> knownDumpDatabases(int consoleCode);
+
+// Name of the first dump in `databases` (searched in the order given) whose whole-ROM
+// CRC-32 and size both match, or an empty string.
+QString findKnownDump(const QVector<RomDatabase>& databases, std::uint32_t crc, qint64 size);
+
+// Builds every table and index now rather than on first use.
+void loadAll();
+
+}  // namespace tables

@@ -1,0 +1,234 @@
+// Look-ups in the built-in tables: the rows whose keys are known, first-match order,
+// records without a key, and the known-dump databases.
+#include "GameTables.h"
+#include "TableParsers.h"
+
+#include <QtTest>
+
+using namespace tables;
+
+Q_DECLARE_METATYPE(QVector<tables::RomDatabase>)
+
+class GameTablesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void mdFirstMatch_data();
+    void mdFirstMatch();
+    void smsLookup();
+    void msxLookup_data();
+    void msxLookup();
+    void sfcLookup_data();
+    void sfcLookup();
+    void gbaLookup_data();
+    void gbaLookup();
+    void keylessRowsNeverMatch();
+    void firstRecordWinsInFixture();
+    void gbaCodesInFixture_data();
+    void gbaCodesInFixture();
+    void knownDump_data();
+    void knownDump();
+    void consoleDatabases_data();
+    void consoleDatabases();
+};
+
+void GameTablesTest::mdFirstMatch_data() {
+    QTest::addColumn<uint>("key");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<uint>("romSize");
+    QTest::newRow("shared key gives its first record") << 0xDD29139Bu << "Aworg (Jpn, SegaNet)" << 0x40000u;
+    QTest::newRow("bob") << 0xB8DED99Du << "B.O.B. (Euro, USA)" << 0x100000u;
+    QTest::newRow("size not a multiple of 128 KB") << 0xA92194B1u << "Game Genie (Euro, USA)" << 0x8000u;
+}
+
+void GameTablesTest::mdFirstMatch() {
+    QFETCH(uint, key);
+    const MdGame* game = findMdGame(key);
+    QVERIFY(game);
+    QTEST(game->title, "title");
+    QTEST(uint(game->romSize), "romSize");
+}
+
+void GameTablesTest::smsLookup() {
+    const SmsGame* game = findSmsGame(0x0072ED54u);
+    QVERIFY(game);
+    QCOMPARE(game->title, QStringLiteral("[BIOS] Sega Master System (USA, Europe) (v1.3)"));
+    QCOMPARE(game->romSize, 0x2000u);
+    // The whole-ROM CRC is not a key: looking it up must not find the record.
+    const SmsGame* micro = findSmsGame(0x321B0C27u);
+    QVERIFY(micro);
+    QVERIFY(micro->romCrc && *micro->romCrc == 0x41CC2ADEu);
+    QCOMPARE(findSmsGame(0x41CC2ADEu), nullptr);
+}
+
+void GameTablesTest::msxLookup_data() {
+    QTest::addColumn<uint>("key");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("mapper");
+    QTest::addColumn<uint>("romSize");
+    QTest::newRow("konami4, not the later mah-jong record") << 0x42EDA781u << "Hai No Majutsushi" << 3 << 0x20000u;
+    QTest::newRow("no mapper") << 0x615F4E5Du << "Hole in One Professional (Japan)" << 0 << 0x8000u;
+    QTest::newRow("ascii 8 KB") << 0x428F0CCCu << "1942" << 4 << 0x20000u;
+    QTest::newRow("ascii 16 KB") << 0xDDADA5FAu << "Zanac-EX" << 5 << 0x20000u;
+}
+
+void GameTablesTest::msxLookup() {
+    QFETCH(uint, key);
+    const MsxGame* game = findMsxGame(key);
+    QVERIFY(game);
+    QTEST(game->name, "name");
+    QVERIFY(game->mapper);
+    QTEST(*game->mapper, "mapper");
+    QTEST(uint(game->romSize), "romSize");
+}
+
+void GameTablesTest::sfcLookup_data() {
+    QTest::addColumn<uint>("key");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("altName");
+    QTest::addColumn<uint>("ramSize");
+    QTest::addColumn<int>("mapType");
+    QTest::newRow("shared key gives its first record")
+        << 0xC13FD83Du << "Super 4WD - The Baja (Jpn)" << QString::fromUtf8("スーパー4WD ザ・バハ") << 0u << 1;
+    QTest::newRow("lorom with RAM") << 0xBD6D38F2u << "'96 Zenkoku Koukou Soccer Senshuken (Jpn)"
+                                    << QString::fromUtf8("96全国高校サッカー選手権") << 0x2000u << 1;
+    QTest::newRow("hirom") << 0xD8D5D4B3u << "2020 Super Baseball (Jpn)"
+                           << QString::fromUtf8("2020年 スーパーベースボール") << 0u << 2;
+    QTest::newRow("ex-hirom") << 0x11E08794u << "Tales of Phantasia (Jpn)"
+                              << QString::fromUtf8("テイルズ オブ ファンタジア") << 0x2000u << 3;
+}
+
+void GameTablesTest::sfcLookup() {
+    QFETCH(uint, key);
+    const SfcGame* game = findSfcGame(key);
+    QVERIFY(game);
+    QTEST(game->title, "title");
+    QTEST(game->altName, "altName");
+    QTEST(uint(game->ramSize), "ramSize");
+    QTEST(game->mapType, "mapType");
+}
+
+void GameTablesTest::gbaLookup_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("two revisions, in table order")
+        << "AWRE" << QStringList{"Advance Wars (USA, Rev. 1)", "Advance Wars (USA)"};
+    QTest::newRow("second code of a record") << "BQJP"
+                                             << QStringList{
+                                                    "2 Game Pack!: Hot Wheels - Stunt Track Challenge + Hot "
+                                                    "Wheels - World Race (Euro, USA)"};
+    QTest::newRow("lower case matches nothing") << "bqje" << QStringList{};
+    QTest::newRow("empty key matches nothing") << "" << QStringList{};
+    QTest::newRow("prefix is not a code") << "AGB-" << QStringList{};
+    QTest::newRow("part of a board number is not a code") << "RK36" << QStringList{};
+}
+
+void GameTablesTest::gbaLookup() {
+    QFETCH(QString, code);
+    QStringList titles;
+    for (const GbaGame* game : findGbaGames(code)) {
+        titles.append(game->title);
+    }
+    QTEST(titles, "titles");
+}
+
+void GameTablesTest::keylessRowsNeverMatch() {
+    // Every record without a key must stay out of every index, whatever is looked up.
+    const QVector<uint> probes{0u, 0xFFFFFFFFu, 0xB4293435u};
+    for (uint probe : probes) {
+        if (const MdGame* g = findMdGame(probe)) {
+            QVERIFY2(g->key && *g->key == probe, qPrintable(g->title));
+        }
+        if (const SmsGame* g = findSmsGame(probe)) {
+            QVERIFY2(g->key && *g->key == probe, qPrintable(g->title));
+        }
+        if (const MsxGame* g = findMsxGame(probe)) {
+            QVERIFY2(g->key && *g->key == probe, qPrintable(g->name));
+        }
+        if (const SfcGame* g = findSfcGame(probe)) {
+            QVERIFY2(g->key && *g->key == probe, qPrintable(g->title));
+        }
+    }
+    const QByteArray text =
+        "key\trom_size\tram_size\ttitle\tyear\tpublisher\talt_title\n"
+        "\t131072\t0\tNo key\t1990\tNobody\t\n"
+        "00000000\t131072\t0\tZero key\t1990\tNobody\t\n";
+    const std::vector<MdGame> records = parseMdTable(text);
+    QCOMPARE(records.size(), std::size_t(2));
+    QVERIFY(!records[0].key);
+    const QHash<std::uint32_t, int> index = buildKeyIndex(records);
+    QCOMPARE(index.size(), 1);
+    QCOMPARE(index.value(0u, -1), 1);
+}
+
+void GameTablesTest::firstRecordWinsInFixture() {
+    const QByteArray text =
+        "key\trom_size\tram_size\tmapper\tname\tcompany\tyear\talt_title\n"
+        "\t8192\t0\t0\tKeyless\tX\t1985\t\n"
+        "42eda781\t131072\t0\t3\tFirst\tKonami\t1989\t\n"
+        "42eda781\t131072\t0\t10\tLater\tKonami\t1989\t\n"
+        "12345678\t131072\t0\t\tNo mapper\tX\t1989\t\n";
+    const std::vector<MsxGame> records = parseMsxTable(text);
+    const QHash<std::uint32_t, int> index = buildKeyIndex(records);
+    QCOMPARE(index.value(0x42EDA781u, -1), 1);
+    QCOMPARE(*records[1].mapper, 3);
+    QVERIFY(!records[3].mapper);
+}
+
+void GameTablesTest::gbaCodesInFixture_data() {
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("codes with regions") << "AGB-BQJE-USA, AGB-BQJP" << QStringList{"BQJE", "BQJP"};
+    QTest::newRow("board number in parentheses") << "AGB-U32J-JPN (RK363-J1)" << QStringList{"U32J"};
+    QTest::newRow("other shape") << "AGS-006" << QStringList{};
+    QTest::newRow("long code inside") << "AGB-BJBP-EUR (EAX03304096C)" << QStringList{"BJBP"};
+    QTest::newRow("empty") << "" << QStringList{};
+}
+
+void GameTablesTest::gbaCodesInFixture() {
+    QFETCH(QString, codes);
+    QTEST(gbaGameCodes(codes), "expected");
+}
+
+void GameTablesTest::knownDump_data() {
+    QTest::addColumn<QVector<RomDatabase>>("databases");
+    QTest::addColumn<uint>("crc");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("name");
+    const QVector<RomDatabase> md{RomDatabase::MegaDrive};
+    const QVector<RomDatabase> gb{RomDatabase::GameBoy, RomDatabase::GameBoyColor};
+    QTest::newRow("right crc and size") << md << 0xAEB4B262u << qint64(524288) << "007 Shitou - The Duel (Japan) (En)";
+    QTest::newRow("right crc, wrong size") << md << 0xAEB4B262u << qint64(524288 * 2) << QString();
+    QTest::newRow("crc of another console") << md << 0x4E20D256u << qint64(32768) << QString();
+    QTest::newRow("game boy color found from GB/GBC")
+        << gb << 0xE038E666u << qint64(2097152) << "007 - The World Is Not Enough (USA, Europe)";
+    QTest::newRow("game boy found from GB/GBC")
+        << gb << 0x9A024415u << qint64(131072) << "10-Pin Bowling (USA) (Proto)";
+    QTest::newRow("zero") << md << 0u << qint64(0) << QString();
+}
+
+void GameTablesTest::knownDump() {
+    QFETCH(QVector<RomDatabase>, databases);
+    QFETCH(uint, crc);
+    QFETCH(qint64, size);
+    QTEST(findKnownDump(databases, crc, size), "name");
+}
+
+void GameTablesTest::consoleDatabases_data() {
+    QTest::addColumn<int>("consoleCode");
+    QTest::addColumn<QVector<RomDatabase>>("databases");
+    QTest::newRow("MD") << 0x13 << QVector<RomDatabase>{RomDatabase::MegaDrive};
+    QTest::newRow("SMS") << 0x12 << QVector<RomDatabase>{RomDatabase::MasterSystem};
+    QTest::newRow("MSX") << 0x14 << QVector<RomDatabase>{RomDatabase::Msx};
+    QTest::newRow("SFC") << 0x0F << QVector<RomDatabase>{RomDatabase::SuperNintendo};
+    QTest::newRow("GB/GBC") << 0x02 << QVector<RomDatabase>{RomDatabase::GameBoy, RomDatabase::GameBoyColor};
+    QTest::newRow("GBA") << 0x03 << QVector<RomDatabase>{RomDatabase::GameBoyAdvance};
+    QTest::newRow("unknown") << 0x42 << QVector<RomDatabase>{};
+}
+
+void GameTablesTest::consoleDatabases() {
+    QFETCH(int, consoleCode);
+    QTEST(knownDumpDatabases(consoleCode), "databases");
+}
+
+QTEST_GUILESS_MAIN(GameTablesTest)
+#include "GameTablesTest.moc"
