@@ -12,6 +12,17 @@
 namespace {
 // QByteArray holds at most INT_MAX bytes, its terminating zero and header included.
 constexpr qint64 kLargestBuffer = INT_MAX - 64;
+
+// The console code of each console's Dump worker.
+struct DumpWorkerConsole {
+    const char* className;
+    int consoleCode;
+};
+
+constexpr DumpWorkerConsole kDumpWorkerConsoles[] = {
+    {"mdThreadDump", 0x13},  {"smsThreadDump", 0x12}, {"msxThreadDump", 0x14},
+    {"sfcThreadDump", 0x0F}, {"gbcThreadDump", 0x02}, {"gbaThreadDump", 0x03},
+};
 }  // namespace
 
 DumpWorker::DumpWorker(QObject* parent) : WorkerBase(parent) {}
@@ -76,11 +87,35 @@ bool DumpWorker::save(const QByteArray& image) {
     const std::uint32_t crc = device::crc32(image.constData(), static_cast<std::size_t>(romSize));
     logText("Save file success.", fileName);
     logText("File CRC: 0x", QString::number(crc, 16));
+    logKnownDump(crc);
     reportSavedImage(image.constData(), romSize, crc);
     return true;
 }
 
 void DumpWorker::reportSavedImage(const char*, qint64, std::uint32_t) {}
+
+QVector<tables::RomDatabase> DumpWorker::knownDumpDatabases() const {
+    const char* name = metaObject()->className();
+    for (const DumpWorkerConsole& console : kDumpWorkerConsoles) {
+        if (qstrcmp(name, console.className) == 0) {
+            return tables::knownDumpDatabases(console.consoleCode);
+        }
+    }
+    return {};
+}
+
+void DumpWorker::logKnownDump(std::uint32_t crc) {
+    const QVector<tables::RomDatabase> databases = knownDumpDatabases();
+    if (databases.isEmpty()) {
+        return;
+    }
+    const QString name = tables::findKnownDump(databases, crc, romSize);
+    if (name.isEmpty()) {
+        logText("No known dump has this CRC-32 and size.");
+    } else {
+        logText("Known dump: ", name);
+    }
+}
 
 void DumpWorker::finish(bool success) {
     emit set_progress(1, 1);

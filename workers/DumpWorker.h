@@ -4,10 +4,12 @@
 // complete, so a failed save never leaves a partial file or harms an existing one.
 #pragma once
 
+#include "GameTables.h"
 #include "WorkerBase.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 #include <cstdint>
 
@@ -38,7 +40,14 @@ protected:
     // further result lines about the saved image go here.
     virtual void reportSavedImage(const char* data, qint64 size, std::uint32_t crc);
 
+    // The whole-ROM databases a saved image is looked up in, for the "Known dump: " line.
+    // By default those of the console whose Dump worker this is (found by class name);
+    // none for any other class, which then logs no such line.
+    virtual QVector<tables::RomDatabase> knownDumpDatabases() const;
+
 private:
+    // Logs which known dump has the saved image's CRC-32 and size, or that none has.
+    void logKnownDump(std::uint32_t crc);
     // Writes the first romSize bytes and logs the result lines; false when not saved.
     bool save(const QByteArray& image);
     // set_progress (1, 1), then error with 1 or 0.
