@@ -234,18 +234,7 @@ bool LinuxPlatform::isRemovable(const std::string& root) const {
     return mount.fsType == kReaderFsType || diskIsRemovable(mount);
 }
 
-bool LinuxPlatform::volumeLabel(const std::string& root, std::string& label) const {
-    MountPoint mount;
-    const bool mounted = findMount(root, mount);
-    if (!mounted || mount.fsType == kReaderFsType) {
-        // The emulated reader (or a folder posing as a drive) names itself in a file.
-        const std::string path = joinPath(root, kReaderLabelFile);
-        if (!fileExists(path)) {
-            return false;
-        }
-        label = readFirstLine(path);
-        return true;
-    }
+bool LinuxPlatform::blockDeviceLabel(const MountPoint& mount, std::string& label) const {
     if (mount.major == 0) {
         return false;
     }
@@ -269,6 +258,21 @@ bool LinuxPlatform::volumeLabel(const std::string& root, std::string& label) con
     }
     ::closedir(directory);
     return found;
+}
+
+bool LinuxPlatform::volumeLabel(const std::string& root, std::string& label) const {
+    MountPoint mount;
+    if (findMount(root, mount) && blockDeviceLabel(mount, label)) {
+        return true;
+    }
+    // Volumes without a block device behind them (the emulated reader's FUSE mount) name
+    // themselves in a file at their root.
+    const std::string path = joinPath(root, kReaderLabelFile);
+    if (!fileExists(path)) {
+        return false;
+    }
+    label = readFirstLine(path);
+    return true;
 }
 
 std::string LinuxPlatform::joinPath(const std::string& root, const std::string& fileName) const {

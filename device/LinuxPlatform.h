@@ -18,7 +18,7 @@ class LinuxPlatform : public Platform {
 public:
     // The emulated reader's FUSE mounts carry this filesystem type.
     static constexpr const char* kReaderFsType = "fuse.romhold-reader";
-    // The emulated reader serves its volume label in this file at the drive root.
+    // A volume without a block device (the emulated reader) may name itself in this file.
     static constexpr const char* kReaderLabelFile = ".windows-label";
 
     struct MountPoint {
@@ -63,6 +63,7 @@ private:
     std::vector<MountPoint> mounts() const;
     bool findMount(const std::string& root, MountPoint& mount) const;
     bool diskIsRemovable(const MountPoint& mount) const;
+    bool blockDeviceLabel(const MountPoint& mount, std::string& label) const;
 
     Options options_;
     std::atomic<bool> lastReadDirect_{false};
