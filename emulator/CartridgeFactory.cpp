@@ -1,0 +1,50 @@
+#include "emulator/CartridgeFactory.h"
+
+#include <iterator>
+
+#include "emulator/cartridges/MegaDriveCartridge.h"
+
+namespace emu {
+
+namespace {
+
+const CartridgeFactory::Row kRows[] = {
+    {"md", "Mega Drive / Genesis", &MegaDriveCartridge::create},
+};
+
+}  // namespace
+
+std::unique_ptr<Adapter> CartridgeFactory::create(const std::string& console, std::vector<std::uint8_t> rom,
+                                                  const std::string& mapper, std::string& error) {
+    for (const Row& row : kRows) {
+        if (console == row.console) {
+            error.clear();
+            std::unique_ptr<Adapter> adapter = row.build(std::move(rom), mapper, error);
+            if (!adapter && error.empty()) {
+                error = "the ROM does not fit the " + std::string(row.description) + " cartridge model";
+            }
+            return adapter;
+        }
+    }
+    std::string known;
+    for (const Row& row : kRows) {
+        known += known.empty() ? "" : ", ";
+        known += row.console;
+    }
+    error = "unknown console '" + console + "' (known: " + known + ")";
+    return nullptr;
+}
+
+std::vector<std::string> CartridgeFactory::consoles() {
+    std::vector<std::string> names;
+    for (const Row& row : kRows) {
+        names.emplace_back(row.console);
+    }
+    return names;
+}
+
+std::vector<CartridgeFactory::Row> CartridgeFactory::rows() {
+    return {std::begin(kRows), std::end(kRows)};
+}
+
+}  // namespace emu
