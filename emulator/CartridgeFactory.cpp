@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "emulator/cartridges/MegaDriveCartridge.h"
+#include "emulator/cartridges/MsxAdapter.h"
 
 namespace emu {
 
@@ -10,6 +11,7 @@ namespace {
 
 const CartridgeFactory::Row kRows[] = {
     {"md", "Mega Drive / Genesis", &MegaDriveCartridge::create},
+    {"msx", "MSX / MSX2", &MsxAdapter::create},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "emulator/demo/MegaDriveDemoRom.h"
+#include "emulator/demo/MsxDemoRom.h"
 
 namespace emu {
 
@@ -10,6 +11,11 @@ namespace {
 
 const DemoRoms::Row kRows[] = {
     {"md", "(none), genesis, sram", &MegaDriveDemoRom::build},
+    {"msx",
+     "plain (default), plain@8000, plain@4000, plain-mirrored, synthesizer, msx-dos2, konami-scc, konami, ascii8, "
+     "ascii16, game-master2, ascii8-sram, ascii16-sram, r-type, majutsushi, fm-pac, super-lode-runner, cross-blaim, "
+     "disk-rom, korean-80in1, korean-126in1",
+     &MsxDemoRom::build},
 };
 
 }  // namespace

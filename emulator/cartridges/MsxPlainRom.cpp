@@ -1,0 +1,37 @@
+#include "emulator/cartridges/MsxPlainRom.h"
+
+#include <utility>
+
+namespace emu {
+
+namespace {
+constexpr std::size_t k8K = 0x2000;
+constexpr std::uint32_t kSlotSize = 0x10000;
+}  // namespace
+
+MsxPlainRom::MsxPlainRom(std::vector<std::uint8_t> rom, std::uint16_t base, Decode decode)
+    : rom_(std::move(rom)), base_(base), decode_(decode) {}
+
+std::uint16_t MsxPlainRom::usualBase(std::size_t size) {
+    return size > 0x8000 ? 0x0000 : 0x4000;
+}
+
+bool MsxPlainRom::validPlacement(std::size_t size, std::uint32_t base) {
+    const bool knownSize = size == 0x2000 || size == 0x4000 || size == 0x8000 || size == 0xC000 || size == 0x10000;
+    return knownSize && base % 0x4000 == 0 && base + size <= kSlotSize;
+}
+
+std::uint8_t MsxPlainRom::read(std::uint16_t address) const {
+    const std::size_t size = rom_.size();
+    if (decode_ == Decode::Mirrored) {
+        return rom_[(address + kSlotSize - base_) % size];
+    }
+    // An 8 KB chip has no A13, so its 16 KB page shows it twice.
+    const std::size_t decoded = size == k8K ? 0x4000 : size;
+    if (address < base_ || address >= base_ + decoded) {
+        return 0xFF;
+    }
+    return rom_[(address - base_) % size];
+}
+
+}  // namespace emu
