@@ -1,0 +1,145 @@
+// romhold-reader-sim --console NAME --rom FILE [--mapper NAME] [--label TEXT]
+//                    [--identity TEXT] MOUNTPOINT
+// Mounts an emulated reader with one cartridge on MOUNTPOINT (FUSE, filesystem type
+// "fuse.romhold-reader") and serves it in the foreground until SIGINT or SIGTERM, which
+// unmount it. Exit code 2 for bad arguments, a missing ROM or a ROM the model cannot take;
+// 1 when mounting fails.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ReaderFilesystem.h"
+#include "emulator/CartridgeFactory.h"
+#include "emulator/Reader.h"
+
+namespace {
+
+constexpr int kBadUse = 2;
+constexpr std::size_t kMaxRomFile = 64 * 1024 * 1024;
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: romhold-reader-sim --console NAME --rom FILE [--mapper NAME] [--label TEXT]\n"
+                 "                          [--identity TEXT] MOUNTPOINT\n"
+                 "consoles:");
+    for (const std::string& console : emu::CartridgeFactory::consoles()) {
+        std::fprintf(stderr, " %s", console.c_str());
+    }
+    std::fprintf(stderr, "\n");
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "romhold-reader-sim: %s\n", message.c_str());
+    return kBadUse;
+}
+
+bool readRom(const std::string& path, std::vector<std::uint8_t>& rom, std::string& error) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        error = "cannot open ROM file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "ROM file " + path + " is not a regular file";
+        return false;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > kMaxRomFile) {
+        error = "ROM file " + path + " is larger than 64 MB";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot open ROM file " + path;
+        return false;
+    }
+    rom.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        error = "cannot read ROM file " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string console;
+    std::string romPath;
+    std::string mapper;
+    std::string label = "ROMHOLD";
+    std::string identity;
+    bool identityGiven = false;
+    std::string mountPoint;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            usage();
+            return 0;
+        }
+        if (arg.rfind("--", 0) == 0) {
+            if (i + 1 >= argc) {
+                usage();
+                return fail(arg + " needs a value");
+            }
+            const std::string value = argv[++i];
+            if (arg == "--console") {
+                console = value;
+            } else if (arg == "--rom") {
+                romPath = value;
+            } else if (arg == "--mapper") {
+                mapper = value;
+            } else if (arg == "--label") {
+                label = value;
+            } else if (arg == "--identity") {
+                identity = value;
+                identityGiven = true;
+            } else {
+                usage();
+                return fail("unknown option " + arg);
+            }
+        } else if (mountPoint.empty()) {
+            mountPoint = arg;
+        } else {
+            usage();
+            return fail("more than one mount point given");
+        }
+    }
+    if (console.empty() || romPath.empty() || mountPoint.empty()) {
+        usage();
+        return fail("--console, --rom and a mount point are required");
+    }
+    if (identity.size() > emu::kIdentityMaxLength) {
+        return fail("the identity text holds at most 16 bytes");
+    }
+    if (label.empty() || label.find_first_of("\n\r/") != std::string::npos) {
+        return fail("the label must be one line of text without '/'");
+    }
+    struct stat info {};
+    if (::stat(mountPoint.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return fail("mount point " + mountPoint + " is not a folder");
+    }
+
+    std::vector<std::uint8_t> rom;
+    std::string error;
+    if (!readRom(romPath, rom, error)) {
+        return fail(error);
+    }
+    std::unique_ptr<emu::Adapter> adapter = emu::CartridgeFactory::create(console, std::move(rom), mapper, error);
+    if (!adapter) {
+        return fail(romPath + ": " + error);
+    }
+
+    std::unique_ptr<emu::Reader> reader = identityGiven ? std::make_unique<emu::Reader>(std::move(adapter), identity)
+                                                        : std::make_unique<emu::Reader>(std::move(adapter));
+    emu::ReaderFilesystem filesystem(*reader, label);
+    const int result = filesystem.run(argv[0], mountPoint);
+    return result == 0 ? 0 : 1;
+}

@@ -1,0 +1,229 @@
+// End to end through FUSE: romhold-reader-sim mounted on a temporary folder is found by the
+// Linux platform layer as a removable drive with its label, find_device reads the identity,
+// and commands written into CMD.CMD (by the device link and by the other ways a host
+// replaces a file) change what DUMP.ROM shows, with no stale cached pages. SIGTERM unmounts.
+// Skipped, with the reason, where FUSE is not available.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+#include "device/CommandBlock.h"
+#include "device/DeviceLink.h"
+#include "device/Platform.h"
+#include "emulator/demo/DemoRoms.h"
+
+extern char** environ;
+
+using namespace emutest;
+
+namespace {
+
+constexpr int kSkipped = 77;
+constexpr std::size_t kRomSize = 0x500000;  // past 4 MB: the bank registers are in play
+
+bool mounted(const std::string& mountPoint, std::string* fsType = nullptr) {
+    std::ifstream mountInfo("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(mountInfo, line)) {
+        // id parent major:minor root mountpoint options [optional...] - type source ...
+        char point[4096] = {};
+        if (std::sscanf(line.c_str(), "%*s %*s %*s %*s %4095s", point) != 1 || mountPoint != point) {
+            continue;
+        }
+        const std::size_t dash = line.find(" - ");
+        if (fsType && dash != std::string::npos) {
+            char type[256] = {};
+            std::sscanf(line.c_str() + dash + 3, "%255s", type);
+            *fsType = type;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool waitFor(bool wanted, const std::string& mountPoint, pid_t child) {
+    for (int tries = 0; tries < 200; ++tries) {
+        if (mounted(mountPoint) == wanted) {
+            return true;
+        }
+        int status = 0;
+        if (wanted && ::waitpid(child, &status, WNOHANG) == child) {
+            return false;  // the simulator ended before mounting
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+int send(std::uint16_t code, std::uint32_t address = 0, std::uint16_t value = 0) {
+    device::CommandBlock block(code);
+    if (code == 0x0613) {
+        block.put32(3, address).put16(7, 1).put16(9, value);
+    }
+    return device::send_command(block.data(), block.size());
+}
+
+// A command written the other ways a host replaces a file, stamped by the test itself.
+bool writeOpenTruncate(const std::string& path, const Block& block, bool useFtruncate) {
+    const int fd = ::open(path.c_str(), useFtruncate ? O_RDWR : (O_WRONLY | O_TRUNC));
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = !useFtruncate || ::ftruncate(fd, 0) == 0;
+    ok = ok && ::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
+    return ::close(fd) == 0 && ok;
+}
+
+// Plain buffered reads on one open file, as a program that never heard of O_DIRECT and
+// keeps its handle would make them: only direct I/O keeps the page cache out of the way.
+class BufferedFile {
+public:
+    explicit BufferedFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY)) {}
+    ~BufferedFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    std::vector<std::uint8_t> read(std::uint64_t offset, std::size_t count) const {
+        std::vector<std::uint8_t> bytes(count, 0);
+        if (fd_ < 0 || ::pread(fd_, bytes.data(), count, static_cast<off_t>(offset)) != static_cast<ssize_t>(count)) {
+            bytes.assign(count, 0);
+        }
+        return bytes;
+    }
+
+private:
+    int fd_;
+};
+
+void runMounted(const std::string& mountPoint, const std::vector<std::uint8_t>& rom, const std::string& identity) {
+    std::string fsType;
+    expect(mounted(mountPoint, &fsType) && fsType == "fuse.romhold-reader", "filesystem type is " + fsType);
+
+    device::Platform& platform = device::platform();
+    bool listed = false;
+    for (const std::string& drive : platform.drives()) {
+        listed = listed || drive == mountPoint;
+    }
+    expect(listed, "the mount point is among the drives");
+    expect(platform.isRemovable(mountPoint), "the emulated reader is removable");
+
+    device::DeviceSession session;
+    expect(device::find_device(mountPoint), "find_device accepts the emulated reader");
+    expect(device::device_identity() == identity, "identity read: " + device::device_identity());
+    expect(device::volume_label() == "E2E LABEL", "label from .windows-label: " + device::volume_label());
+
+    std::vector<std::uint8_t> bytes(0x20000);
+    device::read_dump(0x380000, bytes.data(), 0x400);
+    expectEqual(bytes[0], 0xFF, "window empty before the start command");
+
+    expectEqual(send(0x0113), 512, "start command through the device link");
+    expectEqual(device::read_dump(0x380000, bytes.data(), bytes.size()), 0x20000, "128 KB window read");
+    expect(std::memcmp(bytes.data(), rom.data() + 0x380000, bytes.size()) == 0, "window 7 shows page 7");
+
+    const std::string window = platform.joinPath(mountPoint, "DUMP.ROM");
+    const BufferedFile held(window);
+    const std::vector<std::uint8_t> before = held.read(0x380000, 0x1000);
+    expect(std::memcmp(before.data(), rom.data() + 0x380000, 0x1000) == 0, "buffered read shows page 7");
+
+    expectEqual(send(0x0613, 0xA130FF, 9), 512, "bank write through the device link");
+    device::read_dump(0x380000, bytes.data(), bytes.size());
+    expect(std::memcmp(bytes.data(), rom.data() + 0x480000, bytes.size()) == 0, "window 7 now shows page 9");
+    const std::vector<std::uint8_t> after = held.read(0x380000, 0x1000);
+    expect(std::memcmp(after.data(), rom.data() + 0x480000, 0x1000) == 0, "no stale page after the command");
+
+    const std::string commandFile = platform.joinPath(mountPoint, "CMD.CMD");
+    expect(writeOpenTruncate(commandFile, mdWrite(0xA130FF, 8), false), "open with O_TRUNC, then write");
+    device::read_dump(0x380000, bytes.data(), 0x400);
+    expect(std::memcmp(bytes.data(), rom.data() + 0x400000, 0x400) == 0, "page 8 after the O_TRUNC write");
+    expect(writeOpenTruncate(commandFile, mdWrite(0xA130FF, 7), true), "open read-write, ftruncate, write");
+    device::read_dump(0x380000, bytes.data(), 0x400);
+    expect(std::memcmp(bytes.data(), rom.data() + 0x380000, 0x400) == 0, "page 7 after the ftruncate write");
+
+    Block damaged = mdWrite(0xA130FF, 9);
+    damaged[511] ^= 1;
+    expect(writeOpenTruncate(commandFile, damaged, false), "damaged block written");
+    device::read_dump(0x380000, bytes.data(), 0x400);
+    expect(std::memcmp(bytes.data(), rom.data() + 0x380000, 0x400) == 0, "a damaged block changes nothing");
+
+    expect(::open(platform.joinPath(mountPoint, "DUMP.ROM").c_str(), O_WRONLY) < 0, "the window is read-only");
+    expect(::open(platform.joinPath(mountPoint, "OTHER.TXT").c_str(), O_WRONLY | O_CREAT, 0644) < 0,
+           "no other files can be created");
+}
+
+}  // namespace
+
+int main() {
+    const int fuse = ::open("/dev/fuse", O_RDWR);
+    if (fuse < 0) {
+        std::printf("SKIPPED: /dev/fuse cannot be opened (%s); the FUSE end-to-end test needs it\n",
+                    std::strerror(errno));
+        return kSkipped;
+    }
+    ::close(fuse);
+
+    char folder[] = "/tmp/romhold-fuse-XXXXXX";
+    if (!::mkdtemp(folder)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string base = folder;
+    const std::string mountPoint = base + "/reader";
+    const std::string romPath = base + "/demo.md";
+    ::mkdir(mountPoint.c_str(), 0755);
+
+    std::string error;
+    const std::vector<std::uint8_t> rom = emu::DemoRoms::build("md", kRomSize, "", error);
+    {
+        std::ofstream file(romPath, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
+    }
+    const std::string identity = "E2E-" + std::to_string(::getpid() % 1000000);
+
+    std::vector<std::string> arguments = {ROMHOLD_READER_SIM, "--console", "md",         "--rom",  romPath,
+                                          "--label",          "E2E LABEL", "--identity", identity, mountPoint};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawn(&child, ROMHOLD_READER_SIM, nullptr, nullptr, argv.data(), environ) != 0) {
+        std::perror("posix_spawn");
+        return 1;
+    }
+
+    if (waitFor(true, mountPoint, child)) {
+        runMounted(mountPoint, rom, identity);
+        ::kill(child, SIGTERM);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        expect(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the simulator ends cleanly on SIGTERM");
+        expect(waitFor(false, mountPoint, child), "SIGTERM unmounted the folder");
+    } else {
+        expect(false, "romhold-reader-sim did not mount " + mountPoint);
+        ::kill(child, SIGTERM);
+        ::waitpid(child, nullptr, 0);
+    }
+    if (mounted(mountPoint)) {
+        const std::string command = "fusermount3 -u -z '" + mountPoint + "'";
+        (void)std::system(command.c_str());
+    }
+    ::rmdir(mountPoint.c_str());
+    ::unlink(romPath.c_str());
+    ::rmdir(base.c_str());
+    return finish("ReaderSimFuseTest");
+}
