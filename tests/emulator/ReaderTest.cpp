@@ -180,9 +180,9 @@ void testFiles() {
 
     // The command file holds the last write; a piece shorter than a block is no command.
     const Block start = stamped(0x0113);
-    std::vector<std::uint8_t> twoAndABit(start.begin(), start.end());
-    twoAndABit.insert(twoAndABit.end(), start.begin(), start.end());
-    twoAndABit.resize(1100, 0);
+    std::vector<std::uint8_t> twoAndABit(1100, 0);
+    std::copy(start.begin(), start.end(), twoAndABit.begin());
+    std::copy(start.begin(), start.end(), twoAndABit.begin() + start.size());
     expectEqual(reader.writeCommands(twoAndABit.data(), twoAndABit.size()), 1100, "write accepted");
     expectEqual(reader.executedCodes().size(), 2u, "two whole blocks executed");
     expectEqual(reader.rejectedBlocks(), 1u, "the tail counted as ignored");
