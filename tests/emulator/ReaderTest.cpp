@@ -1,5 +1,6 @@
 // The reader core: block checking, bus start and routing, the files it serves, the log and
 // the faults.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
