@@ -4,6 +4,7 @@
 
 #include "emulator/cartridges/MegaDriveCartridge.h"
 #include "emulator/cartridges/MsxAdapter.h"
+#include "emulator/cartridges/SmsAdapter.h"
 
 namespace emu {
 
@@ -12,6 +13,7 @@ namespace {
 const CartridgeFactory::Row kRows[] = {
     {"md", "Mega Drive / Genesis", &MegaDriveCartridge::create},
     {"msx", "MSX / MSX2", &MsxAdapter::create},
+    {"sms", "Master System", &SmsAdapter::create},
 };
 
 }  // namespace

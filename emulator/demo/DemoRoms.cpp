@@ -4,6 +4,7 @@
 
 #include "emulator/demo/MegaDriveDemoRom.h"
 #include "emulator/demo/MsxDemoRom.h"
+#include "emulator/demo/SmsDemoRom.h"
 
 namespace emu {
 
@@ -16,6 +17,7 @@ const DemoRoms::Row kRows[] = {
      "ascii16, game-master2, ascii8-sram, ascii16-sram, r-type, majutsushi, fm-pac, super-lode-runner, cross-blaim, "
      "disk-rom, korean-80in1, korean-126in1",
      &MsxDemoRom::build},
+    {"sms", "(none), slot2, ram", &SmsDemoRom::build},
 };
 
 }  // namespace

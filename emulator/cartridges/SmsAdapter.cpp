@@ -1,0 +1,95 @@
+#include "emulator/cartridges/SmsAdapter.h"
+
+#include <utility>
+
+namespace emu {
+
+namespace {
+
+constexpr std::size_t kAddressOffset = 3;                // bus byte address, 32-bit little-endian
+constexpr std::size_t kValueOffset = 9;                  // value written, 16-bit little-endian
+constexpr std::uint64_t kCartridgeAddressMask = 0xFFFF;  // A16 and up are not wired
+
+std::uint32_t le32(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+struct Board {
+    const char* mapper;
+    SegaMapperRevision revision;
+    std::size_t ramSize;
+};
+
+constexpr Board kBoards[] = {
+    {"", SegaMapperRevision::Full, 0},
+    {"slot2", SegaMapperRevision::Slot2Only, 0},
+    {"ram", SegaMapperRevision::Full, SmsAdapter::kBoardRamSize},
+};
+
+const Board* findBoard(const std::string& mapper) {
+    for (const Board& board : kBoards) {
+        if (mapper == board.mapper) {
+            return &board;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool SmsAdapter::knownMapper(const std::string& mapper) {
+    return findBoard(mapper) != nullptr;
+}
+
+std::string SmsAdapter::mapperNames() {
+    std::string names;
+    for (const Board& board : kBoards) {
+        names += names.empty() ? "" : ", ";
+        names += *board.mapper ? board.mapper : "(none)";
+    }
+    return names;
+}
+
+std::unique_ptr<Adapter> SmsAdapter::create(std::vector<std::uint8_t> rom, const std::string& mapper,
+                                            std::string& error) {
+    const Board* board = findBoard(mapper);
+    if (board == nullptr) {
+        error = "unknown Master System board '" + mapper + "' (known: " + mapperNames() + ")";
+        return nullptr;
+    }
+    if (rom.empty()) {
+        error = "the Master System ROM is empty";
+        return nullptr;
+    }
+    if (rom.size() > kMaxRomSize) {
+        error = "the Sega mapper reaches at most 1 MB (64 banks of 16 KB)";
+        return nullptr;
+    }
+    return std::make_unique<SmsAdapter>(std::move(rom), board->ramSize, board->revision);
+}
+
+SmsAdapter::SmsAdapter(std::vector<std::uint8_t> rom, std::size_t ramSize, SegaMapperRevision revision)
+    : cartridge_(std::move(rom), ramSize, revision) {}
+
+bool SmsAdapter::command(const std::uint8_t* block) {
+    if (block[2] != kBusWrite) {
+        return false;
+    }
+    const std::uint32_t busAddress = le32(block + kAddressOffset);
+    // Eight data lines: only the low byte of the value reaches the cartridge.
+    const std::uint8_t value = block[kValueOffset];
+    cartridge_.write(static_cast<std::uint16_t>((busAddress >> 1) & kCartridgeAddressMask), value);
+    return true;
+}
+
+void SmsAdapter::readWindow(std::uint64_t offset, std::uint8_t* destination, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t busByte = offset + i;
+        destination[i] = (busByte & 1)
+                             ? cartridge_.read(static_cast<std::uint16_t>((busByte >> 1) & kCartridgeAddressMask))
+                             : SmsCartridge::kOpenBus;
+    }
+}
+
+}  // namespace emu

@@ -1,0 +1,131 @@
+#include "emulator/cartridges/SmsCartridge.h"
+
+#include <utility>
+
+namespace emu {
+
+namespace {
+
+constexpr std::uint16_t kFixedFirstBytes = 0x0400;  // interrupt vectors, never banked
+constexpr std::uint16_t kCartridgeEnd = 0xC000;     // 0xC000-0xFFFF is console RAM
+constexpr std::uint8_t kBankNumberMask = 0x3F;      // six register bits: 1 MB
+constexpr std::uint8_t kRamInSlot2 = 0x08;
+constexpr std::uint8_t kRamInConsoleArea = 0x10;
+constexpr std::uint8_t kRamBankSelect = 0x04;
+constexpr std::uint8_t kBankShiftBits = 0x03;
+
+// Bank shift (0xFFFC bits 1-0) adds an offset to every slot's bank number.
+constexpr std::uint8_t kBankShift[4] = {0x00, 0x18, 0x10, 0x08};
+
+struct RevisionTraits {
+    SegaMapperRevision revision;
+    bool slotBanked[3];
+};
+
+constexpr RevisionTraits kRevisions[] = {
+    {SegaMapperRevision::Full, {true, true, true}},
+    {SegaMapperRevision::Slot2Only, {false, false, true}},
+};
+
+const RevisionTraits& traitsOf(SegaMapperRevision revision) {
+    for (const RevisionTraits& traits : kRevisions) {
+        if (traits.revision == revision) {
+            return traits;
+        }
+    }
+    return kRevisions[0];
+}
+
+}  // namespace
+
+SmsCartridge::SmsCartridge(std::vector<std::uint8_t> rom, std::size_t ramSize, SegaMapperRevision revision)
+    : rom_(std::move(rom)), ram_(ramSize, 0xA5), revision_(revision), hasMapper_(rom_.size() > kMaxUnmappedRom) {}
+
+void SmsCartridge::reset() {
+    control_ = 0;
+    slotRegisters_[0] = 0;
+    slotRegisters_[1] = 1;
+    slotRegisters_[2] = 2;
+}
+
+std::size_t SmsCartridge::bankInSlot(int slot) const {
+    const std::size_t banks = (rom_.size() + kBankSize - 1) / kBankSize;
+    if (banks == 0 || slot < 0 || slot > 2) {
+        return 0;
+    }
+    if (!hasMapper_ || !traitsOf(revision_).slotBanked[slot]) {
+        return static_cast<std::size_t>(slot) % banks;
+    }
+    const unsigned number = (slotRegisters_[slot] & kBankNumberMask) + kBankShift[control_ & kBankShiftBits];
+    return number % banks;
+}
+
+std::uint8_t SmsCartridge::read(std::uint16_t address) const {
+    if (rom_.empty()) {
+        return kOpenBus;
+    }
+    if (!hasMapper_) {
+        // Unused high address lines: a small ROM repeats through the 48 KB.
+        return address < kCartridgeEnd ? rom_[address % rom_.size()] : kOpenBus;
+    }
+    return readMapped(address);
+}
+
+std::uint8_t SmsCartridge::readMapped(std::uint16_t address) const {
+    if (address < kFixedFirstBytes) {
+        return rom_[address];
+    }
+    if (address >= kCartridgeEnd) {
+        return (control_ & kRamInConsoleArea) ? readRam(address - kCartridgeEnd) : kOpenBus;
+    }
+    const int slot = address / kBankSize;
+    if (slot == 2 && (control_ & kRamInSlot2)) {
+        const std::size_t ramBank = (control_ & kRamBankSelect) ? kBankSize : 0;
+        return readRam(ramBank + (address - 2 * kBankSize));
+    }
+    const std::size_t offset = bankInSlot(slot) * kBankSize + (address % kBankSize);
+    return offset < rom_.size() ? rom_[offset] : kOpenBus;
+}
+
+std::uint8_t SmsCartridge::readRam(std::size_t offset) const {
+    // With no RAM on the board the mapper still deselects the ROM: nothing answers.
+    return ram_.empty() ? kOpenBus : ram_[offset % ram_.size()];
+}
+
+void SmsCartridge::writeRam(std::size_t offset, std::uint8_t value) {
+    if (!ram_.empty()) {
+        ram_[offset % ram_.size()] = value;
+    }
+}
+
+void SmsCartridge::write(std::uint16_t address, std::uint8_t value) {
+    if (!hasMapper_) {
+        return;  // a bare ROM ignores writes
+    }
+    if (address >= 2 * kBankSize && address < kCartridgeEnd && (control_ & kRamInSlot2)) {
+        const std::size_t ramBank = (control_ & kRamBankSelect) ? kBankSize : 0;
+        writeRam(ramBank + (address - 2 * kBankSize), value);
+        return;
+    }
+    if (address >= kCartridgeEnd && (control_ & kRamInConsoleArea)) {
+        writeRam(address - kCartridgeEnd, value);
+    }
+    switch (address) {
+        case kControlRegister:
+            control_ = value;
+            break;
+        case kSlot0Register:
+            slotRegisters_[0] = value;
+            break;
+        case kSlot1Register:
+            slotRegisters_[1] = value;
+            break;
+        case kSlot2Register:
+            slotRegisters_[2] = value;
+            break;
+        default:
+            break;  // ROM area: no effect on retail boards
+    }
+}
+
+}  // namespace emu
