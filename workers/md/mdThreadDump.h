@@ -1,4 +1,6 @@
-// Dump worker of this console family: reads the whole ROM into the dump buffer.
+// Dump worker of the Mega Drive / Genesis: starts the Mega Drive bus and reads the ROM
+// linearly through the data window in 128 KB pieces; ROM past the 4 MB cartridge area comes
+// through the last bank window.
 #pragma once
 
 #include "DumpWorker.h"
@@ -10,4 +12,7 @@ public:
 
 protected:
     bool readRom(QByteArray& image) override;
+
+private:
+    bool selectLastPage(std::uint16_t page);
 };

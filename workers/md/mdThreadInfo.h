@@ -1,4 +1,6 @@
-// Information worker of this console family: identifies the cartridge in the reader.
+// Information worker of the Mega Drive / Genesis: starts the Mega Drive bus, looks up the
+// CRC-32 of the cartridge's first 8 KB in the MD game table, logs what the table knows and
+// pre-sets the ROM size.
 #pragma once
 
 #include "InfoWorker.h"

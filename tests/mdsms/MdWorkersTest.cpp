@@ -1,0 +1,282 @@
+// The Mega Drive workers end to end: a synthetic cartridge in the emulated reader, the real
+// workers through the real device link, the log lines, selections, progress, saved file and
+// the commands that reached the reader.
+#include "RomForge.h"
+#include "WorkerRig.h"
+#include "data/GameTables.h"
+#include "device/Checksums.h"
+#include "device/DeviceLink.h"
+#include "device/Platform.h"
+#include "emulator/cartridges/MegaDriveCartridge.h"
+#include "emulator/demo/MegaDriveDemoRom.h"
+#include "md/mdThreadDump.h"
+#include "md/mdThreadInfo.h"
+
+#include <QtTest>
+
+#include <functional>
+
+Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
+
+namespace {
+
+constexpr std::size_t kKeyBytes = 0x2000;
+
+std::vector<std::uint8_t> demoRom(std::size_t size) {
+    std::string error;
+    std::vector<std::uint8_t> rom = emu::MegaDriveDemoRom::build(size, "", error);
+    if (rom.empty()) {
+        qFatal("demo ROM of %zu bytes: %s", size, error.c_str());
+    }
+    return rom;
+}
+
+// Patches the last four bytes of the first 8 KB so that they hit `key`, and keeps the
+// header checksum right by taking the change out of the word at 0x2000.
+std::vector<std::uint8_t> romWithKey(std::size_t size, std::uint32_t key) {
+    std::vector<std::uint8_t> rom = demoRom(size);
+    auto word = [&](std::size_t at) { return static_cast<std::uint16_t>(rom[at] << 8 | rom[at + 1]); };
+    const std::uint16_t before = static_cast<std::uint16_t>(word(0x1FFC) + word(0x1FFE));
+    if (!romforge::forceCrc32(rom, kKeyBytes, 0x1FFC, key)) {
+        qFatal("no patch for key %08x", key);
+    }
+    const std::uint16_t after = static_cast<std::uint16_t>(word(0x1FFC) + word(0x1FFE));
+    const std::uint16_t fixed = static_cast<std::uint16_t>(word(0x2000) + before - after);
+    rom[0x2000] = static_cast<std::uint8_t>(fixed >> 8);
+    rom[0x2001] = static_cast<std::uint8_t>(fixed);
+    return rom;
+}
+
+// The first record of the MD table that has a key and satisfies `wanted`.
+const tables::MdGame* findRow(const std::function<bool(const tables::MdGame&)>& wanted) {
+    for (const tables::MdGame& game : tables::mdGames()) {
+        if (game.key && wanted(game) && tables::findMdGame(*game.key) == &game) {
+            return &game;
+        }
+    }
+    return nullptr;
+}
+
+QStringList hitLines(const tables::MdGame& game) {
+    return {QStringLiteral("--MD/GENS Cartridge information--"),
+            QStringLiteral("Title: ") + game.title,
+            QStringLiteral("Year: ") + game.year,
+            QStringLiteral("Publisher: ") + game.publisher,
+            QStringLiteral("Alt Title: ") + game.altTitle,
+            QStringLiteral("Size: %1KB").arg(game.romSize / 1024)};
+}
+
+const QStringList kMissLines = {QStringLiteral("Can not auto detect cartridge information"),
+                                QStringLiteral("Please set ROM SIZE by yourself to dump the ROM"),
+                                QStringLiteral("\r\n")};
+
+QVector<QPair<int, int>> expectedProgress(int romSize) {
+    QVector<QPair<int, int>> progress{{1, romSize}};
+    for (int offset = 0; offset < romSize; offset += 0x20000) {
+        progress.append({offset, romSize});
+    }
+    progress.append({1, 1});
+    return progress;
+}
+
+// How the reader stands when the dump starts.
+enum class Before { Nothing, MdInfo, GameBoyInfo };
+
+}  // namespace
+
+class MdWorkersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void info_data();
+    void info();
+    void infoWithoutReader();
+    void dump_data();
+    void dump();
+    void dumpBeyondCartridgeArea_data();
+    void dumpBeyondCartridgeArea();
+    void dumpFailures_data();
+    void dumpFailures();
+};
+
+void MdWorkersTest::info_data() {
+    QTest::addColumn<QString>("row");
+
+    // Rows are chosen from the table by what they show; the cartridge is made to hit them.
+    QTest::newRow("hit, size in the panel's list") << "1 MB";
+    QTest::newRow("hit, size the list lacks (32 KB)") << "32 KB";
+    QTest::newRow("hit, empty alternative title") << "no alt title";
+    QTest::newRow("miss") << "";
+}
+
+void MdWorkersTest::info() {
+    QFETCH(QString, row);
+    const tables::MdGame* game = nullptr;
+    if (row == "1 MB") {
+        game = findRow([](const tables::MdGame& g) { return g.romSize == 0x100000; });
+    } else if (row == "32 KB") {
+        game = findRow([](const tables::MdGame& g) { return g.romSize == 0x8000; });
+    } else if (row == "no alt title") {
+        game = findRow([](const tables::MdGame& g) { return g.altTitle.isEmpty() && g.romSize != 0; });
+    }
+    if (!row.isEmpty() && game == nullptr) {
+        QSKIP("the MD table has no such row");
+    }
+    const std::vector<std::uint8_t> rom = game ? romWithKey(0x80000, *game->key) : demoRom(0x80000);
+    if (!game) {
+        QVERIFY(tables::findMdGame(device::crc32(rom.data(), kKeyBytes)) == nullptr);
+    }
+
+    WorkerRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
+    mdThreadInfo worker;
+    const InfoRun run = rig.runInfo(worker);
+
+    QCOMPARE(run.allLines.mid(0, 4),
+             QStringList({"--Device information--", "Driver label: ROMREADER", "Device firmware: KD-EMU 2.1", "\r\n"}));
+    QCOMPARE(run.lines, game ? hitLines(*game) : kMissLines);
+    QCOMPARE(run.romSizes, game ? QVector<int>{static_cast<int>(game->romSize)} : QVector<int>{});
+    QCOMPARE(run.otherSelections, 0);
+    QCOMPARE(rig.codes(), std::vector<std::uint16_t>{0x0113});
+    QCOMPARE(rig.reads(), (std::vector<QPair<std::uint64_t, std::size_t>>{{0, 0x2000}}));
+}
+
+void MdWorkersTest::infoWithoutReader() {
+    emu::EmulatedPlatform platform;
+    platform.addDrive("/media/stick", true, "STICK");
+    device::installPlatform(&platform);
+    device::forget_device();
+    mdThreadInfo worker;
+    QStringList lines;
+    connect(
+        &worker, &WorkerBase::log, &worker, [&](const QString& line) { lines.append(line); }, Qt::DirectConnection);
+    worker.start();
+    worker.wait();
+    device::installPlatform(nullptr);
+    QCOMPARE(lines, QStringList{"Can not open dump device."});
+}
+
+void MdWorkersTest::dump_data() {
+    QTest::addColumn<int>("cartridgeSize");
+    QTest::addColumn<int>("romSize");
+    QTest::addColumn<int>("before");
+
+    QTest::newRow("128 KB, one read") << 0x20000 << 0x20000 << int(Before::MdInfo);
+    QTest::newRow("512 KB") << 0x80000 << 0x80000 << int(Before::MdInfo);
+    QTest::newRow("512 KB, no Info since plugged in") << 0x80000 << 0x80000 << int(Before::Nothing);
+    QTest::newRow("512 KB right after a GB Info") << 0x80000 << 0x80000 << int(Before::GameBoyInfo);
+    QTest::newRow("4 MB") << 0x400000 << 0x400000 << int(Before::MdInfo);
+    QTest::newRow("size not a multiple of 128 KB") << 0x30000 << 0x30000 << int(Before::MdInfo);
+}
+
+void MdWorkersTest::dump() {
+    QFETCH(int, cartridgeSize);
+    QFETCH(int, romSize);
+    QFETCH(int, before);
+    const std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(cartridgeSize));
+    WorkerRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
+    if (before == int(Before::MdInfo)) {
+        mdThreadInfo info;
+        rig.runInfo(info);
+    } else if (before == int(Before::GameBoyInfo)) {
+        // What a Game Boy Info leaves behind: the shared slot switched, the GB bus started.
+        QVERIFY(rig.send(0x02F0));
+        QVERIFY(rig.send(0x0102));
+    }
+    rig.reader().clearEvents();
+
+    mdThreadDump worker;
+    const DumpRun run = rig.runDump(worker, romSize);
+
+    QCOMPARE(run.errors, QVector<int>{1});
+    QVERIFY(run.fileExists);
+    QCOMPARE(run.file.size(), romSize);
+    QVERIFY(run.file == QByteArray(reinterpret_cast<const char*>(rom.data()), romSize));
+    QCOMPARE(run.progress, expectedProgress(romSize));
+    const std::uint32_t crc = device::crc32(rom.data(), static_cast<std::size_t>(romSize));
+    QVERIFY(run.lines.contains("Save file success." + run.fileName));
+    QVERIFY(run.lines.contains("File CRC: 0x" + QString::number(crc, 16)));
+
+    // The dump starts the bus itself, then reads 128 KB pieces in order.
+    QCOMPARE(rig.codes(), std::vector<std::uint16_t>{0x0113});
+    const auto reads = rig.reads();
+    QCOMPARE(static_cast<int>(reads.size()), (romSize + 0x1FFFF) / 0x20000);
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+        QCOMPARE(reads[k].first, static_cast<std::uint64_t>(k * 0x20000));
+    }
+}
+
+void MdWorkersTest::dumpBeyondCartridgeArea_data() {
+    QTest::addColumn<int>("leftPage");
+
+    QTest::newRow("bank registers as powered on") << -1;
+    QTest::newRow("last window left on page 9 by an earlier run") << 9;
+}
+
+// A 5 MB board (Super Street Fighter II): the bus ends at 4 MB, the rest comes through the
+// last 512 KB window, paged at 0xA130FF, which is set back to 7 afterwards.
+void MdWorkersTest::dumpBeyondCartridgeArea() {
+    QFETCH(int, leftPage);
+    constexpr int kSize = 0x500000;
+    const std::vector<std::uint8_t> rom = demoRom(kSize);
+    WorkerRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
+    if (leftPage >= 0) {
+        QVERIFY(rig.send(0x0113));
+        QVERIFY(rig.send(0x0613, 0xA130FF, static_cast<std::uint16_t>(leftPage)));
+    }
+    rig.reader().clearEvents();
+    mdThreadDump worker;
+    const DumpRun run = rig.runDump(worker, kSize);
+
+    QCOMPARE(run.errors, QVector<int>{1});
+    QVERIFY(run.file == QByteArray(reinterpret_cast<const char*>(rom.data()), kSize));
+    QCOMPARE(run.progress, expectedProgress(kSize));
+    QCOMPARE(rig.busWrites(), (std::vector<BusWrite>{{0xA130FF, 7}, {0xA130FF, 8}, {0xA130FF, 9}, {0xA130FF, 7}}));
+    const auto reads = rig.reads();
+    QCOMPARE(reads.size(), std::size_t{40});
+    QCOMPARE(reads[27].first, std::uint64_t{0x360000});
+    QCOMPARE(reads[28].first, std::uint64_t{0x380000});
+    QCOMPARE(reads[32].first, std::uint64_t{0x380000});
+    QCOMPARE(reads[39].first, std::uint64_t{0x3E0000});
+}
+
+void MdWorkersTest::dumpFailures_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("device vanishes after two reads") << "vanish"
+                                                     << "Can not read 131072 bytes from the device at offset 0x40000.";
+    QTest::newRow("device vanishes right after the start command")
+        << "vanish-command"
+        << "Can not read 131072 bytes from the device at offset 0x0.";
+    QTest::newRow("cancel after the second chunk") << "cancel"
+                                                   << "Dump canceled.";
+}
+
+void MdWorkersTest::dumpFailures() {
+    QFETCH(QString, failure);
+    QFETCH(QString, line);
+    const std::vector<std::uint8_t> rom = demoRom(0x80000);
+    WorkerRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
+    mdThreadDump worker;
+    int cancelAfter = 0;
+    if (failure == "vanish") {
+        rig.reader().vanishAfterReads(2);
+    } else if (failure == "vanish-command") {
+        rig.reader().vanishAfterCommands(1);
+    } else {
+        cancelAfter = 2;
+    }
+    const DumpRun run = rig.runDump(worker, 0x80000, cancelAfter);
+
+    QCOMPARE(run.errors, QVector<int>{0});
+    QVERIFY(!run.progress.isEmpty());
+    QCOMPARE(run.progress.last(), qMakePair(1, 1));
+    QVERIFY2(run.lines.contains(line), qPrintable(run.lines.join(" | ")));
+    QVERIFY(!run.fileExists);
+    for (const QString& l : run.lines) {
+        QVERIFY(!l.startsWith("Save file") && !l.startsWith("File CRC"));
+    }
+}
+
+QTEST_GUILESS_MAIN(MdWorkersTest)
+#include "MdWorkersTest.moc"
