@@ -1,0 +1,229 @@
+#include "GbCartridge.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace emu {
+
+namespace {
+
+constexpr std::uint16_t kRomEnd = 0x8000;
+constexpr std::uint8_t kOpenBus = 0xFF;
+constexpr unsigned kRamEnableValue = 0x0A;
+constexpr unsigned kMbc3FirstClockRegister = 0x08;
+constexpr unsigned kMbc3LastClockRegister = 0x0C;
+constexpr std::size_t kRamBankSize = 0x2000;
+
+enum class Register { RamEnable, RomBankLow, RomBankHigh, Upper, Mode, RamBank, ClockLatch };
+
+// Which register a write reaches: the first row whose (address & mask) == match.
+struct RegisterDecode {
+    GbMapper mapper;
+    std::uint16_t mask;
+    std::uint16_t match;
+    Register target;
+    unsigned valueMask;
+};
+
+constexpr RegisterDecode kRegisterDecode[] = {
+    {GbMapper::Mbc1, 0xE000, 0x0000, Register::RamEnable, 0x0F},
+    {GbMapper::Mbc1, 0xE000, 0x2000, Register::RomBankLow, 0x1F},
+    {GbMapper::Mbc1, 0xE000, 0x4000, Register::Upper, 0x03},
+    {GbMapper::Mbc1, 0xE000, 0x6000, Register::Mode, 0x01},
+    // MBC2 splits its one register block by address bit 8, not by 0x2000 boundaries.
+    {GbMapper::Mbc2, 0xC100, 0x0000, Register::RamEnable, 0x0F},
+    {GbMapper::Mbc2, 0xC100, 0x0100, Register::RomBankLow, 0x0F},
+    {GbMapper::Mbc3, 0xE000, 0x0000, Register::RamEnable, 0x0F},
+    {GbMapper::Mbc3, 0xE000, 0x2000, Register::RomBankLow, 0x7F},
+    {GbMapper::Mbc3, 0xE000, 0x4000, Register::RamBank, 0x0F},
+    {GbMapper::Mbc3, 0xE000, 0x6000, Register::ClockLatch, 0x01},
+    {GbMapper::Mbc5, 0xE000, 0x0000, Register::RamEnable, 0x0F},
+    {GbMapper::Mbc5, 0xF000, 0x2000, Register::RomBankLow, 0xFF},
+    {GbMapper::Mbc5, 0xF000, 0x3000, Register::RomBankHigh, 0x01},
+    {GbMapper::Mbc5, 0xE000, 0x4000, Register::RamBank, 0x0F},
+};
+
+struct TypeRow {
+    std::uint8_t type;
+    GbMapper mapper;
+};
+
+constexpr TypeRow kCartridgeTypes[] = {
+    {0x00, GbMapper::None}, {0x01, GbMapper::Mbc1}, {0x02, GbMapper::Mbc1}, {0x03, GbMapper::Mbc1},
+    {0x05, GbMapper::Mbc2}, {0x06, GbMapper::Mbc2}, {0x08, GbMapper::None}, {0x09, GbMapper::None},
+    {0x0F, GbMapper::Mbc3}, {0x10, GbMapper::Mbc3}, {0x11, GbMapper::Mbc3}, {0x12, GbMapper::Mbc3},
+    {0x13, GbMapper::Mbc3}, {0x19, GbMapper::Mbc5}, {0x1A, GbMapper::Mbc5}, {0x1B, GbMapper::Mbc5},
+    {0x1C, GbMapper::Mbc5}, {0x1D, GbMapper::Mbc5}, {0x1E, GbMapper::Mbc5},
+};
+
+constexpr std::size_t kRamSizes[] = {0, 0x800, 0x2000, 0x8000, 0x20000, 0x10000};
+
+}  // namespace
+
+GbCartridge::GbCartridge(std::vector<std::uint8_t> rom, GbMapper mapper, std::size_t ramSize)
+    : rom_(std::move(rom)),
+      ram_(mapper == GbMapper::Mbc2 ? kMbc2RamSize : ramSize, 0),
+      mapper_(mapper),
+      bankCount_(std::max<std::size_t>(1, (rom_.size() + kBankSize - 1) / kBankSize)) {
+    reset();
+}
+
+bool GbCartridge::mapperForType(std::uint8_t cartridgeType, GbMapper& mapper) {
+    for (const TypeRow& row : kCartridgeTypes) {
+        if (row.type == cartridgeType) {
+            mapper = row.mapper;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t GbCartridge::ramSizeForCode(std::uint8_t code) {
+    return code < std::size(kRamSizes) ? kRamSizes[code] : 0;
+}
+
+void GbCartridge::reset() {
+    ramEnabled_ = false;
+    // MBC1 powers up with 0, which reads as bank 1; the others hold 1.
+    romBankLow_ = mapper_ == GbMapper::Mbc1 ? 0 : 1;
+    romBankHigh_ = 0;
+    upper_ = 0;
+    mode_ = 0;
+    ramBank_ = 0;
+}
+
+void GbCartridge::write(std::uint16_t address, std::uint8_t value) {
+    if (address >= kRamStart && address < kRamEnd) {
+        const std::size_t offset = ramOffset(address);
+        if (offset < ram_.size()) {
+            ram_[offset] = mapper_ == GbMapper::Mbc2 ? (value & 0x0F) : value;
+        }
+        return;
+    }
+    if (address >= kRomEnd) {
+        return;
+    }
+    for (const RegisterDecode& row : kRegisterDecode) {
+        if (row.mapper != mapper_ || (address & row.mask) != row.match) {
+            continue;
+        }
+        const unsigned field = value & row.valueMask;
+        switch (row.target) {
+            case Register::RamEnable:
+                ramEnabled_ = field == kRamEnableValue;
+                break;
+            case Register::RomBankLow:
+                romBankLow_ = field;
+                break;
+            case Register::RomBankHigh:
+                romBankHigh_ = field;
+                break;
+            case Register::Upper:
+                upper_ = field;
+                break;
+            case Register::Mode:
+                mode_ = field;
+                break;
+            case Register::RamBank:
+                ramBank_ = field;
+                break;
+            case Register::ClockLatch:
+                break;  // The clock is not modelled: latching changes nothing readable.
+        }
+        return;
+    }
+}
+
+std::size_t GbCartridge::bankAt(std::uint16_t address) const {
+    std::size_t bank = 0;
+    const bool switchable = address >= kBankSize;
+    switch (mapper_) {
+        case GbMapper::None:
+            bank = switchable ? 1 : 0;
+            break;
+        case GbMapper::Mbc1: {
+            // The 0 -> 1 rule looks at the 5-bit register only, never at the upper bits.
+            const unsigned low = romBankLow_ == 0 ? 1 : romBankLow_;
+            if (switchable) {
+                bank = (upper_ << 5) | low;
+            } else {
+                bank = mode_ == 1 ? (upper_ << 5) : 0;
+            }
+            break;
+        }
+        case GbMapper::Mbc2:
+        case GbMapper::Mbc3:
+            bank = switchable ? (romBankLow_ == 0 ? 1 : romBankLow_) : 0;
+            break;
+        case GbMapper::Mbc5:
+            bank = switchable ? ((romBankHigh_ << 8) | romBankLow_) : 0;
+            break;
+    }
+    // Bank lines the ROM does not have are not wired: the number wraps.
+    return bank % bankCount_;
+}
+
+std::size_t GbCartridge::ramOffset(std::uint16_t address) const {
+    const std::size_t inWindow = address - kRamStart;
+    if (mapper_ == GbMapper::Mbc2) {
+        return inWindow % kMbc2RamSize;  // 512 half-bytes, mirrored through 0xBFFF.
+    }
+    unsigned bank = 0;
+    if (mapper_ == GbMapper::Mbc1) {
+        // The upper register selects the RAM bank only in mode 1 and only on the 32 KB RAM boards.
+        bank = (mode_ == 1 && rom_.size() <= 0x80000) ? upper_ : 0;
+    } else if (mapper_ == GbMapper::Mbc3 || mapper_ == GbMapper::Mbc5) {
+        bank = ramBank_;
+    }
+    if (ram_.empty()) {
+        return 0;
+    }
+    const std::size_t banks = std::max<std::size_t>(1, ram_.size() / kRamBankSize);
+    const std::size_t bankSpan = std::min(ram_.size(), kRamBankSize);
+    return (bank % banks) * kRamBankSize + inWindow % bankSpan;
+}
+
+std::uint8_t GbCartridge::read(std::uint16_t address) const {
+    if (address < kRomEnd) {
+        const std::size_t offset = bankAt(address) * kBankSize + (address % kBankSize);
+        return offset < rom_.size() ? rom_[offset] : kOpenBus;
+    }
+    if (address >= kRamStart && address < kRamEnd && ramEnabled_) {
+        if (mapper_ == GbMapper::Mbc3 && ramBank_ >= kMbc3FirstClockRegister && ramBank_ <= kMbc3LastClockRegister) {
+            return 0x00;  // A stopped clock: every latched register reads 0.
+        }
+        const std::size_t offset = ramOffset(address);
+        if (offset < ram_.size()) {
+            // MBC2's RAM drives only the low nibble.
+            return mapper_ == GbMapper::Mbc2 ? (ram_[offset] | 0xF0) : ram_[offset];
+        }
+    }
+    return kOpenBus;
+}
+
+void GbCartridge::read(std::uint16_t address, std::uint8_t* destination, std::size_t count) const {
+    std::size_t done = 0;
+    std::size_t at = address;
+    while (done < count && at < 0x10000) {
+        if (at < kRomEnd) {
+            // Copy up to the end of the 16 KB half: one bank, one run.
+            const std::size_t run = std::min(count - done, kBankSize - at % kBankSize);
+            const std::size_t offset = bankAt(static_cast<std::uint16_t>(at)) * kBankSize + at % kBankSize;
+            const std::size_t available = offset < rom_.size() ? std::min(run, rom_.size() - offset) : 0;
+            if (available > 0) {
+                std::memcpy(destination + done, rom_.data() + offset, available);
+            }
+            std::memset(destination + done + available, kOpenBus, run - available);
+            done += run;
+            at += run;
+        } else {
+            destination[done++] = read(static_cast<std::uint16_t>(at++));
+        }
+    }
+    if (done < count) {
+        std::memset(destination + done, kOpenBus, count - done);
+    }
+}
+
+}  // namespace emu

@@ -1,0 +1,67 @@
+// A Game Boy cartridge as its edge connector sees it: ROM, the memory bank controller
+// (none, MBC1, MBC2, MBC3 or MBC5) and its external RAM. Writes into 0x0000-0x7FFF reach
+// the controller's registers, decoded by address exactly as the chips do (MBC2 on address
+// bit 8, MBC5 on 0x2000/0x3000); reads of 0x0000-0x7FFF show the banks those registers
+// select, masked to the ROM's size; 0xA000-0xBFFF is the RAM, open bus while disabled.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace emu {
+
+enum class GbMapper { None, Mbc1, Mbc2, Mbc3, Mbc5 };
+
+class GbCartridge {
+public:
+    static constexpr std::size_t kBankSize = 0x4000;
+    static constexpr std::uint16_t kRamStart = 0xA000;
+    static constexpr std::uint16_t kRamEnd = 0xC000;
+    static constexpr std::size_t kMbc2RamSize = 512;
+
+    // `rom` is the whole image; `ramSize` bytes of external RAM (MBC2 always has its own 512
+    // half-bytes, whatever `ramSize` says).
+    GbCartridge(std::vector<std::uint8_t> rom, GbMapper mapper, std::size_t ramSize);
+
+    // The controller a cartridge type byte (header 0x147) names; false for the types not
+    // modelled here (MMM01, HuC1, HuC3, MBC6, MBC7, camera, TAMA5, unknown values).
+    static bool mapperForType(std::uint8_t cartridgeType, GbMapper& mapper);
+    // External RAM bytes a RAM size code (header 0x149) names; 0x04 is 128 KB, 0x05 64 KB.
+    static std::size_t ramSizeForCode(std::uint8_t code);
+
+    // The state after power-on.
+    void reset();
+
+    // One CPU write at `address`.
+    void write(std::uint16_t address, std::uint8_t value);
+    // One CPU read at `address`; 0xFF where the cartridge does not answer.
+    std::uint8_t read(std::uint16_t address) const;
+    // `count` consecutive reads from `address` (stops at 0xFFFF; the rest is 0xFF).
+    void read(std::uint16_t address, std::uint8_t* destination, std::size_t count) const;
+
+    // The ROM bank (already masked to the ROM) that 0x0000-0x3FFF or 0x4000-0x7FFF shows now.
+    std::size_t bankAt(std::uint16_t address) const;
+
+    GbMapper mapper() const { return mapper_; }
+    bool ramEnabled() const { return ramEnabled_; }
+    const std::vector<std::uint8_t>& rom() const { return rom_; }
+
+private:
+    std::size_t ramOffset(std::uint16_t address) const;
+
+    std::vector<std::uint8_t> rom_;
+    std::vector<std::uint8_t> ram_;
+    GbMapper mapper_;
+    std::size_t bankCount_;
+
+    // Controller registers, as written (after each register's own width).
+    bool ramEnabled_ = false;
+    unsigned romBankLow_ = 0;
+    unsigned romBankHigh_ = 0;
+    unsigned upper_ = 0;
+    unsigned mode_ = 0;
+    unsigned ramBank_ = 0;
+};
+
+}  // namespace emu

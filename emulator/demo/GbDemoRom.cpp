@@ -1,0 +1,92 @@
+#include "GbDemoRom.h"
+
+#include <algorithm>
+
+namespace emu {
+
+namespace {
+
+constexpr std::size_t kEntryOffset = 0x100;
+constexpr std::uint8_t kEntryPoint[] = {0x00, 0xC3, 0x50, 0x01};  // nop; jp 0x0150
+constexpr std::size_t kHeaderChecksumFirst = 0x134;
+constexpr std::size_t kHeaderChecksumLast = 0x14C;
+constexpr std::size_t kDistinctBlock = 0x2000;
+constexpr std::uint8_t kMaximumRomSizeCode = 0x08;
+
+// A different stream for every 8 KB block, its number in its first two bytes.
+void fillContent(std::vector<std::uint8_t>& rom) {
+    for (std::size_t block = 0; block * kDistinctBlock < rom.size(); ++block) {
+        std::uint32_t state = 0x9E3779B9u * static_cast<std::uint32_t>(block + 1);
+        const std::size_t start = block * kDistinctBlock;
+        const std::size_t end = std::min(rom.size(), start + kDistinctBlock);
+        for (std::size_t i = start; i < end; ++i) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            rom[i] = static_cast<std::uint8_t>(state >> 24);
+        }
+        rom[start] = static_cast<std::uint8_t>(block >> 8);
+        if (start + 1 < end) {
+            rom[start + 1] = static_cast<std::uint8_t>(block);
+        }
+    }
+}
+
+}  // namespace
+
+const std::uint8_t GbDemoRom::kLogo[kLogoSize] = {
+    0xCE, 0xED, 0x66, 0x66, 0xCC, 0x0D, 0x00, 0x0B, 0x03, 0x73, 0x00, 0x83, 0x00, 0x0C, 0x00, 0x0D,
+    0x00, 0x08, 0x11, 0x1F, 0x88, 0x89, 0x00, 0x0E, 0xDC, 0xCC, 0x6E, 0xE6, 0xDD, 0xDD, 0xD9, 0x99,
+    0xBB, 0xBB, 0x67, 0x63, 0x6E, 0x0E, 0xEC, 0xCC, 0xDD, 0xDC, 0x99, 0x9F, 0xBB, 0xB9, 0x33, 0x3E,
+};
+
+std::uint8_t GbDemoRom::romSizeCode(std::size_t romSize) {
+    for (std::uint8_t code = 0; code <= kMaximumRomSizeCode; ++code) {
+        if ((kMinimumSize << code) == romSize) {
+            return code;
+        }
+    }
+    return 0xFF;
+}
+
+std::vector<std::uint8_t> GbDemoRom::build(std::size_t romSize, std::uint8_t cartridgeType, std::uint8_t ramSizeCode,
+                                           const std::string& title) {
+    std::vector<std::uint8_t> rom(std::max(romSize, kMinimumSize), 0);
+    fillContent(rom);
+    std::fill(rom.begin() + kEntryOffset, rom.begin() + kGlobalChecksumOffset + 2, 0);
+    std::copy(std::begin(kEntryPoint), std::end(kEntryPoint), rom.begin() + kEntryOffset);
+    std::copy(std::begin(kLogo), std::end(kLogo), rom.begin() + kLogoOffset);
+    std::copy_n(title.begin(), std::min(title.size(), kTitleSize), rom.begin() + kTitleOffset);
+    rom[kTypeOffset] = cartridgeType;
+    rom[kRomSizeOffset] = romSizeCode(rom.size());
+    rom[kRamSizeOffset] = ramSizeCode;
+    sealChecksums(rom);
+    return rom;
+}
+
+std::uint8_t GbDemoRom::headerChecksum(const std::vector<std::uint8_t>& rom) {
+    std::uint8_t sum = 0;
+    for (std::size_t i = kHeaderChecksumFirst; i <= kHeaderChecksumLast; ++i) {
+        sum = static_cast<std::uint8_t>(sum - rom[i] - 1);
+    }
+    return sum;
+}
+
+std::uint16_t GbDemoRom::globalChecksum(const std::vector<std::uint8_t>& rom) {
+    std::uint16_t sum = 0;
+    for (std::size_t i = 0; i < rom.size(); ++i) {
+        if (i != kGlobalChecksumOffset && i != kGlobalChecksumOffset + 1) {
+            sum = static_cast<std::uint16_t>(sum + rom[i]);
+        }
+    }
+    return sum;
+}
+
+void GbDemoRom::sealChecksums(std::vector<std::uint8_t>& rom) {
+    rom[kHeaderChecksumOffset] = headerChecksum(rom);
+    const std::uint16_t global = globalChecksum(rom);
+    rom[kGlobalChecksumOffset] = static_cast<std::uint8_t>(global >> 8);
+    rom[kGlobalChecksumOffset + 1] = static_cast<std::uint8_t>(global);
+}
+
+}  // namespace emu

@@ -1,0 +1,43 @@
+// Synthetic Game Boy ROM images for tests and the demo reader: a correct header (entry
+// point, logo, title, cartridge type, size codes, header and global checksums) and
+// content that differs in every 8 KB, so that a wrong or repeated bank shows in a dump.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace emu {
+
+class GbDemoRom {
+public:
+    static constexpr std::size_t kLogoOffset = 0x104;
+    static constexpr std::size_t kLogoSize = 48;
+    static constexpr std::size_t kTitleOffset = 0x134;
+    static constexpr std::size_t kTitleSize = 16;
+    static constexpr std::size_t kTypeOffset = 0x147;
+    static constexpr std::size_t kRomSizeOffset = 0x148;
+    static constexpr std::size_t kRamSizeOffset = 0x149;
+    static constexpr std::size_t kHeaderChecksumOffset = 0x14D;
+    static constexpr std::size_t kGlobalChecksumOffset = 0x14E;
+    static constexpr std::size_t kMinimumSize = 0x8000;
+
+    static const std::uint8_t kLogo[kLogoSize];
+
+    // `romSize` is 32 KB shifted left by the ROM size code (32 KB to 8 MB); the title is cut
+    // to 16 bytes and padded with zeros.
+    static std::vector<std::uint8_t> build(std::size_t romSize, std::uint8_t cartridgeType,
+                                           std::uint8_t ramSizeCode = 0x00, const std::string& title = "ROMHOLD DEMO");
+
+    // The ROM size code for `romSize` (0xFF when it has none).
+    static std::uint8_t romSizeCode(std::size_t romSize);
+
+    // Recomputes the header checksum (0x14D) and then the global checksum (0x14E-0x14F), as a
+    // test must after changing header bytes.
+    static void sealChecksums(std::vector<std::uint8_t>& rom);
+    static std::uint8_t headerChecksum(const std::vector<std::uint8_t>& rom);
+    static std::uint16_t globalChecksum(const std::vector<std::uint8_t>& rom);
+};
+
+}  // namespace emu
