@@ -5,8 +5,12 @@
 // cartridge's bank controller.
 #pragma once
 
-#include "../Adapter.h"
-#include "GbCartridge.h"
+#include "emulator/Adapter.h"
+#include "emulator/cartridges/GbCartridge.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace emu {
 
@@ -17,6 +21,13 @@ public:
     static constexpr std::uint64_t kAddressSpace = 0x10000;
 
     explicit GbAdapter(GbCartridge cartridge);
+
+    // The adapter with a cartridge built from a ROM image: the controller from the header's
+    // cartridge type unless `mapper` names one ("none", "mbc1", "mbc2", "mbc3", "mbc5"), the
+    // RAM from its RAM size code. Null, with `error` set, when the image cannot be such a
+    // cartridge.
+    static std::unique_ptr<Adapter> fromRom(std::vector<std::uint8_t> rom, const std::string& mapper,
+                                            std::string& error);
 
     std::uint8_t busCode() const override { return kBusCode; }
     bool command(const std::uint8_t* block) override;

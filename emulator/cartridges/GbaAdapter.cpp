@@ -4,6 +4,19 @@
 
 namespace emu {
 
+std::unique_ptr<Adapter> GbaAdapter::fromRom(std::vector<std::uint8_t> rom, const std::string& mapper,
+                                             std::string& error) {
+    if (!mapper.empty()) {
+        error = "Game Boy Advance cartridges have no mapper to choose.";
+        return nullptr;
+    }
+    if (rom.empty()) {
+        error = "The Game Boy Advance ROM image is empty.";
+        return nullptr;
+    }
+    return std::make_unique<GbaAdapter>(GbaCartridge(std::move(rom)));
+}
+
 GbaAdapter::GbaAdapter(GbaCartridge cartridge) : cartridge_(std::move(cartridge)) {}
 
 bool GbaAdapter::command(const std::uint8_t* block) {

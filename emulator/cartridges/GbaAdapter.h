@@ -5,8 +5,12 @@
 // the cartridge's 16-bit address counter wrapping every 128 KB.
 #pragma once
 
-#include "../Adapter.h"
-#include "GbaCartridge.h"
+#include "emulator/Adapter.h"
+#include "emulator/cartridges/GbaCartridge.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace emu {
 
@@ -16,6 +20,11 @@ public:
     static constexpr std::uint8_t kRomRead = 0x06;
 
     explicit GbaAdapter(GbaCartridge cartridge);
+
+    // The adapter with a cartridge holding `rom` (the boards carry no mapper: `mapper` must be
+    // empty). Null, with `error` set, for an empty image or a mapper name.
+    static std::unique_ptr<Adapter> fromRom(std::vector<std::uint8_t> rom, const std::string& mapper,
+                                            std::string& error);
 
     std::uint8_t busCode() const override { return kBusCode; }
     bool command(const std::uint8_t* block) override;

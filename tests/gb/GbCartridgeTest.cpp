@@ -1,8 +1,8 @@
 // The Game Boy adapter and its bank controllers held against the cartridges' documented
 // behaviour: register writes go in as reader bus-write blocks, the bank is read back
 // through the data window and recognised by the demo ROM's content.
-#include "cartridges/GbAdapter.h"
-#include "demo/GbDemoRom.h"
+#include "emulator/cartridges/GbAdapter.h"
+#include "emulator/demo/GbDemoRom.h"
 
 #include <array>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The Game Boy Advance adapter held against the cartridge bus as documented: the read
 // command latches a ROM address, the window counts on from there with a 16-bit counter,
 // and past the ROM's end each halfword reads as the low 16 bits of its address.
-#include "cartridges/GbaAdapter.h"
-#include "demo/GbaDemoRom.h"
+#include "emulator/cartridges/GbaAdapter.h"
+#include "emulator/demo/GbaDemoRom.h"
 
 #include <array>
 #include <cstdio>
