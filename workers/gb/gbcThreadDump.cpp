@@ -1,7 +1,54 @@
 #include "gbcThreadDump.h"
 
+#include "GbBankReader.h"
+#include "device/CommandBlock.h"
+
+namespace {
+constexpr std::uint16_t kSlotMode = 0x02F0;
+constexpr std::uint16_t kBusStart = 0x0102;
+constexpr std::uint16_t kBusWriteByte = 0x0D02;
+constexpr std::size_t kAddressParameter = 3;
+constexpr std::size_t kValueParameter = 5;
+}  // namespace
+
 gbcThreadDump::gbcThreadDump(QObject* parent) : MapperDumpWorker(parent) {}
 
-bool gbcThreadDump::readRom(QByteArray&) {
-    return false;
+qint64 gbcThreadDump::bufferSize() const {
+    const qint64 bank = GbBankReader::kBankSize;
+    return (qint64{romSize} + bank - 1) / bank * bank;
+}
+
+bool gbcThreadDump::readRom(QByteArray& image) {
+    device::CommandBlock slotMode(kSlotMode);
+    device::CommandBlock busStart(kBusStart);
+    if (!sendCommand(slotMode) || !sendCommand(busStart)) {
+        return false;
+    }
+    const auto write = [this](const GbBankReader::Write& bankWrite) {
+        device::CommandBlock block(kBusWriteByte);
+        block.put16(kAddressParameter, bankWrite.address).put8(kValueParameter, bankWrite.value);
+        return sendCommand(block);
+    };
+
+    emit set_progress(1, romSize);
+    for (qint64 offset = 0; offset < romSize; offset += GbBankReader::kBankSize) {
+        const GbBankReader::Step step = GbBankReader::step(mapper, static_cast<std::uint32_t>(offset));
+        for (std::size_t i = 0; i < step.beforeCount; ++i) {
+            if (!write(step.before[i])) {
+                return false;
+            }
+        }
+        if (!readWindow(step.windowOffset, image.data() + offset, GbBankReader::kBankSize)) {
+            return false;
+        }
+        for (std::size_t i = 0; i < step.afterCount; ++i) {
+            if (!write(step.after[i])) {
+                return false;
+            }
+        }
+        if (!chunkDone(static_cast<int>(offset + GbBankReader::kBankSize), romSize)) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -1,4 +1,6 @@
-// Dump worker of this console family: reads the whole ROM into the dump buffer.
+// Dump worker of the Game Boy and Game Boy Color: starts the GB bus and reads the ROM in
+// 16 KB banks, switching banks through the cartridge's controller as its MBC value asks
+// (GbBankReader).
 #pragma once
 
 #include "DumpWorker.h"
@@ -10,4 +12,6 @@ public:
 
 protected:
     bool readRom(QByteArray& image) override;
+    // Whole banks: a size that is not a multiple of 16 KB still reads its last bank whole.
+    qint64 bufferSize() const override;
 };
