@@ -39,11 +39,18 @@ constexpr int kDefaultRomSize = 32768;
 
 // Indexed by the RAM size code. 0x04 is the 128 KB part and 0x05 the 64 KB one.
 constexpr GbHeader::RamSize kRamSizes[] = {
-    {0, 0, " Bytes"},           {2048, 2, " KBytes"},       {8192, 8, " KBytes"},     {32768, 32, " KBytes"},
-    {131072, 128, " KBytes"},   {65536, 64, " KBytes"},     {262144, 256, " KBytes"}, {512, 512, " Bytes"},
-    {1048576, 1024, " KBytes"}, {2097152, 2048, " KBytes"},
+    {0, 0, QT_TRANSLATE_NOOP("gbcThreadInfo", " Bytes")},
+    {2048, 2, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
+    {8192, 8, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
+    {32768, 32, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
+    {131072, 128, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
+    {65536, 64, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
+    {262144, 256, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
+    {512, 512, QT_TRANSLATE_NOOP("gbcThreadInfo", " Bytes")},
+    {1048576, 1024, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
+    {2097152, 2048, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
 };
-constexpr GbHeader::RamSize kNoRam = {0, 0, " Bytes"};
+constexpr GbHeader::RamSize kNoRam = {0, 0, QT_TRANSLATE_NOOP("gbcThreadInfo", " Bytes")};
 
 }  // namespace
 

@@ -1,4 +1,5 @@
-// Dump worker of this console family: reads the whole ROM into the dump buffer.
+// Dump worker of the Game Boy Advance: starts the GBA bus and reads the ROM in 32 KB
+// pieces, each after a ROM read command carrying the piece's address.
 #pragma once
 
 #include "DumpWorker.h"
@@ -10,4 +11,6 @@ public:
 
 protected:
     bool readRom(QByteArray& image) override;
+    // Whole pieces: a size that is not a multiple of 32 KB still reads its last piece whole.
+    qint64 bufferSize() const override;
 };

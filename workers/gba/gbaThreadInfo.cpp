@@ -1,5 +1,90 @@
 #include "gbaThreadInfo.h"
 
+#include "GameTables.h"
+#include "GbaSaveType.h"
+#include "SettingsSelector.h"
+#include "device/CommandBlock.h"
+
+#include <QByteArray>
+
+#include <cstring>
+
+namespace {
+
+constexpr std::uint16_t kSlotMode = 0x03F0;
+constexpr std::uint16_t kBusStart = 0x0103;
+constexpr std::uint16_t kRomRead = 0x0603;
+constexpr std::size_t kAddressParameter = 4;
+constexpr int kHeaderReadSize = 1024;
+constexpr int kLogoOffset = 0x04;
+constexpr int kLogoSize = 156;
+constexpr int kGameCodeOffset = 0xAC;
+constexpr int kGameCodeSize = 4;
+constexpr std::uint32_t kBytesPerMbit = 131072;
+
+constexpr std::uint8_t kLogo[kLogoSize] = {
+    0x24, 0xFF, 0xAE, 0x51, 0x69, 0x9A, 0xA2, 0x21, 0x3D, 0x84, 0x82, 0x0A, 0x84, 0xE4, 0x09, 0xAD, 0x11, 0x24,
+    0x8B, 0x98, 0xC0, 0x81, 0x7F, 0x21, 0xA3, 0x52, 0xBE, 0x19, 0x93, 0x09, 0xCE, 0x20, 0x10, 0x46, 0x4A, 0x4A,
+    0xF8, 0x27, 0x31, 0xEC, 0x58, 0xC7, 0xE8, 0x33, 0x82, 0xE3, 0xCE, 0xBF, 0x85, 0xF4, 0xDF, 0x94, 0xCE, 0x4B,
+    0x09, 0xC1, 0x94, 0x56, 0x8A, 0xC0, 0x13, 0x72, 0xA7, 0xFC, 0x9F, 0x84, 0x4D, 0x73, 0xA3, 0xCA, 0x9A, 0x61,
+    0x58, 0x97, 0xA3, 0x27, 0xFC, 0x03, 0x98, 0x76, 0x23, 0x1D, 0xC7, 0x61, 0x03, 0x04, 0xAE, 0x56, 0xBF, 0x38,
+    0x84, 0x00, 0x40, 0xA7, 0x0E, 0xFD, 0xFF, 0x52, 0xFE, 0x03, 0x6F, 0x95, 0x30, 0xF1, 0x97, 0xFB, 0xC0, 0x85,
+    0x60, 0xD6, 0x80, 0x25, 0xA9, 0x63, 0xBE, 0x03, 0x01, 0x4E, 0x38, 0xE2, 0xF9, 0xA2, 0x34, 0xFF, 0xBB, 0x3E,
+    0x03, 0x44, 0x78, 0x00, 0x90, 0xCB, 0x88, 0x11, 0x3A, 0x94, 0x65, 0xC0, 0x7C, 0x63, 0x87, 0xF0, 0x3C, 0xAF,
+    0xD6, 0x25, 0xE4, 0x8B, 0x38, 0x0A, 0xAC, 0x72, 0x21, 0xD4, 0xF8, 0x07,
+};
+
+}  // namespace
+
 gbaThreadInfo::gbaThreadInfo(QObject* parent) : InfoWorker(parent) {}
 
-void gbaThreadInfo::identify() {}
+void gbaThreadInfo::identify() {
+    device::CommandBlock slotMode(kSlotMode);
+    device::CommandBlock busStart(kBusStart);
+    device::CommandBlock romRead(kRomRead);
+    romRead.put32(kAddressParameter, 0);
+    if (!sendCommand(slotMode) || !sendCommand(busStart) || !sendCommand(romRead)) {
+        return;
+    }
+    QByteArray header(kHeaderReadSize, '\0');
+    if (!readWindow(0, header.data(), static_cast<std::size_t>(header.size()))) {
+        return;
+    }
+
+    if (std::memcmp(header.constData() + kLogoOffset, kLogo, kLogoSize) != 0) {
+        logText("Can not detect gameboy advance logo.");
+        logText("Maybe it's not a standard cartridge.");
+        emit log(QStringLiteral("\r\n"));
+    }
+
+    // A blank or damaged header gives a key of fewer than four characters; the table look-up
+    // matches such a key to nothing rather than to every record.
+    const QByteArray codeField = header.mid(kGameCodeOffset, kGameCodeSize);
+    const int end = codeField.indexOf('\0');
+    const QString key = QString::fromUtf8(end < 0 ? codeField : codeField.left(end));
+
+    std::uint32_t romSize = 0;
+    for (const tables::GbaGame* game : tables::findGbaGames(key)) {
+        logText("--GBA Cartridge information--");
+        logText("Title: ", game->title);
+        logText("Company: ", game->company);
+        logText("Year: ", game->year);
+        romSize = game->romSize;
+        logText("ROM SIZE: ", QString::number(romSize / kBytesPerMbit) + text("Mbit"));
+        if (owner != nullptr) {
+            owner->selectRomSize(static_cast<int>(romSize));
+        }
+        const GbaSaveType::Memory memory = GbaSaveType::decode(game->saveType);
+        logText("RAM SIZE: ", QString::number(memory.shown) + text(memory.unit));
+        emit log(QStringLiteral("<hr><br>"));
+        if (owner != nullptr) {
+            owner->selectRamSize(memory.ramSize);
+            owner->selectRamType(memory.ramType);
+        }
+    }
+    if (romSize == 0) {
+        logText("Can not auto detect cartridge information");
+        logText("Please set ROM SIZE by yourself to dump the ROM");
+        emit log(QStringLiteral("\r\n"));
+    }
+}
