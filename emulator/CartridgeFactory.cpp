@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "emulator/cartridges/GbAdapter.h"
+#include "emulator/cartridges/GbaAdapter.h"
 #include "emulator/cartridges/MegaDriveCartridge.h"
 #include "emulator/cartridges/MsxAdapter.h"
 #include "emulator/cartridges/SmsAdapter.h"
@@ -14,6 +16,8 @@ const CartridgeFactory::Row kRows[] = {
     {"md", "Mega Drive / Genesis", &MegaDriveCartridge::create},
     {"msx", "MSX / MSX2", &MsxAdapter::create},
     {"sms", "Master System", &SmsAdapter::create},
+    {"gb", "Game Boy / Game Boy Color", &GbAdapter::fromRom},
+    {"gba", "Game Boy Advance", &GbaAdapter::fromRom},
 };
 
 }  // namespace

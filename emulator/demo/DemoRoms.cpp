@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "emulator/demo/GbDemoRom.h"
+#include "emulator/demo/GbaDemoRom.h"
 #include "emulator/demo/MegaDriveDemoRom.h"
 #include "emulator/demo/MsxDemoRom.h"
 #include "emulator/demo/SmsDemoRom.h"
@@ -18,6 +20,8 @@ const DemoRoms::Row kRows[] = {
      "disk-rom, korean-80in1, korean-126in1",
      &MsxDemoRom::build},
     {"sms", "(none), slot2, ram", &SmsDemoRom::build},
+    {"gb", "(none), none, mbc1, mbc2, mbc3, mbc5", &GbDemoRom::build},
+    {"gba", "(none)", &GbaDemoRom::build},
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "GbDemoRom.h"
 
 #include <algorithm>
+#include <iterator>
+
+#include "emulator/demo/DemoPattern.h"
 
 namespace emu {
 
@@ -13,24 +16,16 @@ constexpr std::size_t kHeaderChecksumLast = 0x14C;
 constexpr std::size_t kDistinctBlock = 0x2000;
 constexpr std::uint8_t kMaximumRomSizeCode = 0x08;
 
-// A different stream for every 8 KB block, its number in its first two bytes.
-void fillContent(std::vector<std::uint8_t>& rom) {
-    for (std::size_t block = 0; block * kDistinctBlock < rom.size(); ++block) {
-        std::uint32_t state = 0x9E3779B9u * static_cast<std::uint32_t>(block + 1);
-        const std::size_t start = block * kDistinctBlock;
-        const std::size_t end = std::min(rom.size(), start + kDistinctBlock);
-        for (std::size_t i = start; i < end; ++i) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            rom[i] = static_cast<std::uint8_t>(state >> 24);
-        }
-        rom[start] = static_cast<std::uint8_t>(block >> 8);
-        if (start + 1 < end) {
-            rom[start + 1] = static_cast<std::uint8_t>(block);
-        }
-    }
-}
+struct MapperRow {
+    const char* name;
+    std::uint8_t cartridgeType;
+    std::size_t largestRom;
+};
+
+constexpr MapperRow kMappers[] = {
+    {"none", 0x00, 0x8000},   {"mbc1", 0x01, 0x200000}, {"mbc2", 0x05, 0x40000},
+    {"mbc3", 0x11, 0x200000}, {"mbc5", 0x19, 0x800000},
+};
 
 }  // namespace
 
@@ -39,6 +34,25 @@ const std::uint8_t GbDemoRom::kLogo[kLogoSize] = {
     0x00, 0x08, 0x11, 0x1F, 0x88, 0x89, 0x00, 0x0E, 0xDC, 0xCC, 0x6E, 0xE6, 0xDD, 0xDD, 0xD9, 0x99,
     0xBB, 0xBB, 0x67, 0x63, 0x6E, 0x0E, 0xEC, 0xCC, 0xDD, 0xDC, 0x99, 0x9F, 0xBB, 0xB9, 0x33, 0x3E,
 };
+
+std::vector<std::uint8_t> GbDemoRom::build(std::size_t size, const std::string& mapper, std::string& error) {
+    if (romSizeCode(size) == 0xFF) {
+        error = "Game Boy ROM sizes are 32 KB, 64 KB, 128 KB ... 8 MB";
+        return {};
+    }
+    const std::string name = mapper.empty() ? (size == kMinimumSize ? "none" : "mbc5") : mapper;
+    const auto* row = std::find_if(std::begin(kMappers), std::end(kMappers),
+                                   [&](const MapperRow& candidate) { return name == candidate.name; });
+    if (row == std::end(kMappers)) {
+        error = "unknown Game Boy mapper '" + mapper + "' (none, mbc1, mbc2, mbc3, mbc5)";
+        return {};
+    }
+    if (size > row->largestRom) {
+        error = "a " + name + " cartridge holds at most " + std::to_string(row->largestRom / 1024) + " KB";
+        return {};
+    }
+    return make(size, row->cartridgeType);
+}
 
 std::uint8_t GbDemoRom::romSizeCode(std::size_t romSize) {
     for (std::uint8_t code = 0; code <= kMaximumRomSizeCode; ++code) {
@@ -49,10 +63,10 @@ std::uint8_t GbDemoRom::romSizeCode(std::size_t romSize) {
     return 0xFF;
 }
 
-std::vector<std::uint8_t> GbDemoRom::build(std::size_t romSize, std::uint8_t cartridgeType, std::uint8_t ramSizeCode,
-                                           const std::string& title) {
+std::vector<std::uint8_t> GbDemoRom::make(std::size_t romSize, std::uint8_t cartridgeType, std::uint8_t ramSizeCode,
+                                          const std::string& title) {
     std::vector<std::uint8_t> rom(std::max(romSize, kMinimumSize), 0);
-    fillContent(rom);
+    DemoPattern::fill(rom, 0, rom.size(), kSeed);
     std::fill(rom.begin() + kEntryOffset, rom.begin() + kGlobalChecksumOffset + 2, 0);
     std::copy(std::begin(kEntryPoint), std::end(kEntryPoint), rom.begin() + kEntryOffset);
     std::copy(std::begin(kLogo), std::end(kLogo), rom.begin() + kLogoOffset);

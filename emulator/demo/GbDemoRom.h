@@ -23,12 +23,20 @@ public:
     static constexpr std::size_t kGlobalChecksumOffset = 0x14E;
     static constexpr std::size_t kMinimumSize = 0x8000;
 
+    static constexpr std::size_t kMaximumSize = 0x800000;
+    static constexpr std::uint32_t kSeed = 0x02;
+
     static const std::uint8_t kLogo[kLogoSize];
+
+    // The demo registry's builder. `mapper`: "none" (32 KB only), "mbc1" (up to 2 MB),
+    // "mbc2" (up to 256 KB), "mbc3" (up to 2 MB), "mbc5" (up to 8 MB), or "" for ROM only
+    // at 32 KB and MBC5 above. Sizes are 32 KB shifted left by 0 to 8.
+    static std::vector<std::uint8_t> build(std::size_t size, const std::string& mapper, std::string& error);
 
     // `romSize` is 32 KB shifted left by the ROM size code (32 KB to 8 MB); the title is cut
     // to 16 bytes and padded with zeros.
-    static std::vector<std::uint8_t> build(std::size_t romSize, std::uint8_t cartridgeType,
-                                           std::uint8_t ramSizeCode = 0x00, const std::string& title = "ROMHOLD DEMO");
+    static std::vector<std::uint8_t> make(std::size_t romSize, std::uint8_t cartridgeType,
+                                          std::uint8_t ramSizeCode = 0x00, const std::string& title = "ROMHOLD DEMO");
 
     // The ROM size code for `romSize` (0xFF when it has none).
     static std::uint8_t romSizeCode(std::size_t romSize);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "emulator/demo/DemoPattern.h"
+
 namespace emu {
 
 namespace {
@@ -11,25 +13,6 @@ constexpr char kMakerCode[] = "ZZ";
 constexpr std::size_t kComplementFirst = 0xA0;
 constexpr std::size_t kComplementLast = 0xBC;
 constexpr std::uint8_t kComplementBias = 0x19;
-constexpr std::size_t kDistinctBlock = 0x2000;
-
-// A different stream for every 8 KB block, its number in its first four bytes.
-void fillContent(std::vector<std::uint8_t>& rom) {
-    for (std::size_t block = 0; block * kDistinctBlock < rom.size(); ++block) {
-        std::uint32_t state = 0x85EBCA6Bu * static_cast<std::uint32_t>(block + 1);
-        const std::size_t start = block * kDistinctBlock;
-        const std::size_t end = std::min(rom.size(), start + kDistinctBlock);
-        for (std::size_t i = start; i < end; ++i) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            rom[i] = static_cast<std::uint8_t>(state >> 24);
-        }
-        for (std::size_t i = 0; i < 4 && start + i < end; ++i) {
-            rom[start + i] = static_cast<std::uint8_t>(block >> (8 * i));
-        }
-    }
-}
 
 }  // namespace
 
@@ -45,10 +28,9 @@ const std::uint8_t GbaDemoRom::kLogo[kLogoSize] = {
     0xD6, 0x25, 0xE4, 0x8B, 0x38, 0x0A, 0xAC, 0x72, 0x21, 0xD4, 0xF8, 0x07,
 };
 
-std::vector<std::uint8_t> GbaDemoRom::build(std::size_t romSize, const std::string& gameCode,
-                                            const std::string& title) {
+std::vector<std::uint8_t> GbaDemoRom::make(std::size_t romSize, const std::string& gameCode, const std::string& title) {
     std::vector<std::uint8_t> rom(std::max(romSize, kHeaderSize), 0);
-    fillContent(rom);
+    DemoPattern::fill(rom, 0, rom.size(), kSeed);
     std::fill(rom.begin(), rom.begin() + kHeaderSize, 0);
     std::copy(std::begin(kBranchOverHeader), std::end(kBranchOverHeader), rom.begin());
     std::copy(std::begin(kLogo), std::end(kLogo), rom.begin() + kLogoOffset);
@@ -58,6 +40,18 @@ std::vector<std::uint8_t> GbaDemoRom::build(std::size_t romSize, const std::stri
     rom[kFixedValueOffset] = kFixedValue;
     sealComplement(rom);
     return rom;
+}
+
+std::vector<std::uint8_t> GbaDemoRom::build(std::size_t size, const std::string& mapper, std::string& error) {
+    if (!mapper.empty()) {
+        error = "Game Boy Advance cartridges have no mapper";
+        return {};
+    }
+    if (size < kHeaderSize || size > kMaximumSize) {
+        error = "Game Boy Advance ROM sizes run from 192 bytes to 32 MB";
+        return {};
+    }
+    return make(size);
 }
 
 std::uint8_t GbaDemoRom::complement(const std::vector<std::uint8_t>& rom) {

@@ -24,11 +24,18 @@ public:
     static constexpr std::size_t kComplementOffset = 0xBD;
     static constexpr std::size_t kHeaderSize = 0xC0;
 
+    static constexpr std::size_t kMaximumSize = 0x2000000;
+    static constexpr std::uint32_t kSeed = 0x03;
+
     static const std::uint8_t kLogo[kLogoSize];
 
+    // The demo registry's builder: any size from the header's 192 bytes to 32 MB; the
+    // cartridges have no mapper, so `mapper` must be "".
+    static std::vector<std::uint8_t> build(std::size_t size, const std::string& mapper, std::string& error);
+
     // The game code is cut to four bytes and padded with zeros; so is the title to twelve.
-    static std::vector<std::uint8_t> build(std::size_t romSize, const std::string& gameCode = "RHDE",
-                                           const std::string& title = "ROMHOLD DEMO");
+    static std::vector<std::uint8_t> make(std::size_t romSize, const std::string& gameCode = "RHDE",
+                                          const std::string& title = "ROMHOLD DEMO");
 
     // Recomputes the complement check (0xBD), as a test must after changing header bytes.
     static void sealComplement(std::vector<std::uint8_t>& rom);

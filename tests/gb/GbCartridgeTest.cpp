@@ -43,7 +43,7 @@ std::array<std::uint8_t, 512> busWrite(Write write) {
 }
 
 GbAdapter makeAdapter(GbMapper mapper, std::size_t romSize, std::size_t ramSize = 0) {
-    return GbAdapter(GbCartridge(GbDemoRom::build(romSize, 0x00), mapper, ramSize));
+    return GbAdapter(GbCartridge(GbDemoRom::make(romSize, 0x00), mapper, ramSize));
 }
 
 // Which ROM bank a 16 KB window read shows (SIZE_MAX when it matches none).
@@ -212,7 +212,7 @@ void testTypes() {
 
 void testDemoRom() {
     for (std::size_t size = 0x8000; size <= 0x800000; size <<= 1) {
-        const std::vector<std::uint8_t> rom = GbDemoRom::build(size, 0x19, 0x02);
+        const std::vector<std::uint8_t> rom = GbDemoRom::make(size, 0x19, 0x02);
         check(rom.size() == size, "demo", "size");
         check(std::memcmp(rom.data() + 0x104, GbDemoRom::kLogo, 48) == 0, "demo", "logo");
         check(rom[0x148] == GbDemoRom::romSizeCode(size) && (0x8000u << rom[0x148]) == size, "demo", "size code");

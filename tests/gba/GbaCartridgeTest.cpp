@@ -73,7 +73,7 @@ const WindowCase kWindowCases[] = {
 
 void testWindow() {
     for (const WindowCase& row : kWindowCases) {
-        GbaAdapter adapter{GbaCartridge(GbaDemoRom::build(row.romSize))};
+        GbaAdapter adapter{GbaCartridge(GbaDemoRom::make(row.romSize))};
         const std::vector<std::uint8_t>& rom = adapter.cartridge().rom();
         check(adapter.command(romRead(row.address).data()), row.name, "read command accepted");
         std::vector<std::uint8_t> window(row.count);
@@ -96,7 +96,7 @@ void testOpenBusValues() {
     };
     const Row rows[] = {
         {0x800000, 0x0000}, {0x800002, 0x0001}, {0x9FFFFE, 0xFFFF}, {0x400000, 0x0000}, {0x420004, 0x0002}};
-    GbaAdapter adapter{GbaCartridge(GbaDemoRom::build(0x400000))};
+    GbaAdapter adapter{GbaCartridge(GbaDemoRom::make(0x400000))};
     for (const Row& row : rows) {
         adapter.command(romRead(row.address).data());
         std::uint8_t bytes[2] = {};
@@ -112,7 +112,7 @@ void testOpenBusValues() {
 void testDemoRom() {
     const std::size_t sizes[] = {0x100000, 0x400000, 0x1000000, 0x2000000};
     for (std::size_t size : sizes) {
-        const std::vector<std::uint8_t> rom = GbaDemoRom::build(size, "BQJE");
+        const std::vector<std::uint8_t> rom = GbaDemoRom::make(size, "BQJE");
         check(rom.size() == size, "demo", "size");
         check(std::memcmp(rom.data() + 4, GbaDemoRom::kLogo, 156) == 0, "demo", "logo");
         check(std::memcmp(rom.data() + 0xAC, "BQJE", 4) == 0, "demo", "game code");
