@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 using emu::GbAdapter;
@@ -42,8 +43,18 @@ std::array<std::uint8_t, 512> busWrite(Write write) {
     return block;
 }
 
+// Built once per size: the bank cases share their images.
+const std::vector<std::uint8_t>& demoImage(std::size_t romSize) {
+    static std::map<std::size_t, std::vector<std::uint8_t>> images;
+    auto found = images.find(romSize);
+    if (found == images.end()) {
+        found = images.emplace(romSize, GbDemoRom::make(romSize, 0x00)).first;
+    }
+    return found->second;
+}
+
 GbAdapter makeAdapter(GbMapper mapper, std::size_t romSize, std::size_t ramSize = 0) {
-    return GbAdapter(GbCartridge(GbDemoRom::make(romSize, 0x00), mapper, ramSize));
+    return GbAdapter(GbCartridge(demoImage(romSize), mapper, ramSize));
 }
 
 // Which ROM bank a 16 KB window read shows (SIZE_MAX when it matches none).

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <vector>
 
 using emu::GbaAdapter;
@@ -71,9 +72,19 @@ const WindowCase kWindowCases[] = {
     {"address bits past 32 MB are not wired", 0x400000, 0x2000000, 0, 1024, 0, 0, 0},
 };
 
+// Built once per size: the window cases share their images.
+const std::vector<std::uint8_t>& demoImage(std::size_t romSize) {
+    static std::map<std::size_t, std::vector<std::uint8_t>> images;
+    auto found = images.find(romSize);
+    if (found == images.end()) {
+        found = images.emplace(romSize, GbaDemoRom::make(romSize)).first;
+    }
+    return found->second;
+}
+
 void testWindow() {
     for (const WindowCase& row : kWindowCases) {
-        GbaAdapter adapter{GbaCartridge(GbaDemoRom::make(row.romSize))};
+        GbaAdapter adapter{GbaCartridge(demoImage(row.romSize))};
         const std::vector<std::uint8_t>& rom = adapter.cartridge().rom();
         check(adapter.command(romRead(row.address).data()), row.name, "read command accepted");
         std::vector<std::uint8_t> window(row.count);
@@ -96,7 +107,7 @@ void testOpenBusValues() {
     };
     const Row rows[] = {
         {0x800000, 0x0000}, {0x800002, 0x0001}, {0x9FFFFE, 0xFFFF}, {0x400000, 0x0000}, {0x420004, 0x0002}};
-    GbaAdapter adapter{GbaCartridge(GbaDemoRom::make(0x400000))};
+    GbaAdapter adapter{GbaCartridge(demoImage(0x400000))};
     for (const Row& row : rows) {
         adapter.command(romRead(row.address).data());
         std::uint8_t bytes[2] = {};
