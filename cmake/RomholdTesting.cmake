@@ -10,7 +10,11 @@ set(ROMHOLD_SANITIZER_ENV
     "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0"
     "LSAN_OPTIONS=suppressions=${_supp}/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
-    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${_supp}/tsan.supp")
+    # ignore_noninstrumented_modules: Qt is not built with TSan, and QThread::wait() learns
+    # that a thread ended through Qt's futex-based QMutex, which TSan cannot see; without it
+    # every destroyed QThread (QTest's watchdog included) is reported. Races in our own
+    # code are still reported.
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${_supp}/tsan.supp")
 
 function(romhold_add_test name)
     cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
