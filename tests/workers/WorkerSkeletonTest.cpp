@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -22,7 +21,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -75,31 +76,43 @@ struct Outcome {
     QList<int> errors;
 };
 
-class Recorder {
+// Collects the signals as the worker thread emits them. The lock, not QThread::wait, is
+// what orders the worker's writes before the test's reads for ThreadSanitizer, which
+// cannot see inside Qt's own synchronisation.
+class Recorder : public QObject {
 public:
-    explicit Recorder(WorkerBase& worker)
-        : log_(&worker, &WorkerBase::log),
-          progress_(&worker, &WorkerBase::set_progress),
-          error_(&worker, &WorkerBase::error) {}
+    explicit Recorder(WorkerBase& worker) {
+        connect(
+            &worker, &WorkerBase::log, this,
+            [this](const QString& line) {
+                std::lock_guard<std::mutex> guard(mutex_);
+                outcome_.lines << line;
+            },
+            Qt::DirectConnection);
+        connect(
+            &worker, &WorkerBase::set_progress, this,
+            [this](int ile, int max) {
+                std::lock_guard<std::mutex> guard(mutex_);
+                outcome_.progress << qMakePair(ile, max);
+            },
+            Qt::DirectConnection);
+        connect(
+            &worker, &WorkerBase::error, this,
+            [this](int err) {
+                std::lock_guard<std::mutex> guard(mutex_);
+                outcome_.errors << err;
+            },
+            Qt::DirectConnection);
+    }
 
     Outcome outcome() const {
-        Outcome result;
-        for (const QList<QVariant>& arguments : log_) {
-            result.lines << arguments.at(0).toString();
-        }
-        for (const QList<QVariant>& arguments : progress_) {
-            result.progress << qMakePair(arguments.at(0).toInt(), arguments.at(1).toInt());
-        }
-        for (const QList<QVariant>& arguments : error_) {
-            result.errors << arguments.at(0).toInt();
-        }
-        return result;
+        std::lock_guard<std::mutex> guard(mutex_);
+        return outcome_;
     }
 
 private:
-    QSignalSpy log_;
-    QSignalSpy progress_;
-    QSignalSpy error_;
+    mutable std::mutex mutex_;
+    Outcome outcome_;
 };
 
 Outcome runToEnd(WorkerBase& worker) {
@@ -438,12 +451,9 @@ void WorkerSkeletonTest::operationsTakeTurns() {
     dumper.fileName = folder_->filePath("game.md");
     dumper.romSize = 0x10000;
     StubInfo info;
-    std::thread::id dumpThread;
-    bool started = false;
+    std::atomic<bool> started{false};
     platform_->onRead([&](const fake::Call& call) {
-        if (call.path == kWindow && !started) {
-            started = true;
-            dumpThread = std::this_thread::get_id();
+        if (call.path == kWindow && !started.exchange(true)) {
             info.start();
             // Give the Info every chance to cut in; it must not.
             QThread::msleep(200);
@@ -456,6 +466,7 @@ void WorkerSkeletonTest::operationsTakeTurns() {
     QCOMPARE(infoRecorder.outcome().lines.size(), 5);
 
     const std::vector<fake::Call> calls = platform_->calls();
+    const std::thread::id dumpThread = platform_->reads(kWindow).at(0).thread;
     std::size_t lastOfDump = 0;
     std::size_t firstOfInfo = calls.size();
     for (std::size_t i = 0; i < calls.size(); ++i) {
