@@ -14,17 +14,26 @@ namespace {
 constexpr int kFirstScannedDrive = 3;  // D; A, B and C are never the reader
 constexpr int kLastScannedDrive = 25;  // Z
 constexpr DWORD kLabelCapacity = 256;
-// Unbuffered access wants sector-aligned buffers, offsets and sizes. 4096 is a multiple of
-// every sector size in use, so one alignment serves all of them.
-constexpr std::uint64_t kSectorAlignment = 4096;
+// Unbuffered access wants offsets and sizes in whole sectors and a sector-aligned buffer.
+// The buffer comes from VirtualAlloc (page-aligned, so aligned for every sector size up to
+// a page); offsets and sizes follow the drive's own sector size, and 4096 where the drive
+// does not tell it, since that is a multiple of every sector size in use.
+constexpr DWORD kPageSize = 4096;
 constexpr long long kFailed = -1;
 
-std::uint64_t alignDown(std::uint64_t value) {
-    return value - value % kSectorAlignment;
-}
-
-std::uint64_t alignUp(std::uint64_t value) {
-    return alignDown(value + kSectorAlignment - 1);
+DWORD sectorSize(const std::string& path) {
+    if (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) {
+        const std::string root = path.substr(0, 2) + "\\";
+        DWORD sectorsPerCluster = 0;
+        DWORD bytesPerSector = 0;
+        DWORD freeClusters = 0;
+        DWORD clusters = 0;
+        if (GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters) &&
+            bytesPerSector >= 512 && bytesPerSector <= kPageSize && (bytesPerSector & (bytesPerSector - 1)) == 0) {
+            return bytesPerSector;
+        }
+    }
+    return kPageSize;
 }
 
 class Handle {
@@ -106,10 +115,13 @@ long long WindowsPlatform::readAt(const std::string& path, void* buffer, std::si
     if (buffer == nullptr) {
         return kFailed;
     }
-    // Read the sector-aligned span around the request into an aligned buffer, then hand
-    // out the caller's part of it.
-    const std::uint64_t start = alignDown(offset);
-    const std::uint64_t span = alignUp(offset + count) - start;
+    // Read the whole sectors around the request into an aligned buffer, then hand out the
+    // caller's part of it. The device link asks for multiples of 1024, which are whole
+    // sectors on the usual 512-byte drives, so nothing more than asked is read there.
+    const std::uint64_t sector = sectorSize(path);
+    const std::uint64_t start = offset - offset % sector;
+    const std::uint64_t end = (offset + count + sector - 1) / sector * sector;
+    const std::uint64_t span = end - start;
     if (span > 0xFFFFFFFFu) {
         return kFailed;
     }
