@@ -6,6 +6,7 @@
 #include "emulator/cartridges/GbaAdapter.h"
 #include "emulator/cartridges/MegaDriveCartridge.h"
 #include "emulator/cartridges/MsxAdapter.h"
+#include "emulator/cartridges/SfcAdapter.h"
 #include "emulator/cartridges/SmsAdapter.h"
 
 namespace emu {
@@ -18,6 +19,7 @@ const CartridgeFactory::Row kRows[] = {
     {"sms", "Master System", &SmsAdapter::create},
     {"gb", "Game Boy / Game Boy Color", &GbAdapter::fromRom},
     {"gba", "Game Boy Advance", &GbaAdapter::fromRom},
+    {"sfc", "Super Famicom / SNES", &SfcAdapter::create},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "emulator/demo/GbaDemoRom.h"
 #include "emulator/demo/MegaDriveDemoRom.h"
 #include "emulator/demo/MsxDemoRom.h"
+#include "emulator/demo/SfcDemoRom.h"
 #include "emulator/demo/SmsDemoRom.h"
 
 namespace emu {
@@ -22,6 +23,7 @@ const DemoRoms::Row kRows[] = {
     {"sms", "(none), slot2, ram", &SmsDemoRom::build},
     {"gb", "(none), none, mbc1, mbc2, mbc3, mbc5", &GbDemoRom::build},
     {"gba", "(none)", &GbaDemoRom::build},
+    {"sfc", "(none), lorom, lorom-sram, hirom, exhirom, sdd1, superfx, 96mbit", &SfcDemoRom::build},
 };
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "emulator/cartridges/SfcBoard.h"
+
+#include <utility>
+
+#include "emulator/RomMirror.h"
+
+namespace emu {
+
+SfcBoard::SfcBoard(std::vector<std::uint8_t> rom, std::vector<std::uint8_t> ram)
+    : rom_(std::move(rom)), ram_(std::move(ram)) {}
+
+void SfcBoard::write(std::uint32_t, std::uint8_t) {}
+
+std::uint8_t SfcBoard::romAt(std::uint32_t romAddress) const {
+    if (rom_.empty()) {
+        return kOpenBus;
+    }
+    return rom_[RomMirror::offset(romAddress, rom_.size())];
+}
+
+std::uint8_t SfcBoard::ramAt(std::uint32_t ramAddress) const {
+    if (ram_.empty()) {
+        return kOpenBus;
+    }
+    return ram_[ramAddress % ram_.size()];
+}
+
+void SfcBoard::setRamAt(std::uint32_t ramAddress, std::uint8_t value) {
+    if (!ram_.empty()) {
+        ram_[ramAddress % ram_.size()] = value;
+    }
+}
+
+}  // namespace emu

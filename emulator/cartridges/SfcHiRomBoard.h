@@ -1,0 +1,16 @@
+// HiROM board (PCB "J"): A0-A21 reach the ROM, A22 and A23 do not, so banks 0x00-0x3F,
+// 0x40-0x7F, 0x80-0xBF and 0xC0-0xFF all show the same 4 MB, 64 KB per bank.
+#pragma once
+
+#include "emulator/cartridges/SfcBoard.h"
+
+namespace emu {
+
+class SfcHiRomBoard : public SfcBoard {
+public:
+    explicit SfcHiRomBoard(std::vector<std::uint8_t> rom);
+
+    std::uint8_t read(std::uint32_t address) const override;
+};
+
+}  // namespace emu
