@@ -1,0 +1,251 @@
+// The Master System workers end to end: a synthetic cartridge on the emulated reader's Mega
+// Drive bus, the real workers through the real device link, the log lines, selections,
+// progress, saved file and the bank writes and window reads that reached the reader.
+#include "RomForge.h"
+#include "WorkerRig.h"
+#include "data/GameTables.h"
+#include "device/Checksums.h"
+#include "device/DeviceLink.h"
+#include "emulator/cartridges/SmsAdapter.h"
+#include "emulator/demo/SmsDemoRom.h"
+#include "sms/smsThreadDump.h"
+#include "sms/smsThreadInfo.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr std::size_t kKeyBytes = 0x2000;
+constexpr std::uint32_t kBus = 2;  // bus byte address of cartridge address A is 2A
+
+std::vector<std::uint8_t> demoRom(std::size_t size) {
+    return emu::SmsDemoRom::build(size, 0x5A5u + static_cast<std::uint32_t>(size));
+}
+
+// Patches the last four bytes of the first 8 KB so that they hit `key`, and keeps the
+// header checksum right by adding the difference to the bytes from 0x2000 on.
+std::vector<std::uint8_t> romWithKey(std::size_t size, std::uint32_t key) {
+    std::vector<std::uint8_t> rom = demoRom(size);
+    const std::uint8_t code = rom[emu::SmsDemoRom::headerOffset(size) + 15] & 0x0F;
+    const std::uint16_t sum = emu::SmsDemoRom::checksum(rom, code);
+    if (!romforge::forceCrc32(rom, kKeyBytes, kKeyBytes - 4, key)) {
+        qFatal("no patch for key %08x", key);
+    }
+    unsigned missing = static_cast<std::uint16_t>(sum - emu::SmsDemoRom::checksum(rom, code));
+    for (std::size_t at = kKeyBytes; missing > 0 && at < emu::SmsDemoRom::headerOffset(size); ++at) {
+        const unsigned add = qMin(missing, 255u - rom[at]);
+        rom[at] = static_cast<std::uint8_t>(rom[at] + add);
+        missing -= add;
+    }
+    if (missing != 0 || emu::SmsDemoRom::checksum(rom, code) != sum) {
+        qFatal("checksum not kept");
+    }
+    return rom;
+}
+
+const tables::SmsGame* rowOfSize(std::uint32_t size) {
+    for (const tables::SmsGame& game : tables::smsGames()) {
+        if (game.key && game.romSize == size && tables::findSmsGame(*game.key) == &game) {
+            return &game;
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<emu::Adapter> cartridge(const std::vector<std::uint8_t>& rom, const QString& board) {
+    std::string error;
+    std::unique_ptr<emu::Adapter> adapter = emu::SmsAdapter::create(rom, board.toStdString(), error);
+    if (!adapter) {
+        qFatal("%s", error.c_str());
+    }
+    return adapter;
+}
+
+const QStringList kMissLines = {QStringLiteral("Can not auto detect cartridge information"),
+                                QStringLiteral("Please set ROM SIZE by yourself to dump the ROM"),
+                                QStringLiteral("\r\n")};
+
+// What earlier operations left in the reader and the cartridge before the worker runs.
+void prepare(WorkerRig& rig, const QString& before) {
+    if (before == "gb-info") {
+        QVERIFY(rig.send(0x02F0));
+        QVERIFY(rig.send(0x0102));
+    } else if (before == "sms-info") {
+        smsThreadInfo info;
+        rig.runInfo(info);
+    } else if (before == "ram-on") {
+        QVERIFY(rig.send(0x0113));
+        QVERIFY(rig.send(0x0613, kBus * 0xFFFC, 0x08));
+    } else if (before == "shift-and-banks") {
+        QVERIFY(rig.send(0x0113));
+        QVERIFY(rig.send(0x0613, kBus * 0xFFFC, 0x0A));
+        QVERIFY(rig.send(0x0613, kBus * 0xFFFD, 5));
+        QVERIFY(rig.send(0x0613, kBus * 0xFFFE, 6));
+        QVERIFY(rig.send(0x0613, kBus * 0xFFFF, 7));
+    }
+    rig.reader().clearEvents();
+}
+
+}  // namespace
+
+class SmsWorkersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void info_data();
+    void info();
+    void dump_data();
+    void dump();
+    void dumpFailures();
+};
+
+void SmsWorkersTest::info_data() {
+    QTest::addColumn<int>("romSize");
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<bool>("hit");
+    QTest::addColumn<QString>("before");
+
+    QTest::newRow("hit, 432 KB") << 0x6C000 << "" << true << "";
+    QTest::newRow("hit, 256 KB") << 0x40000 << "" << true << "";
+    QTest::newRow("hit, 32 KB board without mapper") << 0x8000 << "" << true << "";
+    QTest::newRow("hit, 48 KB board without mapper") << 0xC000 << "" << true << "";
+    QTest::newRow("hit, mapper banking slot 2 only") << 0x40000 << "slot2" << true << "";
+    QTest::newRow("hit, RAM, bank shift and banks left set") << 0x40000 << "ram" << true << "shift-and-banks";
+    QTest::newRow("hit after a GB Info") << 0x40000 << "" << true << "gb-info";
+    QTest::newRow("miss") << 0x20000 << "" << false << "";
+}
+
+void SmsWorkersTest::info() {
+    QFETCH(int, romSize);
+    QFETCH(QString, board);
+    QFETCH(bool, hit);
+    QFETCH(QString, before);
+    const tables::SmsGame* game = hit ? rowOfSize(static_cast<std::uint32_t>(romSize)) : nullptr;
+    if (hit && game == nullptr) {
+        QSKIP("the SMS table has no row of that size");
+    }
+    const std::vector<std::uint8_t> rom = game ? romWithKey(romSize, *game->key) : demoRom(romSize);
+    if (!game) {
+        QVERIFY(tables::findSmsGame(device::crc32(rom.data(), kKeyBytes)) == nullptr);
+    }
+    WorkerRig rig(cartridge(rom, board));
+    prepare(rig, before);
+
+    smsThreadInfo worker;
+    const InfoRun run = rig.runInfo(worker);
+
+    if (game) {
+        QCOMPARE(
+            run.lines,
+            QStringList({"Find game: " + game->title,
+                         QStringLiteral("Please set ROM SIZE to %1 Kbytes to dump ROM.").arg(game->romSize / 1024)}));
+        QCOMPARE(run.romSizes, QVector<int>{static_cast<int>(game->romSize)});
+    } else {
+        QCOMPARE(run.lines, kMissLines);
+        QVERIFY(run.romSizes.isEmpty());
+    }
+    // Bus start; ROM in slot 2, no shift, bank 0 everywhere; then the 8 KB of slot 0.
+    QCOMPARE(rig.codes(), (std::vector<std::uint16_t>{0x0113, 0x0613, 0x0613, 0x0613, 0x0613, 0x0613}));
+    QCOMPARE(rig.busWrites(),
+             (std::vector<BusWrite>{
+                 {kBus * 0xFFFC, 0}, {kBus * 0xFFFD, 0}, {kBus * 0xFFFE, 0}, {kBus * 0xFFFF, 0}, {kBus * 0xFFFF, 0}}));
+    QCOMPARE(rig.reads(), (std::vector<QPair<std::uint64_t, std::size_t>>{{0, 0x4000}}));
+}
+
+void SmsWorkersTest::dump_data() {
+    QTest::addColumn<int>("romSize");
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<QString>("before");
+
+    QTest::newRow("8 KB, no mapper") << 0x2000 << ""
+                                     << "sms-info";
+    QTest::newRow("32 KB, no mapper") << 0x8000 << ""
+                                      << "sms-info";
+    QTest::newRow("32 KB, no Info since plugged in") << 0x8000 << ""
+                                                     << "";
+    QTest::newRow("48 KB, no mapper") << 0xC000 << ""
+                                      << "sms-info";
+    QTest::newRow("48 KB after a GB Info") << 0xC000 << ""
+                                           << "gb-info";
+    QTest::newRow("64 KB") << 0x10000 << ""
+                           << "sms-info";
+    QTest::newRow("128 KB") << 0x20000 << ""
+                            << "sms-info";
+    QTest::newRow("432 KB") << 0x6C000 << ""
+                            << "sms-info";
+    QTest::newRow("800 KB") << 0xC8000 << ""
+                            << "sms-info";
+    QTest::newRow("1 MB") << 0x100000 << ""
+                          << "sms-info";
+    QTest::newRow("1 MB after a GB Info") << 0x100000 << ""
+                                          << "gb-info";
+    QTest::newRow("256 KB, mapper banking slot 2 only") << 0x40000 << "slot2"
+                                                        << "sms-info";
+    QTest::newRow("256 KB, cartridge RAM left over slot 2") << 0x40000 << "ram"
+                                                            << "ram-on";
+    QTest::newRow("512 KB, bank shift and banks left set") << 0x80000 << "ram"
+                                                           << "shift-and-banks";
+}
+
+void SmsWorkersTest::dump() {
+    QFETCH(int, romSize);
+    QFETCH(QString, board);
+    QFETCH(QString, before);
+    const std::vector<std::uint8_t> rom = demoRom(romSize);
+    WorkerRig rig(cartridge(rom, board));
+    prepare(rig, before);
+
+    smsThreadDump worker;
+    const DumpRun run = rig.runDump(worker, romSize);
+
+    QCOMPARE(run.errors, QVector<int>{1});
+    QVERIFY(run.fileExists);
+    QCOMPARE(run.file.size(), romSize);
+    QVERIFY(run.file == QByteArray(reinterpret_cast<const char*>(rom.data()), romSize));
+    const std::uint32_t crc = device::crc32(rom.data(), static_cast<std::size_t>(romSize));
+    QVERIFY(run.lines.contains("Save file success." + run.fileName));
+    QVERIFY(run.lines.contains("File CRC: 0x" + QString::number(crc, 16)));
+
+    QVector<QPair<int, int>> progress{{1, romSize}};
+    std::vector<std::uint16_t> codes{0x0113};
+    std::vector<BusWrite> writes;
+    std::vector<QPair<std::uint64_t, std::size_t>> reads;
+    if (romSize <= 0xC000) {
+        // All three slots as they stand, whatever the size.
+        for (int slot = 0; slot < 3; ++slot) {
+            progress.append({(slot + 1) * 0x4000, romSize});
+            reads.push_back({static_cast<std::uint64_t>(slot) * 0x8000, 0x8000});
+        }
+    } else {
+        // ROM in slot 2 and no bank shift, then each bank through 0xFFFF into slot 2.
+        codes.push_back(0x0613);
+        writes.push_back({kBus * 0xFFFC, 0});
+        for (int k = 0; k < romSize / 0x4000; ++k) {
+            progress.append({k * 0x4000, romSize});
+            codes.push_back(0x0613);
+            writes.push_back({kBus * 0xFFFF, static_cast<std::uint16_t>(k)});
+            reads.push_back({0x10000, 0x8000});
+        }
+    }
+    progress.append({1, 1});
+    QCOMPARE(run.progress, progress);
+    QCOMPARE(rig.codes(), codes);
+    QCOMPARE(rig.busWrites(), writes);
+    QCOMPARE(rig.reads(), reads);
+}
+
+void SmsWorkersTest::dumpFailures() {
+    const std::vector<std::uint8_t> rom = demoRom(0x40000);
+    WorkerRig rig(cartridge(rom, ""));
+    rig.reader().vanishAfterReads(3);
+    smsThreadDump worker;
+    const DumpRun run = rig.runDump(worker, 0x40000);
+
+    QCOMPARE(run.errors, QVector<int>{0});
+    QCOMPARE(run.progress.last(), qMakePair(1, 1));
+    QVERIFY2(run.lines.contains("Can not send command 0x0613 to the device."), qPrintable(run.lines.join(" | ")));
+    QVERIFY(!run.fileExists);
+}
+
+QTEST_GUILESS_MAIN(SmsWorkersTest)
+#include "SmsWorkersTest.moc"
