@@ -230,6 +230,7 @@ int ReaderFilesystem::run(const std::string& programName, const std::string& mou
     const fuse_operations operations = makeOperations();
 
     fuse* session = fuse_new(&args, &operations, sizeof operations, this);
+    fuse_opt_free_args(&args);
     if (!session) {
         return 1;
     }
