@@ -1,7 +1,11 @@
-// Dump worker of this console family: reads the whole ROM into the dump buffer.
+// Dump worker of the MSX / MSX2 cartridge slot: ROMs up to 32 KB are read where they
+// answer; larger ones 16 KB at a time, each chunk banked in by the selected mapper's own
+// register writes and read where that mapper shows it.
 #pragma once
 
 #include "DumpWorker.h"
+
+#include <cstdint>
 
 class msxThreadDump : public MapperDumpWorker {
     Q_OBJECT
@@ -10,4 +14,12 @@ public:
 
 protected:
     bool readRom(QByteArray& image) override;
+    // Whole 16 KB chunks, so the last one has room when ROM size is not a multiple.
+    qint64 bufferSize() const override;
+
+private:
+    bool readSmall(QByteArray& image);
+    bool readWholeSlot(QByteArray& image);
+    bool readBanked(QByteArray& image, int routine);
+    bool writeByte(std::uint16_t address, std::uint8_t value);
 };

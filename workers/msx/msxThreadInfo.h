@@ -1,7 +1,16 @@
-// Information worker of this console family: identifies the cartridge in the reader.
+// Information worker of the MSX / MSX2 cartridge slot: finds the first 8 KB that answer (at
+// 0x4000, else at 0x8000), looks their CRC-32 up in the MSX game table and pre-sets the
+// dump's ROM size and mapper. MSX ROMs carry no header that names their board, so a
+// cartridge the table does not know must be set up by hand.
 #pragma once
 
 #include "InfoWorker.h"
+
+#include <cstdint>
+
+namespace tables {
+struct MsxGame;
+}
 
 class msxThreadInfo : public InfoWorker {
     Q_OBJECT
@@ -10,4 +19,11 @@ public:
 
 protected:
     void identify() override;
+
+    // The first table record with this key, or nullptr.
+    virtual const tables::MsxGame* findGame(std::uint32_t key) const;
+
+private:
+    void report(const tables::MsxGame& game);
+    void reportUnknown();
 };
