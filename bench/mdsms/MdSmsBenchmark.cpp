@@ -2,7 +2,7 @@
 // the protocol's floor: the same command blocks and window reads replayed with no worker.
 // Two sizes per console show how the time grows. The dumped files go to memory (/dev/shm)
 // where there is one, so that the disk's flush does not stand in for the dump's own cost.
-// Usage: romhold-bench-mdsms [repetitions] [output folder]
+// Usage: romhold-bench-mdsms [repetitions] [output folder] [md|sms]
 #include "bench/harness/BenchTimer.h"
 #include "bench/harness/EmulatedReaderRig.h"
 #include "bench/harness/ReplayScript.h"
@@ -120,7 +120,11 @@ int main(int argc, char** argv) {
     std::size_t previousSize = 0;
     const char* previousConsole = "";
     bool allGood = true;
+    const std::string only = argc > 3 ? argv[3] : "";
     for (const Case& c : kCases) {
+        if (!only.empty() && only != c.console) {
+            continue;
+        }
         const Result r = measure(c, repetitions, dir.filePath("bench.bin"));
         const bool good = r.dump.ok && r.floor.ok && r.identical;
         allGood = allGood && good;

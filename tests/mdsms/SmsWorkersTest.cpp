@@ -179,6 +179,8 @@ void SmsWorkersTest::dump_data() {
                           << "sms-info";
     QTest::newRow("1 MB after a GB Info") << 0x100000 << ""
                                           << "gb-info";
+    QTest::newRow("72 KB, not whole banks") << 0x12000 << ""
+                                            << "sms-info";
     QTest::newRow("256 KB, mapper banking slot 2 only") << 0x40000 << "slot2"
                                                         << "sms-info";
     QTest::newRow("256 KB, cartridge RAM left over slot 2") << 0x40000 << "ram"
@@ -220,7 +222,8 @@ void SmsWorkersTest::dump() {
         // ROM in slot 2 and no bank shift, then each bank through 0xFFFF into slot 2.
         codes.push_back(0x0613);
         writes.push_back({kBus * 0xFFFC, 0});
-        for (int k = 0; k < romSize / 0x4000; ++k) {
+        // A size that is no whole number of banks still gets its last bytes.
+        for (int k = 0; k < (romSize + 0x3FFF) / 0x4000; ++k) {
             progress.append({k * 0x4000, romSize});
             codes.push_back(0x0613);
             writes.push_back({kBus * 0xFFFF, static_cast<std::uint16_t>(k)});

@@ -26,11 +26,10 @@ bool smsThreadDump::sms_write(std::uint16_t address, std::uint16_t value) {
 }
 
 bool smsThreadDump::readSlot(int slot, char* destination) {
-    QByteArray window(static_cast<int>(smsbus::kSlotWindowSize), '\0');
-    if (!readWindow(smsbus::slotWindow(slot), window.data(), smsbus::kSlotWindowSize)) {
+    if (!readWindow(smsbus::slotWindow(slot), window_.data(), smsbus::kSlotWindowSize)) {
         return false;
     }
-    smsbus::takeCartridgeBytes(window.constData(), smsbus::kSlotWindowSize, destination);
+    smsbus::takeCartridgeBytes(window_.constData(), smsbus::kSlotWindowSize, destination);
     return true;
 }
 
@@ -42,14 +41,18 @@ bool smsThreadDump::readRom(QByteArray& image) {
         return false;
     }
     emit set_progress(1, romSize);
+    // One window buffer for the whole run; it holds the bus words of one slot at a time.
+    window_ = QByteArray(static_cast<int>(smsbus::kSlotWindowSize), '\0');
     const int bank = static_cast<int>(smsbus::kSlotSize);
 
     if (romSize <= kUnmappedSize) {
         for (int slot = 0; slot < smsbus::kSlots; ++slot) {
             if (!readSlot(slot, image.data() + slot * bank) || !chunkDone((slot + 1) * bank, romSize)) {
+                window_.clear();
                 return false;
             }
         }
+        window_.clear();
         return true;
     }
 
@@ -62,8 +65,10 @@ bool smsThreadDump::readRom(QByteArray& image) {
     for (int k = 0; k < banks; ++k) {
         if (!sms_write(smsbus::kSlot2Register, static_cast<std::uint16_t>(k)) ||
             !readSlot(kBankSlot, image.data() + k * bank) || !chunkDone(k * bank, romSize)) {
+            window_.clear();
             return false;
         }
     }
+    window_.clear();
     return true;
 }

@@ -6,6 +6,8 @@
 
 #include "DumpWorker.h"
 
+#include <QByteArray>
+
 #include <cstdint>
 
 class smsThreadDump : public DumpWorker {
@@ -22,4 +24,6 @@ private:
     bool sms_write(std::uint16_t address, std::uint16_t value);
     // Reads the 16 KB of slot `slot` into `destination`.
     bool readSlot(int slot, char* destination);
+
+    QByteArray window_;
 };
