@@ -1,0 +1,105 @@
+#include "TabDialog.h"
+
+#include "ConsoleTable.h"
+#include "ui/TabAbout.h"
+#include "ui/TabGui.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kMinimumWidth = 400;
+constexpr int kMinimumHeight = 300;
+constexpr int kConsoleIconSize = 36;
+constexpr int kButtonRowSpacing = 2;
+constexpr int kOperationTab = 0;
+
+// Only the console buttons are styled; every other control keeps the application style.
+const char kConsoleButtonStyle[] =
+    "QToolButton:hover{"
+    "color: rgb(255, 255, 255);"
+    "min-height: 20;"
+    "border-style: solid;"
+    "border-top-left-radius: 2px;"
+    "border-top-right-radius: 2px;"
+    "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop:0 rgb(226,236,241), stop: 0.3 "
+    "rgb(160,160,160), stop: 1 rgb(120,120,120));"
+    "border: 1px;"
+    "border-radius: 5px;"
+    "padding: 2px 4px;"
+    "}"
+    "QToolButton:pressed{"
+    "color: rgb(255, 255, 255);"
+    "min-height: 20;"
+    "border-style: solid;"
+    "border-top-left-radius: 2px;"
+    "border-top-right-radius: 2px;"
+    "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop:0 rgb(226,236,241), stop: 0.3 "
+    "rgb(190,190,190), stop: 1 rgb(160,160,160));"
+    "border: 1px;"
+    "border-radius: 5px;"
+    "padding: 2px 4px;"
+    "}";
+}  // namespace
+
+TabDialog::TabDialog(QWidget* parent) : QDialog(parent) {
+    // The build date stays as the compiler writes it, e.g. "Aug 28 2020".
+    setWindowTitle(tr("Kestrin Romhold client build - ") + QStringLiteral(__DATE__));
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->addTab(new TabGui, QString());
+    tabs_->addTab(new TabAbout, tr("About"));
+
+    auto* outer = new QVBoxLayout;
+    auto* buttonRow = new QHBoxLayout;
+
+    for (int i = 0; i < ConsoleTable::kSize; ++i) {
+        const ConsoleEntry& console = ConsoleTable::entry(i);
+        auto* button = new QToolButton(this);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIcon(QIcon(QString::fromLatin1(console.image)));
+        button->setIconSize(QSize(kConsoleIconSize, kConsoleIconSize));
+        button->setToolTip(QString::fromLatin1(console.label));
+        button->setObjectName(QStringLiteral("consoleButton%1").arg(i));
+        buttonRow->addWidget(button);
+        consoleButtons_[i] = button;
+    }
+    buttonRow->setSpacing(kButtonRowSpacing);
+    setStyleSheet(QString::fromLatin1(kConsoleButtonStyle));
+    buttonRow->addStretch();
+
+    outer->addLayout(buttonRow);
+    outer->addWidget(tabs_);
+    setLayout(outer);
+
+    for (QToolButton* button : consoleButtons_) {
+        connect(button, &QToolButton::clicked, this, &TabDialog::select_dumper);
+    }
+
+    const ConsoleEntry& first = ConsoleTable::entry(0);
+    tabs_->setTabText(kOperationTab, QString::fromLatin1(first.label));
+    tabs_->setTabIcon(kOperationTab, QIcon(QString::fromLatin1(first.image)));
+}
+
+void TabDialog::select_dumper() {
+    if (tabs_->currentIndex() != kOperationTab) {
+        return;
+    }
+    auto* button = qobject_cast<QToolButton*>(sender());
+    if (button == nullptr) {
+        return;
+    }
+    const ConsoleEntry* console = ConsoleTable::findByLabel(button->toolTip().toUtf8().constData());
+    if (console == nullptr) {
+        return;
+    }
+    tabs_->setTabText(kOperationTab, QString::fromLatin1(console->label));
+    tabs_->setTabIcon(kOperationTab, QIcon(QString::fromLatin1(console->image)));
+    if (auto* page = qobject_cast<TabGui*>(tabs_->currentWidget())) {
+        page->select_console(console->code);
+    }
+}

@@ -1,0 +1,354 @@
+// The main window and its operation page: the start state, the console buttons on both
+// tabs, the end of an operation, progress, and the buttons that start nothing.
+#include "LogLines.h"
+#include "app/TabDialog.h"
+#include "ui/Settings.h"
+#include "ui/TabGui.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+const char* const kOperationButtons[] = {"infoButton", "dumpButton", "flashButton", "readRamButton", "writeRamButton"};
+
+struct Window {
+    TabDialog dialog;
+    QTabWidget* tabs = dialog.findChild<QTabWidget*>();
+    TabGui* page = dialog.findChild<TabGui*>();
+    QTextEdit* log = dialog.findChild<QTextEdit*>(QStringLiteral("log"));
+    QProgressBar* progress = dialog.findChild<QProgressBar*>(QStringLiteral("progress"));
+
+    QToolButton* consoleButton(int i) const {
+        return dialog.findChild<QToolButton*>(QStringLiteral("consoleButton%1").arg(i));
+    }
+    QPushButton* button(const char* name) const { return dialog.findChild<QPushButton*>(QLatin1String(name)); }
+};
+
+// Everything on the page a do-nothing button could change.
+struct PageState {
+    QStringList lines;
+    QVector<bool> enabled;
+    int minimum, maximum, value;
+    int console;
+
+    static PageState of(const Window& w) {
+        PageState state{logLines(w.log),          {}, w.progress->minimum(), w.progress->maximum(), w.progress->value(),
+                        w.page->selectedConsole()};
+        for (const char* name : kOperationButtons) {
+            state.enabled << w.button(name)->isEnabled();
+        }
+        state.enabled << w.button("cancelButton")->isEnabled();
+        return state;
+    }
+    bool operator==(const PageState& o) const {
+        return lines == o.lines && enabled == o.enabled && minimum == o.minimum && maximum == o.maximum &&
+               value == o.value && console == o.console;
+    }
+};
+
+void verifyIdle(const Window& w) {
+    for (const char* name : kOperationButtons) {
+        QVERIFY2(w.button(name)->isEnabled(), name);
+    }
+    QVERIFY(!w.button("cancelButton")->isEnabled());
+    QCOMPARE(w.progress->minimum(), 0);
+    QCOMPARE(w.progress->maximum(), 1);
+    QCOMPARE(w.progress->value(), 0);
+}
+
+// Runs `handle` on the first modal file dialog that opens while `action` runs.
+void withFileDialog(const std::function<void()>& action, const std::function<void(QFileDialog*)>& handle) {
+    bool handled = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && !handled) {
+            handled = true;
+            handle(dialog);
+        }
+    });
+    poll.start();
+    action();
+    poll.stop();
+    QVERIFY2(handled, "no file dialog opened");
+}
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startState();
+    void consoleImages_data();
+    void consoleImages();
+    void consoleButtons_data();
+    void consoleButtons();
+    void sameConsoleAgainKeepsChoices();
+    void printError_data();
+    void printError();
+    void setProgress();
+    void lineBreakMakesTwoParagraphs();
+    void selectConsoleByCode();
+    void unusedButtonsDoNothing_data();
+    void unusedButtonsDoNothing();
+    void dumpDialogCancelled_data();
+    void dumpDialogCancelled();
+};
+
+void WindowTest::startState() {
+    Window w;
+    const QString prefix = QStringLiteral("Kestrin Romhold client build - ");
+    QVERIFY(w.dialog.windowTitle().startsWith(prefix));
+    QVERIFY(QRegularExpression(QStringLiteral("^[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}$"))
+                .match(w.dialog.windowTitle().mid(prefix.size()))
+                .hasMatch());
+    QCOMPARE(w.dialog.minimumSize(), QSize(400, 300));
+
+    QCOMPARE(w.tabs->count(), 2);
+    QCOMPARE(w.tabs->tabText(0), QStringLiteral("MD/GEN"));
+    QVERIFY(!w.tabs->tabIcon(0).isNull());
+    QCOMPARE(w.tabs->tabText(1), QStringLiteral("About"));
+    QCOMPARE(w.tabs->currentIndex(), 0);
+    QCOMPARE(w.tabs->widget(0), static_cast<QWidget*>(w.page));
+
+    const char* const labels[] = {"MD/GEN", "SMS", "MSX/MSX2", "SFC/SNES", "GB/GBC", "GBA"};
+    for (int i = 0; i < 6; ++i) {
+        QToolButton* button = w.consoleButton(i);
+        QVERIFY(button != nullptr);
+        QCOMPARE(button->toolTip(), QString::fromLatin1(labels[i]));
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QVERIFY(button->text().isEmpty());
+        QVERIFY(!button->icon().isNull());
+        QCOMPARE(button->iconSize(), QSize(36, 36));
+    }
+    // The buttons sit in one row, in table order, left to right.
+    w.dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.dialog));
+    for (int i = 1; i < 6; ++i) {
+        QVERIFY(w.consoleButton(i - 1)->x() < w.consoleButton(i)->x());
+        QCOMPARE(w.consoleButton(i - 1)->y(), w.consoleButton(i)->y());
+    }
+
+    QCOMPARE(logLines(w.log), (QStringList{"Please select a console", "Default is MD", ""}));
+    QVERIFY(w.log->isReadOnly());
+    verifyIdle(w);
+    QCOMPARE(w.page->selectedConsole(), 19);
+    QCOMPARE(w.page->settings()->consoleCode(), 19);
+}
+
+void WindowTest::consoleImages_data() {
+    QTest::addColumn<QString>("path");
+    for (const char* name : {"md", "sms", "msx", "sfc", "gb", "gba"}) {
+        QTest::newRow(name) << QStringLiteral(":/images/%1.png").arg(QLatin1String(name));
+    }
+}
+
+void WindowTest::consoleImages() {
+    QFETCH(QString, path);
+    const QImage image(path);
+    QCOMPARE(image.size(), QSize(256, 256));
+}
+
+void WindowTest::consoleButtons_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("code");
+    QTest::newRow("MD/GEN") << 0 << "MD/GEN" << 19;
+    QTest::newRow("SMS") << 1 << "SMS" << 18;
+    QTest::newRow("MSX/MSX2") << 2 << "MSX/MSX2" << 20;
+    QTest::newRow("SFC/SNES") << 3 << "SFC/SNES" << 15;
+    QTest::newRow("GB/GBC") << 4 << "GB/GBC" << 2;
+    QTest::newRow("GBA") << 5 << "GBA" << 3;
+}
+
+void WindowTest::consoleButtons() {
+    QFETCH(int, button);
+    QFETCH(QString, label);
+    QFETCH(int, code);
+
+    Window w;
+    // Start from another console, so that the press visibly changes something.
+    const int other = button == 3 ? 5 : 3;
+    QTest::mouseClick(w.consoleButton(other), Qt::LeftButton);
+    QTest::mouseClick(w.consoleButton(button), Qt::LeftButton);
+    QCOMPARE(w.tabs->tabText(0), label);
+    QCOMPARE(logLines(w.log).last(), QStringLiteral("Select : ") + label);
+    QCOMPARE(w.page->selectedConsole(), code);
+    QCOMPARE(w.page->settings()->consoleCode(), code);
+    const qint64 iconKey = w.tabs->tabIcon(0).cacheKey();
+
+    // On the About tab the buttons change nothing.
+    w.tabs->setCurrentIndex(1);
+    const QStringList lines = logLines(w.log);
+    QTest::mouseClick(w.consoleButton(other), Qt::LeftButton);
+    QCOMPARE(w.tabs->tabText(0), label);
+    QCOMPARE(w.tabs->tabIcon(0).cacheKey(), iconKey);
+    QCOMPARE(logLines(w.log), lines);
+    QCOMPARE(w.page->selectedConsole(), code);
+    QCOMPARE(w.page->settings()->consoleCode(), code);
+    QCOMPARE(w.tabs->currentIndex(), 1);
+}
+
+void WindowTest::sameConsoleAgainKeepsChoices() {
+    Window w;
+    QTest::mouseClick(w.consoleButton(3), Qt::LeftButton);
+    auto* ramSize = w.page->settings()->findChild<QComboBox*>(QStringLiteral("ramSizeList"));
+    ramSize->setCurrentIndex(2);
+    emit ramSize->activated(2);
+
+    QTest::mouseClick(w.consoleButton(3), Qt::LeftButton);
+    const QStringList lines = logLines(w.log);
+    QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"Select : SFC/SNES", "Select : SFC/SNES"}));
+    QCOMPARE(ramSize->currentText(), QStringLiteral("4 Kbytes"));
+    QCOMPARE(w.page->settings()->ramSize(), 4096);
+}
+
+void WindowTest::printError_data() {
+    QTest::addColumn<int>("err");
+    QTest::addColumn<QStringList>("added");
+    QTest::newRow("failure") << 0 << QStringList{">Operation failure.", "<hr>"};
+    QTest::newRow("success") << 1 << QStringList{">Success!", "<hr>"};
+    QTest::newRow("other value: rule only") << 2 << QStringList{"<hr>"};
+    QTest::newRow("negative: rule only") << -1 << QStringList{"<hr>"};
+}
+
+void WindowTest::printError() {
+    QFETCH(int, err);
+    QFETCH(QStringList, added);
+
+    Window w;
+    w.page->enterDumpingState();
+    w.page->setProgress(7, 10);
+    for (const char* name : kOperationButtons) {
+        QVERIFY2(!w.button(name)->isEnabled(), name);
+    }
+    QVERIFY(w.button("cancelButton")->isEnabled());
+
+    const QStringList before = logLines(w.log);
+    w.page->print_error(err);
+    const QStringList after = logLines(w.log);
+    // The rule is followed by the empty line of its "<br>".
+    QVERIFY(after.size() > before.size());
+    QCOMPARE(after.mid(0, before.size()), before);
+    QCOMPARE(after.mid(before.size(), added.size()), added);
+    for (const QString& extra : after.mid(before.size() + added.size())) {
+        QVERIFY(extra.trimmed().isEmpty());
+    }
+    verifyIdle(w);
+}
+
+void WindowTest::setProgress() {
+    Window w;
+    w.page->setProgress(0x40000, 0x80000);
+    QCOMPARE(w.progress->maximum(), 0x80000);
+    QCOMPARE(w.progress->value(), 0x40000);
+    w.page->setProgress(1, 1);
+    QCOMPARE(w.progress->maximum(), 1);
+    QCOMPARE(w.progress->value(), 1);
+}
+
+void WindowTest::lineBreakMakesTwoParagraphs() {
+    Window w;
+    const QStringList before = logLines(w.log);
+    w.page->info(QStringLiteral("Game title\nYear 1991"));
+    QCOMPARE(logLines(w.log), before + QStringList{"Game title", "Year 1991"});
+}
+
+void WindowTest::selectConsoleByCode() {
+    Window w;
+    w.page->select_console(3);
+    QCOMPARE(logLines(w.log).last(), QStringLiteral("Select : GBA"));
+    QCOMPARE(w.page->settings()->consoleCode(), 3);
+
+    // No console has code 99: no line, the panel keeps its lists, the code is remembered.
+    const QStringList lines = logLines(w.log);
+    w.page->select_console(99);
+    QCOMPARE(logLines(w.log), lines);
+    QCOMPARE(w.page->selectedConsole(), 99);
+    QCOMPARE(w.page->settings()->consoleCode(), 3);
+}
+
+void WindowTest::unusedButtonsDoNothing_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("dumping");
+    for (const char* name : {"flashButton", "readRamButton", "writeRamButton"}) {
+        QTest::addRow("%s idle", name) << QString::fromLatin1(name) << false;
+        QTest::addRow("%s dumping", name) << QString::fromLatin1(name) << true;
+    }
+}
+
+void WindowTest::unusedButtonsDoNothing() {
+    QFETCH(QString, button);
+    QFETCH(bool, dumping);
+
+    Window w;
+    w.dialog.show();
+    for (int console = 0; console < 6; ++console) {
+        QTest::mouseClick(w.consoleButton(console), Qt::LeftButton);
+        if (dumping) {
+            w.page->enterDumpingState();
+        }
+        const PageState before = PageState::of(w);
+        QPushButton* pushed = w.button(button.toLatin1().constData());
+        if (pushed->isEnabled()) {
+            QTest::mouseClick(pushed, Qt::LeftButton);
+        } else {
+            emit pushed->clicked(false);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(PageState::of(w) == before);
+    }
+}
+
+void WindowTest::dumpDialogCancelled_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QStringList>("filters");
+    QTest::newRow("MD/GEN") << 0 << QStringList{"MD Rom (*.md)"};
+    QTest::newRow("SMS") << 1 << QStringList{"SMS Rom (*.sms)"};
+    QTest::newRow("MSX/MSX2") << 2 << QStringList{"MSX Rom (*.rom)"};
+    QTest::newRow("SFC/SNES") << 3 << QStringList{"SFC Rom (*.sfc)"};
+    QTest::newRow("GB/GBC") << 4 << QStringList{"GB Rom (*.gb)", "GBC Rom (*.gbc)"};
+    QTest::newRow("GBA") << 5 << QStringList{"GBA Rom (*.gba)"};
+}
+
+void WindowTest::dumpDialogCancelled() {
+    QFETCH(int, button);
+    QFETCH(QStringList, filters);
+
+    Window w;
+    w.dialog.show();
+    QTest::mouseClick(w.consoleButton(button), Qt::LeftButton);
+    const PageState before = PageState::of(w);
+
+    QStringList offered;
+    QString caption;
+    QString directory;
+    withFileDialog([&] { QTest::mouseClick(w.button("dumpButton"), Qt::LeftButton); },
+                   [&](QFileDialog* dialog) {
+                       offered = dialog->nameFilters();
+                       caption = dialog->windowTitle();
+                       directory = dialog->directory().absolutePath();
+                       dialog->reject();
+                   });
+    QCOMPARE(offered, filters);
+    QCOMPARE(caption, QStringLiteral("Read ROM to..."));
+    QCOMPARE(directory, QDir::current().absolutePath());
+    QCoreApplication::processEvents();
+    QVERIFY(PageState::of(w) == before);
+}
+
+QTEST_MAIN(WindowTest)
+#include "WindowTest.moc"

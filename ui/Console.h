@@ -1,0 +1,13 @@
+// The log pane: read-only, one paragraph per line, the newest line always in view.
+#pragma once
+
+#include <QTextEdit>
+
+class Console : public QTextEdit {
+public:
+    explicit Console(QWidget* parent = nullptr);
+
+    // Appends `text` as a new paragraph (markup such as "<hr><br>" is shown as markup,
+    // other text as plain text) and scrolls to it.
+    void appendLine(const QString& text);
+};

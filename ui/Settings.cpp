@@ -1,0 +1,164 @@
+#include "Settings.h"
+
+#include "OptionLists.h"
+#include "app/ConsoleTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+// Wide enough for the longest entry ("Disk ROM (Philips/Sony)M"), so that switching
+// consoles does not make the panel jump.
+constexpr int kComboContentsLength = 24;
+
+const char* const kListNames[] = {"mapper", "romSize", "ramType", "ramSize"};
+}  // namespace
+
+Settings::Settings(QWidget* parent) : QGroupBox(parent) {
+    setTitle(tr("Settings"));
+
+    labelColumn_ = new QVBoxLayout;
+    comboColumn_ = new QVBoxLayout;
+    listRow_ = new QHBoxLayout;
+    checkRow_ = new QHBoxLayout;
+    outer_ = new QVBoxLayout;
+
+    const char* const labelTexts[kListCount] = {QT_TR_NOOP("MMC TYPE:"), QT_TR_NOOP("ROM SIZE:"),
+                                                QT_TR_NOOP("RAM TYPE:"), QT_TR_NOOP("RAM SIZE:")};
+    for (int id = 0; id < kListCount; ++id) {
+        List& list = lists_[id];
+        list.label = new QLabel(tr(labelTexts[id]), this);
+        list.label->setObjectName(QString::fromLatin1(kListNames[id]) + QStringLiteral("Label"));
+        labelColumn_->addWidget(list.label);
+    }
+    for (int id = 0; id < kListCount; ++id) {
+        List& list = lists_[id];
+        list.box = new QComboBox(this);
+        list.box->setObjectName(QString::fromLatin1(kListNames[id]) + QStringLiteral("List"));
+        list.box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list.box->setMinimumContentsLength(kComboContentsLength);
+        list.label->setBuddy(list.box);
+        comboColumn_->addWidget(list.box);
+    }
+    listRow_->addLayout(labelColumn_);
+    listRow_->addLayout(comboColumn_, 1);
+
+    checkFirst_ = new QCheckBox(tr("Check file size"), this);
+    checkSecond_ = new QCheckBox(tr("Check file size"), this);
+    for (QCheckBox* box : {checkFirst_, checkSecond_}) {
+        box->setChecked(true);
+        checkRow_->addWidget(box);
+    }
+
+    outer_->addLayout(listRow_);
+    outer_->addLayout(checkRow_);
+    setLayout(outer_);
+
+    setConsole(console::kMdGen);
+
+    // activated(), not currentIndexChanged(): only the user's own choices are slots' work.
+    connect(lists_[kMapper].box, QOverload<int>::of(&QComboBox::activated), this, &Settings::setMMCType);
+    connect(lists_[kRomSize].box, QOverload<int>::of(&QComboBox::activated), this, &Settings::setRomSize);
+    connect(lists_[kRamType].box, QOverload<int>::of(&QComboBox::activated), this, &Settings::setRamType);
+    connect(lists_[kRamSize].box, QOverload<int>::of(&QComboBox::activated), this, &Settings::setRamSize);
+}
+
+void Settings::setConsole(int code) {
+    if (code == consoleCode_) {
+        return;
+    }
+    const ConsoleOptions* setup = OptionLists::forConsole(code);
+    if (setup == nullptr) {
+        return;
+    }
+
+    for (QCheckBox* box : {checkFirst_, checkSecond_}) {
+        box->setEnabled(false);
+        box->setText(tr("Not Used       "));
+    }
+
+    struct Row {
+        const char* label;
+        bool enabled;
+        const OptionEntry* entries;
+    };
+    const Row rows[kListCount] = {
+        {setup->mapperLabel, setup->mapperEnabled, setup->mapperList},
+        {setup->romSizeLabel, true, setup->romSizeList},
+        {setup->ramTypeLabel, setup->ramTypeEnabled, setup->ramTypeList},
+        {setup->ramSizeLabel, setup->ramSizeEnabled, setup->ramSizeList},
+    };
+    for (int id = 0; id < kListCount; ++id) {
+        List& list = lists_[id];
+        list.label->setText(tr(rows[id].label));
+        list.box->setEnabled(rows[id].enabled);
+        list.entries = rows[id].entries;
+    }
+
+    for (List& list : lists_) {
+        list.box->clear();
+        const int count = options::count(list.entries);
+        for (int i = 0; i < count; ++i) {
+            list.box->addItem(QString::fromLatin1(list.entries[i].text));
+        }
+        list.box->setCurrentIndex(0);
+    }
+    for (List& list : lists_) {
+        list.value = list.entries[0].value;
+    }
+    consoleCode_ = code;
+}
+
+void Settings::setMMCType(int index) {
+    storeChoice(kMapper, index);
+}
+void Settings::setRomSize(int index) {
+    storeChoice(kRomSize, index);
+}
+void Settings::setRamType(int index) {
+    storeChoice(kRamType, index);
+}
+void Settings::setRamSize(int index) {
+    storeChoice(kRamSize, index);
+}
+
+void Settings::storeChoice(ListId id, int index) {
+    List& list = lists_[id];
+    if (index < 0 || index >= options::count(list.entries)) {
+        return;
+    }
+    list.value = list.entries[index].value;
+}
+
+void Settings::selectRomSize(int value) {
+    requestSelection(kRomSize, value);
+}
+void Settings::selectMMCType(int value) {
+    requestSelection(kMapper, value);
+}
+void Settings::selectRamSize(int value) {
+    requestSelection(kRamSize, value);
+}
+void Settings::selectRamType(int value) {
+    requestSelection(kRamType, value);
+}
+
+void Settings::requestSelection(ListId id, int value) {
+    // Widgets belong to the GUI thread: even a request made there waits its turn behind
+    // the requests already queued, so the order of requests is the order applied.
+    QMetaObject::invokeMethod(
+        this, [this, id, value] { applySelection(id, value); }, Qt::QueuedConnection);
+}
+
+void Settings::applySelection(ListId id, int value) {
+    List& list = lists_[id];
+    const int index = options::findValue(list.entries, value);
+    if (index < 0) {
+        return;
+    }
+    list.box->setCurrentIndex(index);
+    list.value = value;
+}

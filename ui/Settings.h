@@ -1,0 +1,73 @@
+// The settings panel: four option lists whose meaning depends on the selected console
+// (mapper, ROM size, RAM type, RAM size) and the value of each selected option. A dump
+// takes its ROM size and mapper from here; an Info worker pre-selects options by value
+// from its own thread, and the panel applies those requests on the GUI thread, in the
+// order they were made.
+#pragma once
+
+#include "OptionEntry.h"
+#include "workers/SettingsSelector.h"
+
+#include <QGroupBox>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+class Settings : public QGroupBox, public SettingsSelector {
+    Q_OBJECT
+public:
+    explicit Settings(QWidget* parent = nullptr);
+
+    // Sets the panel up for a console code. The code already set up changes nothing, so
+    // choices made by hand or by an Info survive; a code that is no console is ignored.
+    void setConsole(int code);
+
+    // Callable from any thread; carried out later on the GUI thread. The first entry of
+    // the current list with this value becomes current; no match changes nothing.
+    void selectRomSize(int value) override;
+    void selectMMCType(int value) override;
+    void selectRamSize(int value) override;
+    void selectRamType(int value) override;
+
+    int consoleCode() const { return consoleCode_; }
+    int mmcType() const { return lists_[kMapper].value; }
+    int romSize() const { return lists_[kRomSize].value; }
+    int ramType() const { return lists_[kRamType].value; }
+    int ramSize() const { return lists_[kRamSize].value; }
+
+public slots:
+    void setMMCType(int index);
+    void setRomSize(int index);
+    void setRamType(int index);
+    void setRamSize(int index);
+
+private:
+    enum ListId { kMapper, kRomSize, kRamType, kRamSize, kListCount };
+
+    struct List {
+        QComboBox* box = nullptr;
+        QLabel* label = nullptr;
+        const OptionEntry* entries = nullptr;
+        int value = 0;
+    };
+
+    void storeChoice(ListId id, int index);
+    void requestSelection(ListId id, int value);
+    void applySelection(ListId id, int value);
+
+    std::array<List, kListCount> lists_;
+    QCheckBox* checkFirst_;
+    QCheckBox* checkSecond_;
+    QVBoxLayout* labelColumn_;
+    QVBoxLayout* comboColumn_;
+    QHBoxLayout* listRow_;
+    QHBoxLayout* checkRow_;
+    QVBoxLayout* outer_;
+    // None of the console codes until the first set-up.
+    int consoleCode_ = -1;
+};
