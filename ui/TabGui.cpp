@@ -3,7 +3,20 @@
 #include "Console.h"
 #include "Settings.h"
 #include "app/ConsoleTable.h"
-#include "workers/WorkerBase.h"
+#include "workers/DumpWorker.h"
+#include "workers/InfoWorker.h"
+#include "workers/gb/gbcThreadDump.h"
+#include "workers/gb/gbcThreadInfo.h"
+#include "workers/gba/gbaThreadDump.h"
+#include "workers/gba/gbaThreadInfo.h"
+#include "workers/md/mdThreadDump.h"
+#include "workers/md/mdThreadInfo.h"
+#include "workers/msx/msxThreadDump.h"
+#include "workers/msx/msxThreadInfo.h"
+#include "workers/sfc/sfcThreadDump.h"
+#include "workers/sfc/sfcThreadInfo.h"
+#include "workers/sms/smsThreadDump.h"
+#include "workers/sms/smsThreadInfo.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -77,12 +90,59 @@ TabGui::TabGui(QWidget* parent) : QWidget(parent) {
     info(tr("Default is MD\r\n"));
 }
 
-TabGui::~TabGui() = default;
+TabGui::~TabGui() {
+    // A worker still running would report to a page and a panel that no longer exist.
+    for (const auto& worker : workers_) {
+        worker->canceled();
+    }
+    for (const auto& worker : workers_) {
+        worker->wait();
+    }
+}
 
-void TabGui::createWorkers() {}
+void TabGui::createWorkers() {
+    auto* sfcInfo = new sfcThreadInfo;
+    adopt(sfcInfo);
+    auto* sfcDump = new sfcThreadDump;
+    adopt(sfcDump);
+    auto* gbcInfo = new gbcThreadInfo;
+    adopt(gbcInfo);
+    auto* gbcDump = new gbcThreadDump;
+    adopt(gbcDump);
+    auto* gbaInfo = new gbaThreadInfo;
+    adopt(gbaInfo);
+    auto* gbaDump = new gbaThreadDump;
+    adopt(gbaDump);
+    auto* smsInfo = new smsThreadInfo;
+    adopt(smsInfo);
+    auto* smsDump = new smsThreadDump;
+    adopt(smsDump);
+    auto* msxInfo = new msxThreadInfo;
+    adopt(msxInfo);
+    auto* msxDump = new msxThreadDump;
+    adopt(msxDump);
+    auto* mdInfo = new mdThreadInfo;
+    adopt(mdInfo);
+    auto* mdDump = new mdThreadDump;
+    adopt(mdDump);
+
+    operations_ = {
+        {console::kMdGen, mdInfo, mdDump, nullptr, QT_TR_NOOP("MD Rom (*.md)")},
+        {console::kSms, smsInfo, smsDump, nullptr, QT_TR_NOOP("SMS Rom (*.sms)")},
+        {console::kMsx, msxInfo, msxDump, msxDump, QT_TR_NOOP("MSX Rom (*.rom)")},
+        {console::kSfcSnes, sfcInfo, sfcDump, sfcDump, QT_TR_NOOP("SFC Rom (*.sfc)")},
+        {console::kGbGbc, gbcInfo, gbcDump, gbcDump, QT_TR_NOOP("GB Rom (*.gb);;GBC Rom (*.gbc)")},
+        {console::kGba, gbaInfo, gbaDump, gbaDump, QT_TR_NOOP("GBA Rom (*.gba)")},
+    };
+}
 
 void TabGui::adopt(WorkerBase* worker) {
-    (void)worker;
+    workers_.emplace_back(worker);
+    // Automatic connections: emitted on the worker's thread, they arrive queued, in order.
+    connect(worker, &WorkerBase::set_progress, this, &TabGui::setProgress);
+    connect(worker, &WorkerBase::error, this, &TabGui::print_error);
+    connect(worker, &WorkerBase::log, this, &TabGui::info);
+    connect(cancelButton_, &QPushButton::clicked, worker, &WorkerBase::canceled);
 }
 
 const TabGui::Operations* TabGui::operationsFor(int code) const {
@@ -92,6 +152,16 @@ const TabGui::Operations* TabGui::operationsFor(int code) const {
         }
     }
     return nullptr;
+}
+
+InfoWorker* TabGui::infoWorker(int code) const {
+    const Operations* operations = operationsFor(code);
+    return operations != nullptr ? operations->info : nullptr;
+}
+
+DumpWorker* TabGui::dumpWorker(int code) const {
+    const Operations* operations = operationsFor(code);
+    return operations != nullptr ? operations->dump : nullptr;
 }
 
 void TabGui::select_console(int code) {
@@ -136,9 +206,45 @@ void TabGui::print_error(int err) {
     setOperationButtonsEnabled(true);
 }
 
-void TabGui::push_info() {}
+void TabGui::push_info() {
+    const Operations* operations = operationsFor(consoleCode_);
+    if (operations == nullptr) {
+        return;
+    }
+    InfoWorker* worker = operations->info;
+    // A run still in progress keeps going; its fields are not touched under it.
+    if (worker->isRunning()) {
+        return;
+    }
+    worker->owner = settings_;
+    worker->start(QThread::NormalPriority);
+}
 
-void TabGui::push_read_rom() {}
+void TabGui::push_read_rom() {
+    const Operations* operations = operationsFor(consoleCode_);
+    if (operations == nullptr) {
+        return;
+    }
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, tr("Read ROM to..."), QStringLiteral("."), tr(operations->filter));
+    if (fileName.isEmpty()) {
+        return;
+    }
+
+    DumpWorker* dump = operations->dump;
+    // The page is idle again as soon as the last dump's end code arrives, which its thread
+    // sends just before it returns: let it return, or this start would be lost and the
+    // page would wait for an end that never comes.
+    dump->wait();
+    dump->fileName = fileName;
+    dump->romSize = settings_->romSize();
+    if (operations->mapperDump != nullptr) {
+        operations->mapperDump->mapper = settings_->mmcType();
+    }
+    enterDumpingState();
+    dump->start(QThread::NormalPriority);
+    info(tr("Reading data from ROM to file:") + QStringLiteral("\n") + fileName);
+}
 
 void TabGui::push_read_ram() {}
 

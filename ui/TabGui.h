@@ -39,6 +39,10 @@ public:
     // Operation buttons disabled, "Cancel" enabled, until print_error().
     void enterDumpingState();
 
+    // The workers of a console, or nullptr for a code that is no console.
+    InfoWorker* infoWorker(int code) const;
+    DumpWorker* dumpWorker(int code) const;
+
 public slots:
     void setProgress(int ile, int max);
     void info(QString text);

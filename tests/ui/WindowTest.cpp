@@ -239,13 +239,15 @@ void WindowTest::printError() {
     const QStringList before = logLines(w.log);
     w.page->print_error(err);
     const QStringList after = logLines(w.log);
-    // The rule is followed by the empty line of its "<br>".
-    QVERIFY(after.size() > before.size());
     QCOMPARE(after.mid(0, before.size()), before);
-    QCOMPARE(after.mid(before.size(), added.size()), added);
-    for (const QString& extra : after.mid(before.size() + added.size())) {
-        QVERIFY(extra.trimmed().isEmpty());
+    // The rule sits between the empty paragraphs Qt gives it; only the rest counts.
+    QStringList shown;
+    for (const QString& line : after.mid(before.size())) {
+        if (!line.trimmed().isEmpty()) {
+            shown << line;
+        }
     }
+    QCOMPARE(shown, added);
     verifyIdle(w);
 }
 
@@ -263,7 +265,7 @@ void WindowTest::lineBreakMakesTwoParagraphs() {
     Window w;
     const QStringList before = logLines(w.log);
     w.page->info(QStringLiteral("Game title\nYear 1991"));
-    QCOMPARE(logLines(w.log), before + QStringList{"Game title", "Year 1991"});
+    QCOMPARE(logLines(w.log), before + QStringList({"Game title", "Year 1991"}));
 }
 
 void WindowTest::selectConsoleByCode() {
