@@ -1,0 +1,589 @@
+// The Super Famicom workers end to end: synthetic cartridges on the emulated boards, the
+// real Info and Dump workers through the real device link, their lines and selections, the
+// commands and reads that reached the reader, and the saved file byte for byte.
+#include "RomForge.h"
+#include "WorkerRig.h"
+#include "data/GameTables.h"
+#include "device/Checksums.h"
+#include "emulator/cartridges/Sfc96MbitBoard.h"
+#include "emulator/cartridges/SfcAdapter.h"
+#include "emulator/cartridges/SfcExHiRomBoard.h"
+#include "emulator/cartridges/SfcHiRomBoard.h"
+#include "emulator/cartridges/SfcLoRomBoard.h"
+#include "emulator/cartridges/SfcSdd1Board.h"
+#include "emulator/cartridges/SfcSuperFxBoard.h"
+#include "emulator/demo/SfcDemoRom.h"
+#include "sfc/sfcThreadDump.h"
+#include "sfc/sfcThreadInfo.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <mutex>
+
+using emu::SfcDemoRom;
+using Board = SfcDemoRom::Board;
+
+namespace {
+
+constexpr int k1Mbit = 0x20000;
+constexpr std::size_t kKeyBytes = 0x2000;
+constexpr std::size_t kTitleBytes = 21;
+
+// Records every select-by-value request, in order, as "rom N", "ram N" or "mmc N".
+class SelectionRecorder : public SettingsSelector {
+public:
+    void selectRomSize(int value) override { add(QStringLiteral("rom %1").arg(value)); }
+    void selectMMCType(int value) override { add(QStringLiteral("mmc %1").arg(value)); }
+    void selectRamSize(int value) override { add(QStringLiteral("ram %1").arg(value)); }
+    void selectRamType(int value) override { add(QStringLiteral("ramtype %1").arg(value)); }
+    QStringList calls() const {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return calls_;
+    }
+
+private:
+    void add(const QString& call) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        calls_.append(call);
+    }
+    mutable std::mutex mutex_;
+    QStringList calls_;
+};
+
+struct SfcInfoRun {
+    QStringList lines;  // after the device-information block
+    QStringList selections;
+};
+
+SfcInfoRun runInfo(sfcThreadInfo& worker) {
+    SfcInfoRun run;
+    SelectionRecorder selector;
+    worker.owner = &selector;
+    std::mutex mutex;
+    QStringList all;
+    const auto connection = QObject::connect(
+        &worker, &WorkerBase::log, &worker,
+        [&](const QString& line) {
+            std::lock_guard<std::mutex> guard(mutex);
+            all.append(line);
+        },
+        Qt::DirectConnection);
+    worker.start(QThread::NormalPriority);
+    worker.wait();
+    QObject::disconnect(connection);
+    worker.owner = nullptr;
+    run.lines = all.mid(4);
+    run.selections = selector.calls();
+    return run;
+}
+
+// Which emulated board a test cartridge sits on.
+enum class Kind { LoRom, LoRomRam, HiRom, ExHiRom, Sdd1, SuperFx, Mbit96, Empty };
+
+Board layoutOf(Kind kind) {
+    switch (kind) {
+        case Kind::HiRom:
+            return Board::HiRom;
+        case Kind::ExHiRom:
+            return Board::ExHiRom;
+        case Kind::Mbit96:
+            return Board::Rom96Mbit;
+        case Kind::Sdd1:
+            return Board::Sdd1;
+        case Kind::SuperFx:
+            return Board::SuperFx;
+        default:
+            return Board::LoRom;
+    }
+}
+
+std::unique_ptr<emu::Adapter> cartridge(Kind kind, std::vector<std::uint8_t> rom,
+                                        std::vector<std::uint8_t> ram = std::vector<std::uint8_t>(0x2000, 0x5A)) {
+    std::unique_ptr<emu::SfcBoard> board;
+    switch (kind) {
+        case Kind::LoRom:
+            board = std::make_unique<emu::SfcLoRomBoard>(std::move(rom));
+            break;
+        case Kind::LoRomRam:
+            board = std::make_unique<emu::SfcLoRomBoard>(std::move(rom), std::move(ram));
+            break;
+        case Kind::HiRom:
+            board = std::make_unique<emu::SfcHiRomBoard>(std::move(rom));
+            break;
+        case Kind::ExHiRom:
+            board = std::make_unique<emu::SfcExHiRomBoard>(std::move(rom));
+            break;
+        case Kind::Mbit96:
+            board = std::make_unique<emu::Sfc96MbitBoard>(std::move(rom));
+            break;
+        case Kind::Sdd1:
+            board = std::make_unique<emu::SfcSdd1Board>(std::move(rom), std::move(ram));
+            break;
+        case Kind::SuperFx:
+            board = std::make_unique<emu::SfcSuperFxBoard>(std::move(rom), std::move(ram));
+            break;
+        case Kind::Empty:
+            break;
+    }
+    return std::make_unique<emu::SfcAdapter>(std::move(board));
+}
+
+// Image offset of bus 00:E000, the start of the 8 KB the table key covers.
+std::size_t keyOffset(Board board) {
+    return SfcDemoRom::titleOffset(board) - 0x1FC0;
+}
+
+// Patches four unused vector bytes (00:FFF0) so that the key range hits `key`, and keeps
+// the header checksum right by taking the change out of the 16 bytes just before the range
+// (which the board mirrors as often as the range itself).
+void forceKey(std::vector<std::uint8_t>& image, Board board, std::uint32_t key) {
+    const std::size_t at = keyOffset(board);
+    constexpr std::size_t kPatch = 0x1FF0;
+    auto patchSum = [&] {
+        return image[at + kPatch] + image[at + kPatch + 1] + image[at + kPatch + 2] + image[at + kPatch + 3];
+    };
+    const int before = patchSum();
+    std::vector<std::uint8_t> range(image.begin() + static_cast<long>(at),
+                                    image.begin() + static_cast<long>(at + kKeyBytes));
+    if (!romforge::forceCrc32(range, kKeyBytes, kPatch, key)) {
+        qFatal("no patch for key %08x", key);
+    }
+    std::copy(range.begin(), range.end(), image.begin() + static_cast<long>(at));
+    int need = before - patchSum();
+    for (std::size_t i = at - 0x10; i < at && need != 0; ++i) {
+        const int now = qBound(0, image[i] + need, 0xFF);
+        need -= now - image[i];
+        image[i] = static_cast<std::uint8_t>(now);
+    }
+}
+
+// The first record of the SFC table that has a key, is the one its key finds, and
+// satisfies `wanted`.
+const tables::SfcGame* findRow(const std::function<bool(const tables::SfcGame&)>& wanted) {
+    for (const tables::SfcGame& game : tables::sfcGames()) {
+        if (game.key && wanted(game) && tables::findSfcGame(*game.key) == &game) {
+            return &game;
+        }
+    }
+    return nullptr;
+}
+
+QStringList tableLines(const tables::SfcGame& game) {
+    return {QStringLiteral("--SFC/SNES Cartridge information--"),
+            QStringLiteral("Title: ") + game.title,
+            QStringLiteral("Company: ") + game.company,
+            QStringLiteral("Year: ") + game.year,
+            QStringLiteral("Alt name: ") + game.altName,
+            QStringLiteral("ROM SIZE: %1Mbit").arg(game.romSize >> 17),
+            QStringLiteral("RAM SIZE: %1Kbytes").arg(game.ramSize >> 10),
+            QStringLiteral("<hr><br>")};
+}
+
+// One line per command or read the reader received, in a form the tests spell out:
+// "half 1", "write 004804 02", "read 400000 8000", "start", or the code of anything else.
+QStringList readerLog(const emu::Reader& reader) {
+    QStringList log;
+    for (const emu::ReaderEvent& event : reader.events()) {
+        if (event.kind == emu::ReaderEvent::Kind::WindowRead) {
+            log.append(QStringLiteral("read %1 %2").arg(event.offset, 6, 16, QLatin1Char('0')).arg(event.count, 0, 16));
+        } else if (event.code() == 0x040F) {
+            log.append(QStringLiteral("half %1").arg(event.u8(3)));
+        } else if (event.code() == 0x030F) {
+            const std::uint32_t address = event.u8(3) | (event.u8(4) << 8) | (event.u8(5) << 16);
+            log.append(QStringLiteral("write %1 %2")
+                           .arg(address, 6, 16, QLatin1Char('0'))
+                           .arg(event.u8(7), 2, 16, QLatin1Char('0')));
+        } else if (event.code() == 0x010F) {
+            log.append(QStringLiteral("start"));
+        } else {
+            log.append(QStringLiteral("code %1").arg(event.code(), 4, 16, QLatin1Char('0')));
+        }
+    }
+    return log;
+}
+
+QString readLine(std::uint32_t windowOffset) {
+    return QStringLiteral("read %1 8000").arg(windowOffset, 6, 16, QLatin1Char('0'));
+}
+
+QString writeLine(std::uint32_t address, int value) {
+    return QStringLiteral("write %1 %2").arg(address, 6, 16, QLatin1Char('0')).arg(value, 2, 16, QLatin1Char('0'));
+}
+
+QVector<QPair<int, int>> chunkProgress(int romSize) {
+    QVector<QPair<int, int>> progress{{1, romSize}};
+    for (int done = 0x8000; done <= romSize; done += 0x8000) {
+        progress.append({done, romSize});
+    }
+    progress.append({1, 1});
+    return progress;
+}
+
+// The cartridges of the end-to-end list: a board, a size and what Info must select for it.
+struct Cartridge {
+    Kind kind;
+    std::size_t bytes;
+    std::uint8_t ramCode;
+};
+
+std::vector<std::uint8_t> demoImage(Kind kind, std::size_t bytes, std::uint8_t ramCode) {
+    return SfcDemoRom::build(layoutOf(kind), bytes, ramCode);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class SfcWorkersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void headerDecode_data();
+    void headerDecode();
+    void tableHit_data();
+    void tableHit();
+    void dumpCommands_data();
+    void dumpCommands();
+    void infoThenDump_data();
+    void infoThenDump();
+    void unknownMapper_data();
+    void unknownMapper();
+    void oneMbitProgress();
+    void cancel();
+};
+
+void SfcWorkersTest::headerDecode_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("mapMode");
+    QTest::addColumn<int>("chip");
+    QTest::addColumn<int>("sizeCode");
+    QTest::addColumn<int>("ramCode");
+    QTest::addColumn<QByteArray>("title");
+    QTest::addColumn<int>("developer");    // 0x00FFDA
+    QTest::addColumn<int>("expansion");    // 0x00FFBD
+    QTest::addColumn<bool>("gsuRamLies");  // GSU RAM holds 0x33 at 0x1FDA and 0x02 at 0x1FBD
+    QTest::addColumn<QString>("shownTitle");
+    QTest::addColumn<int>("mbit");
+    QTest::addColumn<int>("ramBytes");
+    QTest::addColumn<int>("mmc");
+    QTest::addColumn<int>("extraReads");  // one-byte reads after the 8 KB, each after a half select
+
+    const QByteArray demo("ROMHOLD DEMO         ");
+    const QString shown("ROMHOLD DEMO         ");
+    // clang-format off
+    QTest::newRow("HiROM 0x21, chip 0x02, 8 Mbit, 8 KB") << Kind::HiRom << 0x100000 << 0x21 << 0x02 << 0x0A << 0x03 << demo << 0x01 << 0 << false << shown << 8 << 0x2000 << 2 << 1;
+    QTest::newRow("LoROM 0x20, 32 Mbit, no RAM") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x0C << 0x00 << demo << 0x01 << 0 << false << shown << 32 << 0 << 1 << 1;
+    QTest::newRow("LoROM fast 0x30, 4 Mbit, 128 KB") << Kind::LoRom << 0x20000 << 0x30 << 0x02 << 0x09 << 0x07 << demo << 0x01 << 0 << false << shown << 4 << 0x20000 << 1 << 1;
+    QTest::newRow("ExHiROM 0x35 selects HIROM, never EX-HIROM") << Kind::ExHiRom << 0x410000 << 0x35 << 0x00 << 0x0D << 0x00 << demo << 0x01 << 0 << false << shown << 64 << 0 << 2 << 1;
+    QTest::newRow("map mode outside 0x20-0x3F: LOROM") << Kind::LoRom << 0x20000 << 0x41 << 0x00 << 0x08 << 0x00 << demo << 0x01 << 0 << false << shown << 2 << 0 << 1 << 1;
+    QTest::newRow("S-DD1 0x45 with 0x32: 48 Mbit LOROM") << Kind::Sdd1 << 0x20000 << 0x32 << 0x45 << 0x0D << 0x03 << demo << 0x01 << 0 << false << shown << 48 << 0x2000 << 1 << 1;
+    QTest::newRow("S-DD1 0x45 with 0x30: 48 Mbit LOROM") << Kind::Sdd1 << 0x20000 << 0x30 << 0x45 << 0x0C << 0x03 << demo << 0x01 << 0 << false << shown << 48 << 0x2000 << 1 << 1;
+    QTest::newRow("S-DD1 0x45 with HiROM map mode 0x31: still LOROM") << Kind::HiRom << 0x10000 << 0x31 << 0x45 << 0x0C << 0x00 << demo << 0x01 << 0 << false << shown << 48 << 0 << 1 << 1;
+    QTest::newRow("SPC7110 0xF5 with 0x3A: 24 Mbit") << Kind::HiRom << 0x10000 << 0x3A << 0xF5 << 0x0C << 0x05 << demo << 0x01 << 0 << false << shown << 24 << 0x8000 << 2 << 1;
+    QTest::newRow("SPC7110 0xF5 with 0x35: from the size code") << Kind::ExHiRom << 0x410000 << 0x35 << 0xF5 << 0x0C << 0x05 << demo << 0x01 << 0 << false << shown << 32 << 0x8000 << 2 << 1;
+    QTest::newRow("SPC7110 0xF9 with 0x3A: 40 Mbit") << Kind::HiRom << 0x10000 << 0x3A << 0xF9 << 0x0D << 0x05 << demo << 0x01 << 0 << false << shown << 40 << 0x8000 << 2 << 1;
+    QTest::newRow("Cx4, 10th title byte '2': 12 Mbit") << Kind::LoRom << 0x20000 << 0x20 << 0xF3 << 0x0B << 0x00 << QByteArray("MEGAMAN X2           ") << 0x01 << 0 << false << QString("MEGAMAN X2           ") << 12 << 0 << 1 << 1;
+    QTest::newRow("Cx4, 10th title byte '3': 16 Mbit") << Kind::LoRom << 0x20000 << 0x20 << 0xF3 << 0x0B << 0x00 << QByteArray("MEGAMAN X3           ") << 0x01 << 0 << false << QString("MEGAMAN X3           ") << 16 << 0 << 1 << 1;
+    QTest::newRow("Cx4, other 10th title byte: from the size code") << Kind::LoRom << 0x20000 << 0x20 << 0xF3 << 0x0A << 0x00 << QByteArray("ROCKMAN X            ") << 0x01 << 0 << false << QString("ROCKMAN X            ") << 8 << 0 << 1 << 1;
+    QTest::newRow("Super FX with extended header, 64 KB") << Kind::SuperFx << 0x20000 << 0x20 << 0x1A << 0x0A << 0x00 << QByteArray("STUNT RACE FX        ") << 0x33 << 0x06 << false << QString("STUNT RACE FX        ") << 8 << 0x10000 << 1 << 2;
+    QTest::newRow("Super FX 0x13 without marker: 32 KB") << Kind::SuperFx << 0x20000 << 0x20 << 0x13 << 0x08 << 0x00 << QByteArray("STAR FOX             ") << 0x01 << 0x06 << false << QString("STAR FOX             ") << 2 << 0x8000 << 1 << 1;
+    QTest::newRow("Super FX \"STARFOX2\" without marker: 64 KB") << Kind::SuperFx << 0x20000 << 0x20 << 0x14 << 0x08 << 0x00 << QByteArray("STARFOX2             ") << 0x01 << 0x00 << false << QString("STARFOX2             ") << 2 << 0x10000 << 1 << 1;
+    QTest::newRow("Super FX reads the header, not the GSU RAM at 00:7FDA") << Kind::SuperFx << 0x20000 << 0x20 << 0x15 << 0x08 << 0x00 << demo << 0x01 << 0x00 << true << shown << 2 << 0x8000 << 1 << 1;
+    QTest::newRow("Super FX marker with expansion code 0: no RAM") << Kind::SuperFx << 0x20000 << 0x20 << 0x15 << 0x08 << 0x00 << demo << 0x33 << 0x00 << true << shown << 2 << 0 << 1 << 2;
+    QTest::newRow("RAM code 0xFF: no RAM") << Kind::LoRom << 0x20000 << 0x20 << 0x02 << 0x08 << 0xFF << demo << 0x01 << 0 << false << shown << 2 << 0 << 1 << 1;
+    QTest::newRow("size code 7: 1 Mbit") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x07 << 0x00 << demo << 0x01 << 0 << false << shown << 1 << 0 << 1 << 1;
+    QTest::newRow("size code 6: nothing found") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x06 << 0x00 << demo << 0x01 << 0 << false << shown << 0 << 0 << 1 << 1;
+    QTest::newRow("size code 22: nothing found") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x16 << 0x00 << demo << 0x01 << 0 << false << shown << 0 << 0 << 1 << 1;
+    QTest::newRow("title of 21 bytes without a zero") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x08 << 0x00 << QByteArray("ABCDEFGHIJKLMNOPQRSTU") << 0x01 << 0 << false << QString("ABCDEFGHIJKLMNOPQRSTU") << 2 << 0 << 1 << 1;
+    QTest::newRow("title cut at its first zero byte") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x08 << 0x00 << QByteArray("ROMHOLD\0TAIL        ", 21) << 0x01 << 0 << false << QString("ROMHOLD") << 2 << 0 << 1 << 1;
+    QTest::newRow("empty slot") << Kind::Empty << 0 << 0 << 0 << 0 << 0 << QByteArray() << 0 << 0 << false << QString::fromLocal8Bit(QByteArray(21, '\xFF')) << 0 << 0 << 1 << 1;
+    // clang-format on
+}
+
+void SfcWorkersTest::headerDecode() {
+    QFETCH(Kind, kind);
+    QFETCH(int, bytes);
+    QFETCH(int, mapMode);
+    QFETCH(int, chip);
+    QFETCH(int, sizeCode);
+    QFETCH(int, ramCode);
+    QFETCH(QByteArray, title);
+    QFETCH(int, developer);
+    QFETCH(int, expansion);
+    QFETCH(bool, gsuRamLies);
+    QFETCH(QString, shownTitle);
+    QFETCH(int, mbit);
+    QFETCH(int, ramBytes);
+    QFETCH(int, mmc);
+    QFETCH(int, extraReads);
+
+    std::vector<std::uint8_t> image;
+    std::vector<std::uint8_t> gsuRam(0x8000, 0x00);
+    if (kind != Kind::Empty) {
+        const Board layout = layoutOf(kind);
+        image = SfcDemoRom::build(layout, static_cast<std::size_t>(bytes));
+        const std::size_t at = SfcDemoRom::titleOffset(layout);
+        std::copy_n(title.constData(), kTitleBytes, image.begin() + static_cast<long>(at));
+        image[at + 0x15] = static_cast<std::uint8_t>(mapMode);
+        image[at + 0x16] = static_cast<std::uint8_t>(chip);
+        image[at + 0x17] = static_cast<std::uint8_t>(sizeCode);
+        image[at + 0x18] = static_cast<std::uint8_t>(ramCode);
+        image[at + 0x1A] = static_cast<std::uint8_t>(developer);
+        image[at - 3] = static_cast<std::uint8_t>(expansion);
+        QVERIFY(tables::findSfcGame(device::crc32(image.data() + keyOffset(layout), kKeyBytes)) == nullptr);
+    }
+    if (gsuRamLies) {
+        gsuRam[0x1FDA] = 0x33;
+        gsuRam[0x1FBD] = 0x02;
+    }
+    WorkerRig rig(cartridge(kind, image, gsuRam));
+    sfcThreadInfo worker;
+    const SfcInfoRun run = runInfo(worker);
+
+    QStringList lines{QStringLiteral("--SFC/SNES Cartridge information--"), QStringLiteral("Title: ") + shownTitle,
+                      QStringLiteral("ROM SIZE: %1Mbit").arg(mbit),
+                      QStringLiteral("RAM SIZE: %1Kbytes").arg(ramBytes >> 10), QStringLiteral("<hr><br>")};
+    if (mbit == 0) {
+        lines << QStringLiteral("Can not auto detect cartridge information")
+              << QStringLiteral("Please set ROM SIZE by yourself to dump the ROM") << QStringLiteral("\r\n");
+    }
+    QCOMPARE(run.lines, lines);
+    QCOMPARE(run.selections, QStringList({QStringLiteral("rom %1").arg(mbit * k1Mbit),
+                                          QStringLiteral("ram %1").arg(ramBytes), QStringLiteral("mmc %1").arg(mmc)}));
+    QStringList commands{QStringLiteral("start"), QStringLiteral("half 0"), QStringLiteral("read 00e000 2000")};
+    for (int i = 0; i < extraReads; ++i) {
+        commands << QStringLiteral("half 0") << QStringLiteral("read 00fc00 800");
+    }
+    QCOMPARE(readerLog(rig.reader()), commands);
+}
+
+void SfcWorkersTest::tableHit_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("bytes");
+
+    QTest::newRow("shared key 0xC13FD83D: the first row") << "c13fd83d" << Kind::LoRom << 0x100000;
+    QTest::newRow("HiROM row") << "hirom" << Kind::HiRom << 0x180000;
+    QTest::newRow("row with an empty alternative name") << "no alt name" << Kind::LoRom << 0x20000;
+}
+
+void SfcWorkersTest::tableHit() {
+    QFETCH(QString, row);
+    QFETCH(Kind, kind);
+    QFETCH(int, bytes);
+    const tables::SfcGame* game = nullptr;
+    if (row == "c13fd83d") {
+        game = tables::findSfcGame(0xC13FD83D);
+        QVERIFY(game);
+        QCOMPARE(game->title, QStringLiteral("Super 4WD - The Baja (Jpn)"));
+    } else if (row == "hirom") {
+        game = findRow([](const tables::SfcGame& g) { return g.mapType == tables::SfcMapHiRom && g.romSize != 0; });
+    } else {
+        game = findRow([](const tables::SfcGame& g) { return g.altName.isEmpty() && g.romSize != 0; });
+    }
+    if (!game) {
+        QSKIP("the SFC table has no such row");
+    }
+    std::vector<std::uint8_t> image = demoImage(kind, static_cast<std::size_t>(bytes), 0);
+    forceKey(image, layoutOf(kind), *game->key);
+
+    WorkerRig rig(cartridge(kind, image));
+    sfcThreadInfo worker;
+    const SfcInfoRun run = runInfo(worker);
+
+    QCOMPARE(run.lines, tableLines(*game));
+    QStringList selections{QStringLiteral("rom %1").arg(game->romSize), QStringLiteral("ram %1").arg(game->ramSize)};
+    if (game->mapType >= 1 && game->mapType <= 4) {
+        selections << QStringLiteral("mmc %1").arg(game->mapType);
+    }
+    QCOMPARE(run.selections, selections);
+    // The table answered: no header byte is read.
+    QCOMPARE(readerLog(rig.reader()),
+             QStringList({QStringLiteral("start"), QStringLiteral("half 0"), QStringLiteral("read 00e000 2000")}));
+}
+
+void SfcWorkersTest::dumpCommands_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("mapper");
+    QTest::addColumn<int>("romSize");
+    QTest::addColumn<QStringList>("expected");
+
+    // LoROM 32 Mbit: bank k's upper half for chunk k, the two 0x007F52 writes once, just
+    // before chunk 64 (bank 0x40).
+    QStringList lorom{QStringLiteral("start")};
+    for (std::uint32_t k = 0; k < 128; ++k) {
+        if (k == 64) {
+            lorom << writeLine(0x007F52, 0x00) << writeLine(0x007F52, 0x01);
+        }
+        lorom << QStringLiteral("half 0") << readLine(k * 0x10000 + 0x8000);
+    }
+    QTest::newRow("LoROM 32 Mbit") << Kind::LoRom << 1 << 0x400000 << lorom;
+
+    // 48 Mbit: block m written to 0x004804 before its first chunk, all reads in half 1.
+    QStringList sdd1{QStringLiteral("start")};
+    for (std::uint32_t offset = 0; offset < 0x600000; offset += 0x8000) {
+        if (offset % 0x100000 == 0) {
+            sdd1 << writeLine(0x004804, static_cast<int>(offset >> 20));
+        }
+        sdd1 << QStringLiteral("half 1") << readLine(0x400000 + (offset & 0xFFFFF));
+    }
+    QTest::newRow("48 Mbit S-DD1") << Kind::Sdd1 << 1 << 0x600000 << sdd1;
+
+    // ExHiROM 48 Mbit: banks 0xC0-0xFF (half 1 from 0x400000), then banks 0x40-0x5F (half 0).
+    QStringList exhirom{QStringLiteral("start")};
+    for (std::uint32_t offset = 0; offset < 0x600000; offset += 0x8000) {
+        if (offset < 0x400000) {
+            exhirom << QStringLiteral("half 1") << readLine(0x400000 + offset);
+        } else {
+            exhirom << QStringLiteral("half 0") << readLine(offset);
+        }
+    }
+    QTest::newRow("ExHiROM 48 Mbit") << Kind::ExHiRom << 3 << 0x600000 << exhirom;
+
+    QStringList hirom{QStringLiteral("start")};
+    for (std::uint32_t offset = 0; offset < 0x100000; offset += 0x8000) {
+        hirom << QStringLiteral("half 1") << readLine(0x400000 + offset);
+    }
+    QTest::newRow("HiROM 8 Mbit") << Kind::HiRom << 2 << 0x100000 << hirom;
+
+    // 96 Mbit: as ExHiROM, then banks 0x80-0xBF (half 1 from 0) for 8-12 MB.
+    QStringList mbit96{QStringLiteral("start")};
+    for (std::uint32_t offset = 0; offset < 0xC00000; offset += 0x8000) {
+        if (offset < 0x400000) {
+            mbit96 << QStringLiteral("half 1") << readLine(0x400000 + offset);
+        } else if (offset < 0x800000) {
+            mbit96 << QStringLiteral("half 0") << readLine(offset);
+        } else {
+            mbit96 << QStringLiteral("half 1") << readLine(offset - 0x800000);
+        }
+    }
+    QTest::newRow("96M ROM") << Kind::Mbit96 << 4 << 0xC00000 << mbit96;
+}
+
+void SfcWorkersTest::dumpCommands() {
+    QFETCH(Kind, kind);
+    QFETCH(int, mapper);
+    QFETCH(int, romSize);
+    QFETCH(QStringList, expected);
+
+    const std::vector<std::uint8_t> image = demoImage(kind, static_cast<std::size_t>(romSize), 0);
+    WorkerRig rig(cartridge(kind, image));
+    sfcThreadDump worker;
+    worker.mapper = mapper;
+    const DumpRun run = rig.runDump(worker, romSize);
+
+    QCOMPARE(run.errors, QVector<int>{1});
+    QCOMPARE(readerLog(rig.reader()), expected);
+    QCOMPARE(run.progress, chunkProgress(romSize));
+}
+
+void SfcWorkersTest::infoThenDump_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("ramCode");
+    QTest::addColumn<QString>("tableRow");  // "" = header decode
+
+    QTest::newRow("LoROM 1 Mbit") << Kind::LoRom << 0x20000 << 0 << QString();
+    QTest::newRow("LoROM 4 Mbit") << Kind::LoRom << 0x80000 << 0 << QString();
+    QTest::newRow("LoROM 32 Mbit") << Kind::LoRom << 0x400000 << 0 << QString();
+    QTest::newRow("LoROM 32 Mbit with battery RAM") << Kind::LoRomRam << 0x400000 << 3 << QString();
+    QTest::newRow("HiROM 8 Mbit") << Kind::HiRom << 0x100000 << 0 << QString();
+    QTest::newRow("HiROM 32 Mbit") << Kind::HiRom << 0x400000 << 0 << QString();
+    QTest::newRow("ExHiROM 48 Mbit from the table") << Kind::ExHiRom << 0x600000 << 0 << QString("exhirom");
+    QTest::newRow("S-DD1 48 Mbit from the header") << Kind::Sdd1 << 0x600000 << 3 << QString();
+    QTest::newRow("S-DD1 48 Mbit from the table") << Kind::Sdd1 << 0x600000 << 3 << QString("sdd1");
+    QTest::newRow("Super FX 8 Mbit") << Kind::SuperFx << 0x100000 << 0 << QString();
+}
+
+void SfcWorkersTest::infoThenDump() {
+    QFETCH(Kind, kind);
+    QFETCH(int, bytes);
+    QFETCH(int, ramCode);
+    QFETCH(QString, tableRow);
+
+    std::vector<std::uint8_t> image =
+        demoImage(kind, static_cast<std::size_t>(bytes), static_cast<std::uint8_t>(ramCode));
+    if (!tableRow.isEmpty()) {
+        const int mapType = tableRow == "exhirom" ? tables::SfcMapExHiRom : tables::SfcMapLoRom;
+        const tables::SfcGame* game = findRow([&](const tables::SfcGame& g) {
+            return g.mapType == mapType && g.romSize == static_cast<std::uint32_t>(bytes);
+        });
+        if (!game) {
+            QSKIP("the SFC table has no such row");
+        }
+        forceKey(image, layoutOf(kind), *game->key);
+    }
+    // The board comes from the cartridge's own header, as the reader would find it.
+    WorkerRig rig(emu::SfcAdapter::forImage(image));
+
+    sfcThreadInfo info;
+    const SfcInfoRun identified = runInfo(info);
+    int romSize = 0;
+    int mapper = 0;
+    for (const QString& call : identified.selections) {
+        if (call.startsWith("rom ")) {
+            romSize = call.mid(4).toInt();
+        } else if (call.startsWith("mmc ")) {
+            mapper = call.mid(4).toInt();
+        }
+    }
+    QCOMPARE(romSize, bytes);
+
+    sfcThreadDump dump;
+    dump.mapper = mapper;
+    const DumpRun run = rig.runDump(dump, romSize);
+    QCOMPARE(run.errors, QVector<int>{1});
+    QVERIFY(run.fileExists);
+    QCOMPARE(run.file.size(), bytes);
+    QVERIFY2(std::equal(image.begin(), image.end(), reinterpret_cast<const std::uint8_t*>(run.file.constData())),
+             "the saved file differs from the cartridge's ROM");
+    QVERIFY(run.lines.contains(QStringLiteral("File CRC: 0x%1").arg(device::crc32(image.data(), image.size()), 0, 16)));
+}
+
+void SfcWorkersTest::unknownMapper_data() {
+    QTest::addColumn<int>("mapper");
+    QTest::newRow("0 (homebrew entries)") << 0;
+    QTest::newRow("5") << 5;
+    QTest::newRow("-1") << -1;
+}
+
+void SfcWorkersTest::unknownMapper() {
+    QFETCH(int, mapper);
+    WorkerRig rig(cartridge(Kind::LoRom, demoImage(Kind::LoRom, 0x20000, 0)));
+    sfcThreadDump worker;
+    worker.mapper = mapper;
+    const DumpRun run = rig.runDump(worker, 0x20000);
+
+    QCOMPARE(run.lines, QStringList{QStringLiteral("Unknow mapper:%1").arg(mapper)});
+    QCOMPARE(run.progress, (QVector<QPair<int, int>>{{1, 1}}));
+    QCOMPARE(run.errors, QVector<int>{0});
+    QVERIFY(!run.fileExists);
+    QCOMPARE(readerLog(rig.reader()), QStringList{QStringLiteral("start")});
+}
+
+void SfcWorkersTest::oneMbitProgress() {
+    WorkerRig rig(cartridge(Kind::LoRom, demoImage(Kind::LoRom, 0x20000, 0)));
+    sfcThreadDump worker;
+    worker.mapper = 1;
+    const DumpRun run = rig.runDump(worker, 0x20000);
+    QCOMPARE(run.progress,
+             (QVector<QPair<int, int>>{
+                 {1, 0x20000}, {0x8000, 0x20000}, {0x10000, 0x20000}, {0x18000, 0x20000}, {0x20000, 0x20000}, {1, 1}}));
+    QCOMPARE(run.errors, QVector<int>{1});
+}
+
+void SfcWorkersTest::cancel() {
+    WorkerRig rig(cartridge(Kind::HiRom, demoImage(Kind::HiRom, 0x100000, 0)));
+    sfcThreadDump worker;
+    worker.mapper = 2;
+    const DumpRun run = rig.runDump(worker, 0x100000, 2);
+    QCOMPARE(run.errors, QVector<int>{0});
+    QVERIFY(!run.fileExists);
+    // Two chunks read, nothing after the cancel.
+    QCOMPARE(readerLog(rig.reader()).count(QStringLiteral("half 1")), 2);
+}
+
+QTEST_GUILESS_MAIN(SfcWorkersTest)
+#include "SfcWorkersTest.moc"

@@ -1,0 +1,141 @@
+#include "SfcHeader.h"
+
+#include <optional>
+
+namespace {
+
+// Map mode bytes that do not follow bit 0 (HiROM flag = map class = M & 1).
+struct MapModeRule {
+    std::uint8_t mapMode;
+    bool hiRom;
+    int mapClass;
+};
+constexpr MapModeRule kMapModeRules[] = {
+    {0x35, true, 4},  // ExHiROM
+    {0x3A, true, 1},  // HiROM + SPC7110, fast
+};
+// Map mode bytes have bits 7-5 = 001.
+constexpr std::uint8_t kMapModeFamilyMask = 0xE0;
+constexpr std::uint8_t kMapModeFamily = 0x20;
+
+// ROM sizes some chipsets fix whatever the size code says; the first row that matches wins.
+struct RomSizeRule {
+    std::uint8_t chipType;
+    std::optional<int> mapClass;
+    std::optional<std::uint8_t> titleByte9;  // low 4 bits of the 10th title byte
+    int mbit;
+    std::optional<bool> hiRom;  // overrides the map mode's flag
+};
+const RomSizeRule kRomSizeRules[] = {
+    // S-DD1 images past 4 MB are reachable only through its bank registers, which the
+    // 48 Mbit LoROM dump routine drives.
+    {0x45, std::nullopt, std::nullopt, 48, false}, {0xF3, std::nullopt, 0x2, 12, std::nullopt},  // Cx4, two ROM chips
+    {0xF3, std::nullopt, 0x3, 16, std::nullopt},                                                 // Cx4, one ROM chip
+    {0xF5, 1, std::nullopt, 24, std::nullopt},                                                   // SPC7110
+    {0xF9, 1, std::nullopt, 40, std::nullopt},                                                   // SPC7110 with clock
+};
+constexpr int kTitleByte9 = 9;
+
+// ROM size codes 7 (1 Mbit) to 21.
+constexpr std::uint8_t kSmallestRomSizeCode = 7;
+constexpr std::uint8_t kLargestRomSizeCode = 21;
+
+constexpr std::uint8_t kSuperFxChips[] = {0x13, 0x14, 0x15, 0x1A};
+constexpr std::uint8_t kSuperFxRamCode = 5;
+constexpr std::uint8_t kStarFox2RamCode = 6;
+constexpr char kStarFox2[] = "STARFOX2";
+
+constexpr std::uint8_t kNoRam = 0x00;
+constexpr std::uint8_t kErasedRamCode = 0xFF;
+constexpr std::uint8_t kFirstTooLargeRamCode = 22;
+
+}  // namespace
+
+SfcHeader::SfcHeader(const QByteArray& top)
+    : top_(top), mapMode_(byteAt(kMapMode)), chipType_(byteAt(kChipType)), romSizeCode_(byteAt(kRomSizeCode)) {}
+
+std::uint8_t SfcHeader::byteAt(int offset) const {
+    return offset < top_.size() ? static_cast<std::uint8_t>(top_.at(offset)) : 0xFF;
+}
+
+bool SfcHeader::hiRom() const {
+    for (const RomSizeRule& rule : kRomSizeRules) {
+        if (rule.chipType == chipType_ && rule.hiRom) {
+            return *rule.hiRom;
+        }
+    }
+    if ((mapMode_ & kMapModeFamilyMask) != kMapModeFamily) {
+        return false;
+    }
+    for (const MapModeRule& rule : kMapModeRules) {
+        if (rule.mapMode == mapMode_) {
+            return rule.hiRom;
+        }
+    }
+    return (mapMode_ & 1) != 0;
+}
+
+int SfcHeader::mapClass() const {
+    if ((mapMode_ & kMapModeFamilyMask) != kMapModeFamily) {
+        return 0;
+    }
+    for (const MapModeRule& rule : kMapModeRules) {
+        if (rule.mapMode == mapMode_) {
+            return rule.mapClass;
+        }
+    }
+    return mapMode_ & 1;
+}
+
+int SfcHeader::romMbit() const {
+    const int cls = mapClass();
+    const std::uint8_t titleByte9 = byteAt(kTitle + kTitleByte9) & 0x0F;
+    for (const RomSizeRule& rule : kRomSizeRules) {
+        if (rule.chipType != chipType_) {
+            continue;
+        }
+        if (rule.mapClass && *rule.mapClass != cls) {
+            continue;
+        }
+        if (rule.titleByte9 && *rule.titleByte9 != titleByte9) {
+            continue;
+        }
+        return rule.mbit;
+    }
+    if (romSizeCode_ < kSmallestRomSizeCode || romSizeCode_ > kLargestRomSizeCode) {
+        return 0;
+    }
+    return 1 << (romSizeCode_ - kSmallestRomSizeCode);
+}
+
+bool SfcHeader::superFx() const {
+    for (std::uint8_t chip : kSuperFxChips) {
+        if (chip == chipType_) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint8_t SfcHeader::superFxRamCode(std::uint8_t developerId, std::uint8_t expansionRamCode) const {
+    if (developerId == kExtendedHeaderMarker) {
+        return expansionRamCode;
+    }
+    return top_.mid(kTitle, int(sizeof kStarFox2) - 1) == QByteArray(kStarFox2) ? kStarFox2RamCode : kSuperFxRamCode;
+}
+
+QString SfcHeader::title() const {
+    QByteArray bytes = top_.mid(kTitle, kTitleBytes);
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0) {
+        bytes.truncate(zero);
+    }
+    return QString::fromLocal8Bit(bytes);
+}
+
+std::uint32_t SfcHeader::ramBytes(std::uint8_t code) {
+    if (code == kNoRam || code == kErasedRamCode || code >= kFirstTooLargeRamCode) {
+        return 0;
+    }
+    return std::uint32_t{1024} << code;
+}
