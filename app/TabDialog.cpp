@@ -13,6 +13,9 @@
 namespace {
 constexpr int kMinimumWidth = 400;
 constexpr int kMinimumHeight = 300;
+// Room for a dozen log lines at the first start.
+constexpr int kStartWidth = 560;
+constexpr int kStartHeight = 620;
 constexpr int kConsoleIconSize = 36;
 constexpr int kButtonRowSpacing = 2;
 constexpr int kOperationTab = 0;
@@ -83,6 +86,10 @@ TabDialog::TabDialog(QWidget* parent) : QDialog(parent) {
     const ConsoleEntry& first = ConsoleTable::entry(0);
     tabs_->setTabText(kOperationTab, QString::fromLatin1(first.label));
     tabs_->setTabIcon(kOperationTab, QIcon(QString::fromLatin1(first.image)));
+
+    // Below what the page needs, its lists and buttons would be squeezed over each other.
+    setMinimumSize(minimumSize().expandedTo(outer->minimumSize()));
+    resize(QSize(kStartWidth, kStartHeight).expandedTo(minimumSize()));
 }
 
 void TabDialog::select_dumper() {

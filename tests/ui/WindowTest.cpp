@@ -91,6 +91,7 @@ class WindowTest : public QObject {
     Q_OBJECT
 private slots:
     void startState();
+    void smallestWindowSqueezesNothing();
     void consoleImages_data();
     void consoleImages();
     void consoleButtons_data();
@@ -114,7 +115,8 @@ void WindowTest::startState() {
     QVERIFY(QRegularExpression(QStringLiteral("^[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}$"))
                 .match(w.dialog.windowTitle().mid(prefix.size()))
                 .hasMatch());
-    QCOMPARE(w.dialog.minimumSize(), QSize(400, 300));
+    QVERIFY(w.dialog.minimumWidth() >= 400);
+    QVERIFY(w.dialog.minimumHeight() >= 300);
 
     QCOMPARE(w.tabs->count(), 2);
     QCOMPARE(w.tabs->tabText(0), QStringLiteral("MD/GEN"));
@@ -146,6 +148,23 @@ void WindowTest::startState() {
     verifyIdle(w);
     QCOMPARE(w.page->selectedConsole(), 19);
     QCOMPARE(w.page->settings()->consoleCode(), 19);
+}
+
+void WindowTest::smallestWindowSqueezesNothing() {
+    Window w;
+    w.dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.dialog));
+    w.dialog.resize(1, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.dialog.size(), w.dialog.minimumSize());
+    for (QWidget* widget : w.page->findChildren<QWidget*>()) {
+        if (qobject_cast<QComboBox*>(widget) != nullptr || qobject_cast<QAbstractButton*>(widget) != nullptr ||
+            qobject_cast<QProgressBar*>(widget) != nullptr) {
+            const QSize needed = widget->minimumSizeHint();
+            QVERIFY2(widget->height() >= needed.height() && widget->width() >= needed.width(),
+                     qPrintable(widget->objectName() + QLatin1Char(' ') + widget->metaObject()->className()));
+        }
+    }
 }
 
 void WindowTest::consoleImages_data() {
