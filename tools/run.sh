@@ -6,6 +6,13 @@ cd "$root"
 tools/setup.sh
 tools/build.sh build
 
+# The program is one window: it needs a desktop, unless Qt is told another platform.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "error: no display to open the window on (DISPLAY is not set)." >&2
+    echo "       Run from a desktop session, or on a headless machine: xvfb-run -a tools/run.sh" >&2
+    exit 1
+fi
+
 # --- Emulated reader -------------------------------------------------------------------
 # Without a reader plugged in, mount the emulated one with a demo cartridge on a folder of
 # its own under build/, so the program finds it through its ordinary drive discovery, and
@@ -62,4 +69,5 @@ if ! reader_present; then
 fi
 # --- End of emulated reader --------------------------------------------------------------
 
-build/app/romhold
+# Command-line arguments go to Qt (for example -style or -platform).
+build/app/romhold "$@"
