@@ -131,7 +131,7 @@ long long Reader::read(const std::string& name, std::uint64_t offset, void* dest
         event.kind = ReaderEvent::Kind::WindowRead;
         event.offset = offset;
         event.count = count;
-        events_.push_back(event);
+        record(event);
 
         if (windowOnCartridge_ && adapter_ && n > 0) {
             adapter_->readWindow(offset, out, n);
@@ -200,7 +200,7 @@ void Reader::executeBlock(const std::uint8_t* block) {
             ++unknown_;
         }
     }
-    events_.push_back(event);
+    record(event);
 }
 
 bool Reader::slotAllows(std::uint8_t bus) const {
@@ -303,6 +303,28 @@ std::vector<std::uint16_t> Reader::executedCodes() const {
         }
     }
     return codes;
+}
+
+void Reader::record(const ReaderEvent& event) {
+    if (keepEvents_) {
+        events_.push_back(event);
+    }
+    if (observer_) {
+        observer_(event);
+    }
+}
+
+void Reader::setEventLog(bool keep) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    keepEvents_ = keep;
+    if (!keep) {
+        events_.clear();
+    }
+}
+
+void Reader::setObserver(std::function<void(const ReaderEvent&)> observer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    observer_ = std::move(observer);
 }
 
 void Reader::clearEvents() {

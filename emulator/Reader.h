@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -113,6 +114,10 @@ public:
     // Codes of the commands the reader executed, in order (rejected and unknown left out).
     std::vector<std::uint16_t> executedCodes() const;
     void clearEvents();
+    // Keeping the log in memory is on by default; a long-running reader turns it off.
+    void setEventLog(bool keep);
+    // Called with every event as it happens (under the reader's lock: it must not call back).
+    void setObserver(std::function<void(const ReaderEvent&)> observer);
     std::size_t rejectedBlocks() const;  // bad marker or checksum
     std::size_t unknownCommands() const;
     // Bus whose start command arrived last (0 = none since power-on).
@@ -123,6 +128,7 @@ public:
 private:
     void executeBlock(const std::uint8_t* block);
     ReaderEvent::Outcome route(const std::uint8_t* block);
+    void record(const ReaderEvent& event);
     bool slotAllows(std::uint8_t bus) const;
 
     mutable std::mutex mutex_;
@@ -143,6 +149,8 @@ private:
     std::chrono::microseconds readDelay_{0};
 
     std::vector<ReaderEvent> events_;
+    bool keepEvents_ = true;
+    std::function<void(const ReaderEvent&)> observer_;
     std::size_t rejected_ = 0;
     std::size_t unknown_ = 0;
 };

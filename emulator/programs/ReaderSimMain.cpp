@@ -1,9 +1,9 @@
 // romhold-reader-sim --console NAME --rom FILE [--mapper NAME] [--label TEXT]
-//                    [--identity TEXT] MOUNTPOINT
+//                    [--identity TEXT] [--trace] MOUNTPOINT
 // Mounts an emulated reader with one cartridge on MOUNTPOINT (FUSE, filesystem type
 // "fuse.romhold-reader") and serves it in the foreground until SIGINT or SIGTERM, which
-// unmount it. Exit code 2 for bad arguments, a missing ROM or a ROM the model cannot take;
-// 1 when mounting fails.
+// unmount it. --trace prints every command block and window read on standard error. Exit code 2 for bad arguments, a
+// missing ROM or a ROM the model cannot take; 1 when mounting fails.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -27,7 +27,7 @@ constexpr std::size_t kMaxRomFile = 64 * 1024 * 1024;
 void usage() {
     std::fprintf(stderr,
                  "usage: romhold-reader-sim --console NAME --rom FILE [--mapper NAME] [--label TEXT]\n"
-                 "                          [--identity TEXT] MOUNTPOINT\n"
+                 "                          [--identity TEXT] [--trace] MOUNTPOINT\n"
                  "consoles:");
     for (const std::string& console : emu::CartridgeFactory::consoles()) {
         std::fprintf(stderr, " %s", console.c_str());
@@ -67,6 +67,22 @@ bool readRom(const std::string& path, std::vector<std::uint8_t>& rom, std::strin
     return true;
 }
 
+void printEvent(const emu::ReaderEvent& event) {
+    if (event.kind == emu::ReaderEvent::Kind::WindowRead) {
+        std::fprintf(stderr, "read    offset 0x%06llX count 0x%llX\n", static_cast<unsigned long long>(event.offset),
+                     static_cast<unsigned long long>(event.count));
+        return;
+    }
+    const char* outcome = event.outcome == emu::ReaderEvent::Outcome::Executed   ? "executed"
+                          : event.outcome == emu::ReaderEvent::Outcome::Rejected ? "REJECTED (marker or checksum)"
+                                                                                 : "unknown here";
+    std::fprintf(stderr, "command 0x%04X params", event.code());
+    for (std::size_t at = 3; at < 11; ++at) {
+        std::fprintf(stderr, " %02X", event.u8(at));
+    }
+    std::fprintf(stderr, " %s\n", outcome);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +92,7 @@ int main(int argc, char** argv) {
     std::string label = "ROMHOLD";
     std::string identity;
     bool identityGiven = false;
+    bool trace = false;
     std::string mountPoint;
 
     for (int i = 1; i < argc; ++i) {
@@ -83,6 +100,10 @@ int main(int argc, char** argv) {
         if (arg == "-h" || arg == "--help") {
             usage();
             return 0;
+        }
+        if (arg == "--trace") {
+            trace = true;
+            continue;
         }
         if (arg.rfind("--", 0) == 0) {
             if (i + 1 >= argc) {
@@ -139,6 +160,10 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<emu::Reader> reader = identityGiven ? std::make_unique<emu::Reader>(std::move(adapter), identity)
                                                         : std::make_unique<emu::Reader>(std::move(adapter));
+    reader->setEventLog(false);
+    if (trace) {
+        reader->setObserver(printEvent);
+    }
     emu::ReaderFilesystem filesystem(*reader, label);
     const int result = filesystem.run(argv[0], mountPoint);
     return result == 0 ? 0 : 1;

@@ -221,6 +221,17 @@ void testLog() {
     expect(codes == std::vector<std::uint16_t>({0x0113, 0x0613}), "executed codes in order");
     rig.reader->clearEvents();
     expect(rig.reader->events().empty(), "log cleared");
+
+    // Without the kept log the observer still sees every event, in order.
+    std::vector<emu::ReaderEvent::Kind> seen;
+    rig.reader->setEventLog(false);
+    rig.reader->setObserver([&seen](const emu::ReaderEvent& event) { seen.push_back(event.kind); });
+    rig.send(stamped(0x0113));
+    rig.window(0, 0x400);
+    expect(rig.reader->events().empty(), "nothing kept with the log off");
+    expect(seen == std::vector<emu::ReaderEvent::Kind>(
+                       {emu::ReaderEvent::Kind::Command, emu::ReaderEvent::Kind::WindowRead}),
+           "observer saw the command, then the read");
 }
 
 void testFaults() {
