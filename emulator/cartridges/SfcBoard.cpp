@@ -15,6 +15,9 @@ std::uint8_t SfcBoard::romAt(std::uint32_t romAddress) const {
     if (rom_.empty()) {
         return kOpenBus;
     }
+    if (romAddress < rom_.size()) {
+        return rom_[romAddress];
+    }
     return rom_[RomMirror::offset(romAddress, rom_.size())];
 }
 
