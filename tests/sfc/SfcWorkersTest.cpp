@@ -18,6 +18,7 @@
 
 #include <QtTest>
 
+#include <climits>
 #include <functional>
 #include <mutex>
 
@@ -266,39 +267,42 @@ void SfcWorkersTest::headerDecode_data() {
     QTest::addColumn<bool>("gsuRamLies");  // GSU RAM holds 0x33 at 0x1FDA and 0x02 at 0x1FBD
     QTest::addColumn<QString>("shownTitle");
     QTest::addColumn<int>("mbit");
-    QTest::addColumn<int>("ramBytes");
+    QTest::addColumn<qint64>("ramBytes");
     QTest::addColumn<int>("mmc");
     QTest::addColumn<int>("extraReads");  // one-byte reads after the 8 KB, each after a half select
 
     const QByteArray demo("ROMHOLD DEMO         ");
     const QString shown("ROMHOLD DEMO         ");
     // clang-format off
-    QTest::newRow("HiROM 0x21, chip 0x02, 8 Mbit, 8 KB") << Kind::HiRom << 0x100000 << 0x21 << 0x02 << 0x0A << 0x03 << demo << 0x01 << 0 << false << shown << 8 << 0x2000 << 2 << 1;
-    QTest::newRow("LoROM 0x20, 32 Mbit, no RAM") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x0C << 0x00 << demo << 0x01 << 0 << false << shown << 32 << 0 << 1 << 1;
-    QTest::newRow("LoROM fast 0x30, 4 Mbit, 128 KB") << Kind::LoRom << 0x20000 << 0x30 << 0x02 << 0x09 << 0x07 << demo << 0x01 << 0 << false << shown << 4 << 0x20000 << 1 << 1;
-    QTest::newRow("ExHiROM 0x35 selects HIROM, never EX-HIROM") << Kind::ExHiRom << 0x410000 << 0x35 << 0x00 << 0x0D << 0x00 << demo << 0x01 << 0 << false << shown << 64 << 0 << 2 << 1;
-    QTest::newRow("map mode outside 0x20-0x3F: LOROM") << Kind::LoRom << 0x20000 << 0x41 << 0x00 << 0x08 << 0x00 << demo << 0x01 << 0 << false << shown << 2 << 0 << 1 << 1;
-    QTest::newRow("S-DD1 0x45 with 0x32: 48 Mbit LOROM") << Kind::Sdd1 << 0x20000 << 0x32 << 0x45 << 0x0D << 0x03 << demo << 0x01 << 0 << false << shown << 48 << 0x2000 << 1 << 1;
-    QTest::newRow("S-DD1 0x45 with 0x30: 48 Mbit LOROM") << Kind::Sdd1 << 0x20000 << 0x30 << 0x45 << 0x0C << 0x03 << demo << 0x01 << 0 << false << shown << 48 << 0x2000 << 1 << 1;
-    QTest::newRow("S-DD1 0x45 with HiROM map mode 0x31: still LOROM") << Kind::HiRom << 0x10000 << 0x31 << 0x45 << 0x0C << 0x00 << demo << 0x01 << 0 << false << shown << 48 << 0 << 1 << 1;
-    QTest::newRow("SPC7110 0xF5 with 0x3A: 24 Mbit") << Kind::HiRom << 0x10000 << 0x3A << 0xF5 << 0x0C << 0x05 << demo << 0x01 << 0 << false << shown << 24 << 0x8000 << 2 << 1;
-    QTest::newRow("SPC7110 0xF5 with 0x35: from the size code") << Kind::ExHiRom << 0x410000 << 0x35 << 0xF5 << 0x0C << 0x05 << demo << 0x01 << 0 << false << shown << 32 << 0x8000 << 2 << 1;
-    QTest::newRow("SPC7110 0xF9 with 0x3A: 40 Mbit") << Kind::HiRom << 0x10000 << 0x3A << 0xF9 << 0x0D << 0x05 << demo << 0x01 << 0 << false << shown << 40 << 0x8000 << 2 << 1;
-    QTest::newRow("Cx4, 10th title byte '2': 12 Mbit") << Kind::LoRom << 0x20000 << 0x20 << 0xF3 << 0x0B << 0x00 << QByteArray("MEGAMAN X2           ") << 0x01 << 0 << false << QString("MEGAMAN X2           ") << 12 << 0 << 1 << 1;
-    QTest::newRow("Cx4, 10th title byte '3': 16 Mbit") << Kind::LoRom << 0x20000 << 0x20 << 0xF3 << 0x0B << 0x00 << QByteArray("MEGAMAN X3           ") << 0x01 << 0 << false << QString("MEGAMAN X3           ") << 16 << 0 << 1 << 1;
-    QTest::newRow("Cx4, other 10th title byte: from the size code") << Kind::LoRom << 0x20000 << 0x20 << 0xF3 << 0x0A << 0x00 << QByteArray("ROCKMAN X            ") << 0x01 << 0 << false << QString("ROCKMAN X            ") << 8 << 0 << 1 << 1;
-    QTest::newRow("Super FX with extended header, 64 KB") << Kind::SuperFx << 0x20000 << 0x20 << 0x1A << 0x0A << 0x00 << QByteArray("STUNT RACE FX        ") << 0x33 << 0x06 << false << QString("STUNT RACE FX        ") << 8 << 0x10000 << 1 << 2;
-    QTest::newRow("Super FX 0x13 without marker: 32 KB") << Kind::SuperFx << 0x20000 << 0x20 << 0x13 << 0x08 << 0x00 << QByteArray("STAR FOX             ") << 0x01 << 0x06 << false << QString("STAR FOX             ") << 2 << 0x8000 << 1 << 1;
-    QTest::newRow("Super FX \"STARFOX2\" without marker: 64 KB") << Kind::SuperFx << 0x20000 << 0x20 << 0x14 << 0x08 << 0x00 << QByteArray("STARFOX2             ") << 0x01 << 0x00 << false << QString("STARFOX2             ") << 2 << 0x10000 << 1 << 1;
-    QTest::newRow("Super FX reads the header, not the GSU RAM at 00:7FDA") << Kind::SuperFx << 0x20000 << 0x20 << 0x15 << 0x08 << 0x00 << demo << 0x01 << 0x00 << true << shown << 2 << 0x8000 << 1 << 1;
-    QTest::newRow("Super FX marker with expansion code 0: no RAM") << Kind::SuperFx << 0x20000 << 0x20 << 0x15 << 0x08 << 0x00 << demo << 0x33 << 0x00 << true << shown << 2 << 0 << 1 << 2;
-    QTest::newRow("RAM code 0xFF: no RAM") << Kind::LoRom << 0x20000 << 0x20 << 0x02 << 0x08 << 0xFF << demo << 0x01 << 0 << false << shown << 2 << 0 << 1 << 1;
-    QTest::newRow("size code 7: 1 Mbit") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x07 << 0x00 << demo << 0x01 << 0 << false << shown << 1 << 0 << 1 << 1;
-    QTest::newRow("size code 6: nothing found") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x06 << 0x00 << demo << 0x01 << 0 << false << shown << 0 << 0 << 1 << 1;
-    QTest::newRow("size code 22: nothing found") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x16 << 0x00 << demo << 0x01 << 0 << false << shown << 0 << 0 << 1 << 1;
-    QTest::newRow("title of 21 bytes without a zero") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x08 << 0x00 << QByteArray("ABCDEFGHIJKLMNOPQRSTU") << 0x01 << 0 << false << QString("ABCDEFGHIJKLMNOPQRSTU") << 2 << 0 << 1 << 1;
-    QTest::newRow("title cut at its first zero byte") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x08 << 0x00 << QByteArray("ROMHOLD\0TAIL        ", 21) << 0x01 << 0 << false << QString("ROMHOLD") << 2 << 0 << 1 << 1;
-    QTest::newRow("empty slot") << Kind::Empty << 0 << 0 << 0 << 0 << 0 << QByteArray() << 0 << 0 << false << QString::fromLocal8Bit(QByteArray(21, '\xFF')) << 0 << 0 << 1 << 1;
+    QTest::newRow("HiROM 0x21, chip 0x02, 8 Mbit, 8 KB") << Kind::HiRom << 0x100000 << 0x21 << 0x02 << 0x0A << 0x03 << demo << 0x01 << 0 << false << shown << 8 << qint64(0x2000) << 2 << 1;
+    QTest::newRow("LoROM 0x20, 32 Mbit, no RAM") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x0C << 0x00 << demo << 0x01 << 0 << false << shown << 32 << qint64(0) << 1 << 1;
+    QTest::newRow("LoROM fast 0x30, 4 Mbit, 128 KB") << Kind::LoRom << 0x20000 << 0x30 << 0x02 << 0x09 << 0x07 << demo << 0x01 << 0 << false << shown << 4 << qint64(0x20000) << 1 << 1;
+    QTest::newRow("ExHiROM 0x35 selects HIROM, never EX-HIROM") << Kind::ExHiRom << 0x410000 << 0x35 << 0x00 << 0x0D << 0x00 << demo << 0x01 << 0 << false << shown << 64 << qint64(0) << 2 << 1;
+    QTest::newRow("map mode outside 0x20-0x3F: LOROM") << Kind::LoRom << 0x20000 << 0x41 << 0x00 << 0x08 << 0x00 << demo << 0x01 << 0 << false << shown << 2 << qint64(0) << 1 << 1;
+    QTest::newRow("S-DD1 0x45 with 0x32: 48 Mbit LOROM") << Kind::Sdd1 << 0x20000 << 0x32 << 0x45 << 0x0D << 0x03 << demo << 0x01 << 0 << false << shown << 48 << qint64(0x2000) << 1 << 1;
+    QTest::newRow("S-DD1 0x45 with 0x30: 48 Mbit LOROM") << Kind::Sdd1 << 0x20000 << 0x30 << 0x45 << 0x0C << 0x03 << demo << 0x01 << 0 << false << shown << 48 << qint64(0x2000) << 1 << 1;
+    QTest::newRow("S-DD1 0x45 with HiROM map mode 0x31: still LOROM") << Kind::HiRom << 0x10000 << 0x31 << 0x45 << 0x0C << 0x00 << demo << 0x01 << 0 << false << shown << 48 << qint64(0) << 1 << 1;
+    QTest::newRow("SPC7110 0xF5 with 0x3A: 24 Mbit") << Kind::HiRom << 0x10000 << 0x3A << 0xF5 << 0x0C << 0x05 << demo << 0x01 << 0 << false << shown << 24 << qint64(0x8000) << 2 << 1;
+    QTest::newRow("SPC7110 0xF5 with 0x35: from the size code") << Kind::ExHiRom << 0x410000 << 0x35 << 0xF5 << 0x0C << 0x05 << demo << 0x01 << 0 << false << shown << 32 << qint64(0x8000) << 2 << 1;
+    QTest::newRow("SPC7110 0xF9 with 0x3A: 40 Mbit") << Kind::HiRom << 0x10000 << 0x3A << 0xF9 << 0x0D << 0x05 << demo << 0x01 << 0 << false << shown << 40 << qint64(0x8000) << 2 << 1;
+    QTest::newRow("Cx4, 10th title byte '2': 12 Mbit") << Kind::LoRom << 0x20000 << 0x20 << 0xF3 << 0x0B << 0x00 << QByteArray("MEGAMAN X2           ") << 0x01 << 0 << false << QString("MEGAMAN X2           ") << 12 << qint64(0) << 1 << 1;
+    QTest::newRow("Cx4, 10th title byte '3': 16 Mbit") << Kind::LoRom << 0x20000 << 0x20 << 0xF3 << 0x0B << 0x00 << QByteArray("MEGAMAN X3           ") << 0x01 << 0 << false << QString("MEGAMAN X3           ") << 16 << qint64(0) << 1 << 1;
+    QTest::newRow("Cx4, other 10th title byte: from the size code") << Kind::LoRom << 0x20000 << 0x20 << 0xF3 << 0x0A << 0x00 << QByteArray("ROCKMAN X            ") << 0x01 << 0 << false << QString("ROCKMAN X            ") << 8 << qint64(0) << 1 << 1;
+    QTest::newRow("Super FX with extended header, 64 KB") << Kind::SuperFx << 0x20000 << 0x20 << 0x1A << 0x0A << 0x00 << QByteArray("STUNT RACE FX        ") << 0x33 << 0x06 << false << QString("STUNT RACE FX        ") << 8 << qint64(0x10000) << 1 << 2;
+    QTest::newRow("Super FX 0x13 without marker: 32 KB") << Kind::SuperFx << 0x20000 << 0x20 << 0x13 << 0x08 << 0x00 << QByteArray("STAR FOX             ") << 0x01 << 0x06 << false << QString("STAR FOX             ") << 2 << qint64(0x8000) << 1 << 1;
+    QTest::newRow("Super FX \"STARFOX2\" without marker: 64 KB") << Kind::SuperFx << 0x20000 << 0x20 << 0x14 << 0x08 << 0x00 << QByteArray("STARFOX2             ") << 0x01 << 0x00 << false << QString("STARFOX2             ") << 2 << qint64(0x10000) << 1 << 1;
+    QTest::newRow("Super FX reads the header, not the GSU RAM at 00:7FDA") << Kind::SuperFx << 0x20000 << 0x20 << 0x15 << 0x08 << 0x00 << demo << 0x01 << 0x00 << true << shown << 2 << qint64(0x8000) << 1 << 1;
+    QTest::newRow("Super FX marker with expansion code 0: no RAM") << Kind::SuperFx << 0x20000 << 0x20 << 0x15 << 0x08 << 0x00 << demo << 0x33 << 0x00 << true << shown << 2 << qint64(0) << 1 << 2;
+    QTest::newRow("RAM code 0xFF: no RAM") << Kind::LoRom << 0x20000 << 0x20 << 0x02 << 0x08 << 0xFF << demo << 0x01 << 0 << false << shown << 2 << qint64(0) << 1 << 1;
+    QTest::newRow("size code 7: 1 Mbit") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x07 << 0x00 << demo << 0x01 << 0 << false << shown << 1 << qint64(0) << 1 << 1;
+    QTest::newRow("size code 6: nothing found") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x06 << 0x00 << demo << 0x01 << 0 << false << shown << 0 << qint64(0) << 1 << 1;
+    QTest::newRow("size code 21: 16384 Mbit, too large to offer") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x15 << 0x00 << demo << 0x01 << 0 << false << shown << 16384 << qint64(0) << 1 << 1;
+    QTest::newRow("RAM code 21: 2 GB, too large to offer") << Kind::LoRom << 0x20000 << 0x20 << 0x02 << 0x08 << 0x15 << demo << 0x01 << 0 << false << shown << 2 << qint64(0x80000000LL) << 1 << 1;
+    QTest::newRow("RAM code 22: no RAM") << Kind::LoRom << 0x20000 << 0x20 << 0x02 << 0x08 << 0x16 << demo << 0x01 << 0 << false << shown << 2 << qint64(0) << 1 << 1;
+    QTest::newRow("size code 22: nothing found") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x16 << 0x00 << demo << 0x01 << 0 << false << shown << 0 << qint64(0) << 1 << 1;
+    QTest::newRow("title of 21 bytes without a zero") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x08 << 0x00 << QByteArray("ABCDEFGHIJKLMNOPQRSTU") << 0x01 << 0 << false << QString("ABCDEFGHIJKLMNOPQRSTU") << 2 << qint64(0) << 1 << 1;
+    QTest::newRow("title cut at its first zero byte") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x08 << 0x00 << QByteArray("ROMHOLD\0TAIL        ", 21) << 0x01 << 0 << false << QString("ROMHOLD") << 2 << qint64(0) << 1 << 1;
+    QTest::newRow("empty slot") << Kind::Empty << 0 << 0 << 0 << 0 << 0 << QByteArray() << 0 << 0 << false << QString::fromLocal8Bit(QByteArray(21, '\xFF')) << 0 << qint64(0) << 1 << 1;
     // clang-format on
 }
 
@@ -315,7 +319,7 @@ void SfcWorkersTest::headerDecode() {
     QFETCH(bool, gsuRamLies);
     QFETCH(QString, shownTitle);
     QFETCH(int, mbit);
-    QFETCH(int, ramBytes);
+    QFETCH(qint64, ramBytes);
     QFETCH(int, mmc);
     QFETCH(int, extraReads);
 
@@ -350,8 +354,16 @@ void SfcWorkersTest::headerDecode() {
               << QStringLiteral("Please set ROM SIZE by yourself to dump the ROM") << QStringLiteral("\r\n");
     }
     QCOMPARE(run.lines, lines);
-    QCOMPARE(run.selections, QStringList({QStringLiteral("rom %1").arg(mbit * k1Mbit),
-                                          QStringLiteral("ram %1").arg(ramBytes), QStringLiteral("mmc %1").arg(mmc)}));
+    // Sizes no list can hold as an int are not offered at all.
+    QStringList selections;
+    if (qint64(mbit) * k1Mbit <= INT_MAX) {
+        selections << QStringLiteral("rom %1").arg(mbit * k1Mbit);
+    }
+    if (ramBytes <= qint64(INT_MAX)) {
+        selections << QStringLiteral("ram %1").arg(ramBytes);
+    }
+    selections << QStringLiteral("mmc %1").arg(mmc);
+    QCOMPARE(run.selections, selections);
     QStringList commands{QStringLiteral("start"), QStringLiteral("half 0"), QStringLiteral("read 00e000 2000")};
     for (int i = 0; i < extraReads; ++i) {
         commands << QStringLiteral("half 0") << QStringLiteral("read 00fc00 800");
