@@ -251,6 +251,7 @@ private slots:
     void unknownMapper_data();
     void unknownMapper();
     void oneMbitProgress();
+    void sizeNotWholeChunks();
     void cancel();
 };
 
@@ -584,6 +585,20 @@ void SfcWorkersTest::oneMbitProgress() {
              (QVector<QPair<int, int>>{
                  {1, 0x20000}, {0x8000, 0x20000}, {0x10000, 0x20000}, {0x18000, 0x20000}, {0x20000, 0x20000}, {1, 1}}));
     QCOMPARE(run.errors, QVector<int>{1});
+}
+
+// A size that is not a whole number of chunks (the table's prototype row has one): the last
+// chunk is read whole into the buffer's spare room and only the size asked for is saved.
+void SfcWorkersTest::sizeNotWholeChunks() {
+    constexpr int kOddSize = 0x1B852;
+    const std::vector<std::uint8_t> image = demoImage(Kind::LoRom, 0x20000, 0);
+    WorkerRig rig(cartridge(Kind::LoRom, image));
+    sfcThreadDump worker;
+    worker.mapper = 1;
+    const DumpRun run = rig.runDump(worker, kOddSize);
+    QCOMPARE(run.errors, QVector<int>{1});
+    QCOMPARE(run.file, QByteArray(reinterpret_cast<const char*>(image.data()), kOddSize));
+    QCOMPARE(run.progress.at(run.progress.size() - 2), qMakePair(kOddSize, kOddSize));
 }
 
 void SfcWorkersTest::cancel() {
