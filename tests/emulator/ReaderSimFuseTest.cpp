@@ -4,28 +4,19 @@
 // replaces a file) change what DUMP.ROM shows, with no stale cached pages. SIGTERM unmounts.
 // Skipped, with the reason, where FUSE is not available.
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "SimulatorMount.h"
 #include "TestSupport.h"
 #include "device/CommandBlock.h"
 #include "device/DeviceLink.h"
 #include "device/Platform.h"
 #include "emulator/demo/DemoRoms.h"
-
-extern char** environ;
 
 using namespace emutest;
 
@@ -33,40 +24,6 @@ namespace {
 
 constexpr int kSkipped = 77;
 constexpr std::size_t kRomSize = 0x500000;  // past 4 MB: the bank registers are in play
-
-bool mounted(const std::string& mountPoint, std::string* fsType = nullptr) {
-    std::ifstream mountInfo("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(mountInfo, line)) {
-        // id parent major:minor root mountpoint options [optional...] - type source ...
-        char point[4096] = {};
-        if (std::sscanf(line.c_str(), "%*s %*s %*s %*s %4095s", point) != 1 || mountPoint != point) {
-            continue;
-        }
-        const std::size_t dash = line.find(" - ");
-        if (fsType && dash != std::string::npos) {
-            char type[256] = {};
-            std::sscanf(line.c_str() + dash + 3, "%255s", type);
-            *fsType = type;
-        }
-        return true;
-    }
-    return false;
-}
-
-bool waitFor(bool wanted, const std::string& mountPoint, pid_t child) {
-    for (int tries = 0; tries < 200; ++tries) {
-        if (mounted(mountPoint) == wanted) {
-            return true;
-        }
-        int status = 0;
-        if (wanted && ::waitpid(child, &status, WNOHANG) == child) {
-            return false;  // the simulator ended before mounting
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 int send(std::uint16_t code, std::uint32_t address = 0, std::uint16_t value = 0) {
     device::CommandBlock block(code);
@@ -111,7 +68,8 @@ private:
 
 void runMounted(const std::string& mountPoint, const std::vector<std::uint8_t>& rom, const std::string& identity) {
     std::string fsType;
-    expect(mounted(mountPoint, &fsType) && fsType == "fuse.romhold-reader", "filesystem type is " + fsType);
+    expect(SimulatorMount::isMounted(mountPoint, &fsType) && fsType == "fuse.romhold-reader",
+           "filesystem type is " + fsType);
 
     device::Platform& platform = device::platform();
     bool listed = false;
@@ -167,63 +125,20 @@ void runMounted(const std::string& mountPoint, const std::vector<std::uint8_t>& 
 }  // namespace
 
 int main() {
-    const int fuse = ::open("/dev/fuse", O_RDWR);
-    if (fuse < 0) {
-        std::printf("SKIPPED: /dev/fuse cannot be opened (%s); the FUSE end-to-end test needs it\n",
-                    std::strerror(errno));
+    std::string reason;
+    if (!SimulatorMount::fuseAvailable(reason)) {
+        std::printf("SKIPPED: %s; the FUSE end-to-end test needs it\n", reason.c_str());
         return kSkipped;
     }
-    ::close(fuse);
-
-    char folder[] = "/tmp/romhold-fuse-XXXXXX";
-    if (!::mkdtemp(folder)) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string base = folder;
-    const std::string mountPoint = base + "/reader";
-    const std::string romPath = base + "/demo.md";
-    ::mkdir(mountPoint.c_str(), 0755);
-
     std::string error;
     const std::vector<std::uint8_t> rom = emu::DemoRoms::build("md", kRomSize, "", error);
-    {
-        std::ofstream file(romPath, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
-    }
     const std::string identity = "E2E-" + std::to_string(::getpid() % 1000000);
-
-    std::vector<std::string> arguments = {ROMHOLD_READER_SIM, "--console", "md",         "--rom",  romPath,
-                                          "--label",          "E2E LABEL", "--identity", identity, mountPoint};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (::posix_spawn(&child, ROMHOLD_READER_SIM, nullptr, nullptr, argv.data(), environ) != 0) {
-        std::perror("posix_spawn");
-        return 1;
-    }
-
-    if (waitFor(true, mountPoint, child)) {
-        runMounted(mountPoint, rom, identity);
-        ::kill(child, SIGTERM);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        expect(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the simulator ends cleanly on SIGTERM");
-        expect(waitFor(false, mountPoint, child), "SIGTERM unmounted the folder");
+    SimulatorMount simulator("md", rom, {"--label", "E2E LABEL", "--identity", identity});
+    if (simulator.mounted()) {
+        runMounted(simulator.mountPoint(), rom, identity);
+        expect(simulator.stop(), "SIGTERM ends the simulator cleanly and unmounts the folder");
     } else {
-        expect(false, "romhold-reader-sim did not mount " + mountPoint);
-        ::kill(child, SIGTERM);
-        ::waitpid(child, nullptr, 0);
+        expect(false, "romhold-reader-sim did not mount " + simulator.mountPoint());
     }
-    if (mounted(mountPoint)) {
-        const std::string command = "fusermount3 -u -z '" + mountPoint + "'";
-        (void)std::system(command.c_str());
-    }
-    ::rmdir(mountPoint.c_str());
-    ::unlink(romPath.c_str());
-    ::rmdir(base.c_str());
     return finish("ReaderSimFuseTest");
 }

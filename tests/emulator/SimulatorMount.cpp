@@ -1,0 +1,126 @@
+#include "SimulatorMount.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace emutest {
+
+namespace {
+
+// Waits for the mount to come or go; gives up early when the simulator ended.
+bool waitFor(bool wanted, const std::string& mountPoint, pid_t child) {
+    for (int tries = 0; tries < 400; ++tries) {
+        if (SimulatorMount::isMounted(mountPoint) == wanted) {
+            return true;
+        }
+        if (wanted && child > 0 && ::waitpid(child, nullptr, WNOHANG) == child) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+}  // namespace
+
+bool SimulatorMount::fuseAvailable(std::string& reason) {
+    const int fuse = ::open("/dev/fuse", O_RDWR);
+    if (fuse < 0) {
+        reason = std::string("/dev/fuse cannot be opened (") + std::strerror(errno) + ")";
+        return false;
+    }
+    ::close(fuse);
+    return true;
+}
+
+bool SimulatorMount::isMounted(const std::string& mountPoint, std::string* fsType) {
+    std::ifstream mountInfo("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(mountInfo, line)) {
+        // id parent major:minor root mountpoint options [optional...] - type source ...
+        char point[4096] = {};
+        if (std::sscanf(line.c_str(), "%*s %*s %*s %*s %4095s", point) != 1 || mountPoint != point) {
+            continue;
+        }
+        const std::size_t dash = line.find(" - ");
+        if (fsType && dash != std::string::npos) {
+            char type[256] = {};
+            std::sscanf(line.c_str() + dash + 3, "%255s", type);
+            *fsType = type;
+        }
+        return true;
+    }
+    return false;
+}
+
+SimulatorMount::SimulatorMount(const std::string& console, const std::vector<std::uint8_t>& rom,
+                               const std::vector<std::string>& extraArguments) {
+    char folder[] = "/tmp/romhold-sim-XXXXXX";
+    if (!::mkdtemp(folder)) {
+        return;
+    }
+    base_ = folder;
+    mountPoint_ = base_ + "/reader";
+    romPath_ = base_ + "/cartridge.rom";
+    ::mkdir(mountPoint_.c_str(), 0755);
+    {
+        std::ofstream file(romPath_, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
+    }
+    std::vector<std::string> arguments = {ROMHOLD_READER_SIM, "--console", console, "--rom", romPath_};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    arguments.push_back(mountPoint_);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    if (::posix_spawn(&child_, ROMHOLD_READER_SIM, nullptr, nullptr, argv.data(), environ) != 0) {
+        child_ = -1;
+        return;
+    }
+    mounted_ = waitFor(true, mountPoint_, child_);
+}
+
+bool SimulatorMount::stop() {
+    if (child_ <= 0) {
+        return false;
+    }
+    ::kill(child_, SIGTERM);
+    int status = 0;
+    const bool ended = ::waitpid(child_, &status, 0) == child_;
+    child_ = -1;
+    const bool clean = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return clean && waitFor(false, mountPoint_, -1);
+}
+
+SimulatorMount::~SimulatorMount() {
+    if (child_ > 0) {
+        stop();
+    }
+    if (!mountPoint_.empty() && isMounted(mountPoint_)) {
+        const std::string command = "fusermount3 -u -z '" + mountPoint_ + "'";
+        (void)std::system(command.c_str());
+    }
+    if (!base_.empty()) {
+        ::rmdir(mountPoint_.c_str());
+        ::unlink(romPath_.c_str());
+        ::rmdir(base_.c_str());
+    }
+}
+
+}  // namespace emutest
