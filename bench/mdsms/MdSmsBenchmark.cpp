@@ -113,10 +113,12 @@ int main(int argc, char** argv) {
                  : (QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath());
     QTemporaryDir dir(base + QStringLiteral("/romhold-bench-XXXXXX"));
 
-    std::printf("%-4s %8s %9s %7s %12s %12s %7s %12s %12s %7s  %s\n", "", "size", "commands", "reads", "dump", "floor",
-                "ratio", "dump min", "floor min", "ratio", "file");
+    std::printf("%-4s %8s %9s %6s | %12s %12s %6s | %12s %12s %6s | %s\n", "", "size", "commands", "reads", "dump wall",
+                "floor wall", "ratio", "dump cpu", "floor cpu", "ratio", "file");
     double previousDump = 0;
     double previousFloor = 0;
+    double previousDumpCpu = 0;
+    double previousFloorCpu = 0;
     std::size_t previousSize = 0;
     const char* previousConsole = "";
     bool allGood = true;
@@ -129,23 +131,29 @@ int main(int argc, char** argv) {
         const bool good = r.dump.ok && r.floor.ok && r.identical;
         allGood = allGood && good;
         const double ratio = r.floor.median() > 0 ? r.dump.median() / r.floor.median() : 0;
-        const double fastestRatio = r.floor.fastest() > 0 ? r.dump.fastest() / r.floor.fastest() : 0;
-        std::printf("%-4s %6zu KB %9zu %7zu %12s %12s %7.3f %12s %12s %7.3f  %s\n", c.console, c.size / 1024,
+        const double cpuRatio = r.floor.cpuMedian() > 0 ? r.dump.cpuMedian() / r.floor.cpuMedian() : 0;
+        std::printf("%-4s %6zu KB %9zu %6zu | %12s %12s %6.3f | %12s %12s %6.3f | %s\n", c.console, c.size / 1024,
                     r.commands, r.reads, bench::BenchTimer::milliseconds(r.dump.median()).c_str(),
                     bench::BenchTimer::milliseconds(r.floor.median()).c_str(), ratio,
-                    bench::BenchTimer::milliseconds(r.dump.fastest()).c_str(),
-                    bench::BenchTimer::milliseconds(r.floor.fastest()).c_str(), fastestRatio,
+                    bench::BenchTimer::milliseconds(r.dump.cpuMedian()).c_str(),
+                    bench::BenchTimer::milliseconds(r.floor.cpuMedian()).c_str(), cpuRatio,
                     good ? "identical" : "WRONG OR FAILED");
         if (std::string(previousConsole) == c.console && previousDump > 0) {
-            std::printf("     growth %zu KB -> %zu KB (x%.2f in size): dump x%.2f, floor x%.2f\n", previousSize / 1024,
-                        c.size / 1024, static_cast<double>(c.size) / previousSize, r.dump.median() / previousDump,
-                        r.floor.median() / previousFloor);
+            std::printf(
+                "     growth %zu KB -> %zu KB (x%.2f in size): dump x%.2f wall, x%.2f cpu; floor x%.2f wall, x%.2f "
+                "cpu\n",
+                previousSize / 1024, c.size / 1024, static_cast<double>(c.size) / previousSize,
+                r.dump.median() / previousDump, r.dump.cpuMedian() / previousDumpCpu, r.floor.median() / previousFloor,
+                r.floor.cpuMedian() / previousFloorCpu);
         }
         previousConsole = c.console;
         previousSize = c.size;
         previousDump = r.dump.median();
         previousFloor = r.floor.median();
+        previousDumpCpu = r.dump.cpuMedian();
+        previousFloorCpu = r.floor.cpuMedian();
     }
-    std::printf("medians of %d interleaved runs each; files in %s\n", repetitions, qPrintable(base));
+    std::printf("medians of %d interleaved runs each (wall clock, and processor time of all threads); files in %s\n",
+                repetitions, qPrintable(base));
     return allGood ? 0 : 1;
 }
