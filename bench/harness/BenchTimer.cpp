@@ -41,6 +41,11 @@ double BenchTimer::time(const std::function<bool()>& run, bool& ok, double& cpu)
     return std::chrono::duration<double>(end - start).count();
 }
 
+double BenchTimer::time(const std::function<bool()>& run, bool& ok) {
+    double cpu = 0;
+    return time(run, ok, cpu);
+}
+
 void BenchTimer::compare(const std::function<bool()>& a, const std::function<bool()>& b, int repetitions,
                          Timing& timingA, Timing& timingB) {
     bool ok = true;

@@ -26,6 +26,7 @@ public:
     // Runs `run` once, returns its wall-clock seconds; `ok` is set to what it returned and
     // `cpu` to the processor seconds the process spent meanwhile.
     static double time(const std::function<bool()>& run, bool& ok, double& cpu);
+    static double time(const std::function<bool()>& run, bool& ok);
 
     // `repetitions` runs of each, interleaved, after one untimed warm-up run of each.
     static void compare(const std::function<bool()>& a, const std::function<bool()>& b, int repetitions,
