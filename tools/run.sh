@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program.
+# Installs what is missing, builds, and starts the program. Without a display it runs
+# the terminal front end instead: Info, then a Dump into a file in the working folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+workdir=$PWD
 cd "$root"
 tools/setup.sh
 tools/build.sh build
 
-# The program is one window: it needs a desktop, unless Qt is told another platform.
+headless=false
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "error: no display to open the window on (DISPLAY is not set)." >&2
-    echo "       Run from a desktop session, or on a headless machine: xvfb-run -a tools/run.sh" >&2
-    exit 1
+    headless=true
 fi
 
 # --- Emulated reader -------------------------------------------------------------------
@@ -69,5 +69,24 @@ if ! reader_present; then
 fi
 # --- End of emulated reader --------------------------------------------------------------
 
-# Command-line arguments go to Qt (for example -style or -platform).
-build/app/romhold "$@"
+if ! $headless; then
+    # Command-line arguments go to Qt (for example -style or -platform).
+    build/app/romhold "$@"
+    exit
+fi
+
+# No display: the same job from the terminal. On the demo cartridge the ROM size is
+# known; on a real reader Info finds it.
+console=${ROMHOLD_DEMO_CONSOLE:-md}
+size_args=()
+if [ -n "$sim_pid" ]; then
+    size_args=(--rom-size "$(stat -c %s "$rom")")
+fi
+output="$workdir/romhold-dump-$console.bin"
+echo "No display: running romhold-cli (the window needs a desktop; try xvfb-run -a tools/run.sh)."
+echo
+echo "\$ romhold-cli info --console $console"
+build/cli/romhold-cli info --console "$console"
+echo
+echo "\$ romhold-cli dump --console $console -o $output ${size_args[*]}"
+build/cli/romhold-cli dump --console "$console" -o "$output" "${size_args[@]}"

@@ -1,0 +1,66 @@
+#include "CliRunner.h"
+
+#include "CliConsoles.h"
+#include "CliSettings.h"
+#include "ProgressBar.h"
+#include "device/DeviceLink.h"
+#include "workers/DumpWorker.h"
+#include "workers/InfoWorker.h"
+
+#include <QEventLoop>
+
+CliRunner::CliRunner(std::FILE* out, ProgressBar* progress) : out_(out), progress_(progress) {}
+
+QString CliRunner::plainLine(const QString& line) {
+    QString plain = line;
+    plain.remove(QLatin1Char('\r'));
+    if (plain.endsWith(QLatin1Char('\n'))) {  // the line ends here anyway
+        plain.chop(1);
+    }
+    plain.replace(QLatin1String("<hr><br>"), QString(40, QLatin1Char('-')));
+    return plain;
+}
+
+void CliRunner::printLine(const QString& line) {
+    if (progress_) {
+        progress_->clear();
+    }
+    const QByteArray text = plainLine(line).toLocal8Bit();
+    std::fprintf(out_, "%s\n", text.constData());
+    std::fflush(out_);
+}
+
+void CliRunner::runToEnd(WorkerBase& worker) {
+    // The worker's signals are queued to this thread; finished() comes after the last of
+    // them, so every line is printed before the loop ends.
+    connect(&worker, &WorkerBase::log, this, &CliRunner::printLine);
+    QEventLoop loop;
+    connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker.start();
+    loop.exec();
+}
+
+bool CliRunner::runInfo(const QString& console, CliSettings& settings) {
+    std::unique_ptr<InfoWorker> worker = CliConsoles::makeInfoWorker(console);
+    worker->owner = &settings;
+    runToEnd(*worker);
+    // A failed search forgets the drive.
+    return !device::device_root().empty();
+}
+
+bool CliRunner::runDump(const QString& console, const QString& fileName, int romSize, int mapper) {
+    std::unique_ptr<DumpWorker> worker = CliConsoles::makeDumpWorker(console, mapper);
+    worker->fileName = fileName;
+    worker->romSize = romSize;
+    int result = 0;
+    connect(worker.get(), &WorkerBase::error, this, [&result](int err) { result = err; });
+    if (progress_) {
+        connect(worker.get(), &WorkerBase::set_progress, this,
+                [this](int done, int total) { progress_->update(done, total); });
+    }
+    runToEnd(*worker);
+    if (progress_) {
+        progress_->finish();
+    }
+    return result == 1;
+}

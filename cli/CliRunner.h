@@ -1,0 +1,37 @@
+// Runs Info and Dump workers for the terminal: their lines go to standard output, their
+// progress to a bar on standard error when that is a terminal.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdio>
+#include <memory>
+
+class CliSettings;
+class ProgressBar;
+class WorkerBase;
+
+class CliRunner : public QObject {
+    Q_OBJECT
+public:
+    // `progress` may be null (no bar).
+    CliRunner(std::FILE* out, ProgressBar* progress);
+
+    // Runs the console's Info worker with `settings` as its receiver. Returns whether the
+    // reader was found.
+    bool runInfo(const QString& console, CliSettings& settings);
+
+    // Runs the console's Dump worker. Returns whether the dump ended in success.
+    bool runDump(const QString& console, const QString& fileName, int romSize, int mapper);
+
+    // A worker line as the terminal shows it: no carriage returns, the HTML rule as dashes.
+    static QString plainLine(const QString& line);
+
+private:
+    void printLine(const QString& line);
+    void runToEnd(WorkerBase& worker);
+
+    std::FILE* out_;
+    ProgressBar* progress_;
+};

@@ -1,0 +1,28 @@
+// A one-line progress bar for a terminal: percent, speed and time left, redrawn in place.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdio>
+
+class ProgressBar {
+public:
+    explicit ProgressBar(std::FILE* stream);
+
+    // A worker's set_progress: `done` of `total` bytes. (1, total) starts a dump and
+    // (1, 1) ends it.
+    void update(int done, int total);
+    // Erases the bar so that a line of text can be printed; the next update redraws it.
+    void clear();
+    // Ends the line so that what follows starts on a fresh one.
+    void finish();
+
+    // The text drawn for `done` of `total` after `elapsedMs` milliseconds.
+    static QString render(qint64 done, qint64 total, qint64 elapsedMs);
+
+private:
+    std::FILE* stream_;
+    QElapsedTimer clock_;
+    bool drawn_ = false;
+};

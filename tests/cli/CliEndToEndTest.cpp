@@ -1,0 +1,211 @@
+// romhold-cli end to end: a synthetic cartridge served by romhold-reader-sim through FUSE,
+// found by the program's own drive discovery, identified and dumped by the real workers.
+// Exits with 77 (skipped) where FUSE is not available.
+#include "emulator/demo/DemoRoms.h"
+#include "emulator/demo/GbaDemoRom.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kSkipped = 77;
+
+bool isMounted(const QString& mountPoint) {
+    QFile mountInfo(QStringLiteral("/proc/self/mountinfo"));
+    if (!mountInfo.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray wanted = mountPoint.toLocal8Bit();
+    for (const QByteArray& line : mountInfo.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > 4 && fields[4] == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QByteArray cartridgeImage(const QString& console, int size, const QString& mapper, const QString& gameCode) {
+    std::vector<std::uint8_t> rom;
+    if (!gameCode.isEmpty()) {
+        rom = emu::GbaDemoRom::make(static_cast<std::size_t>(size), gameCode.toStdString());
+    } else {
+        std::string error;
+        rom = emu::DemoRoms::build(console.toStdString(), static_cast<std::size_t>(size), mapper.toStdString(), error);
+    }
+    return QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size()));
+}
+
+// romhold-reader-sim mounted on a folder of its own for the length of one test row.
+class MountedReader {
+public:
+    ~MountedReader() {
+        if (sim_.state() != QProcess::NotRunning) {
+            sim_.terminate();  // SIGTERM: the simulator unmounts and ends
+            if (!sim_.waitForFinished(10000)) {
+                sim_.kill();
+                sim_.waitForFinished();
+            }
+        }
+    }
+
+    bool mount(const QString& folder, const QString& console, const QByteArray& rom, const QString& mapper) {
+        const QString romFile = folder + QStringLiteral("/cartridge.rom");
+        mountPoint_ = folder + QStringLiteral("/drive");
+        QFile file(romFile);
+        if (!QDir().mkpath(mountPoint_) || !file.open(QIODevice::WriteOnly) || file.write(rom) != rom.size()) {
+            return false;
+        }
+        file.close();
+        QStringList arguments{"--console", console, "--rom", romFile, "--label", "CLI TEST"};
+        if (!mapper.isEmpty()) {
+            arguments << "--mapper" << mapper;
+        }
+        sim_.setProcessChannelMode(QProcess::ForwardedChannels);
+        sim_.start(QStringLiteral(ROMHOLD_READER_SIM), arguments << mountPoint_);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10000 && sim_.state() != QProcess::NotRunning) {
+            if (isMounted(mountPoint_)) {
+                return true;
+            }
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+private:
+    QProcess sim_;
+    QString mountPoint_;
+};
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliResult runCli(const QStringList& arguments) {
+    QProcess cli;
+    cli.start(QStringLiteral(ROMHOLD_CLI), arguments);
+    CliResult result;
+    if (!cli.waitForFinished(120000) || cli.exitStatus() != QProcess::NormalExit) {
+        return result;
+    }
+    result.exitCode = cli.exitCode();
+    result.out = QString::fromLocal8Bit(cli.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(cli.readAllStandardError());
+    return result;
+}
+
+}  // namespace
+
+class CliEndToEndTest : public QObject {
+    Q_OBJECT
+private slots:
+    void run_data();
+    void run();
+};
+
+void CliEndToEndTest::run_data() {
+    QTest::addColumn<QString>("console");  // empty: no reader mounted
+    QTest::addColumn<int>("romSize");
+    QTest::addColumn<QString>("mapper");
+    QTest::addColumn<QString>("gameCode");
+    QTest::addColumn<QStringList>("arguments");  // {out} stands for the output file
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("outputHas");
+    QTest::addColumn<bool>("dumpIsRom");
+
+    const QString none;
+    QTest::newRow("info, table hit") << "gba" << 0x400000 << none << "AWRE" << QStringList{"info", "--console", "gba"}
+                                     << 0 << QStringList{"Title: Advance Wars (USA)", "rom-size: 4194304"} << false;
+    QTest::newRow("info, table miss") << "md" << 0x40000 << none << none << QStringList{"info", "--console", "md"} << 0
+                                      << QStringList{"Can not auto detect cartridge information",
+                                                     "rom-size: 131072 (128 Kbytes)"}
+                                      << false;
+    QTest::newRow("dump, auto from the table")
+        << "gba" << 0x400000 << none << "AWRE" << QStringList{"dump", "--console", "gba", "-o", "{out}"} << 0
+        << QStringList{"Save file success.", "File CRC: 0x"} << true;
+    QTest::newRow("dump, auto from the header")
+        << "gb" << 0x100000 << "mbc5" << none << QStringList{"dump", "--console", "gb", "-o", "{out}"} << 0
+        << QStringList{"ROM SIZE: 1024 KB", "Save file success."} << true;
+    QTest::newRow("dump, explicit size") << "md" << 0x40000 << none << none
+                                         << QStringList{"dump",  "--console",  "md",    "-o",
+                                                        "{out}", "--rom-size", "262144"}
+                                         << 0 << QStringList{"Save file success."} << true;
+    QTest::newRow("dump, auto finds nothing")
+        << "md" << 0x40000 << none << none << QStringList{"dump", "--console", "md", "-o", "{out}"} << 1
+        << QStringList{"Can not auto detect cartridge information"} << false;
+    QTest::newRow("dump, save fails") << "gb" << 0x8000 << none << none
+                                      << QStringList{"dump",       "--console", "gb", "-o", "{out}/no/such/folder.gb",
+                                                     "--rom-size", "32768"}
+                                      << 1 << QStringList{"Save file error."} << false;
+    QTest::newRow("no reader") << none << 0 << none << none << QStringList{"info", "--console", "md"} << 1
+                               << QStringList{"Can not open dump device."} << false;
+    QTest::newRow("bad arguments") << none << 0 << none << none << QStringList{"dump", "--console", "n64"} << 2
+                                   << QStringList{} << false;
+}
+
+void CliEndToEndTest::run() {
+    QFETCH(QString, console);
+    QFETCH(int, romSize);
+    QFETCH(QString, mapper);
+    QFETCH(QString, gameCode);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, outputHas);
+    QFETCH(bool, dumpIsRom);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString outputFile = folder.filePath(QStringLiteral("dump.bin"));
+    for (QString& argument : arguments) {
+        argument.replace(QLatin1String("{out}"), outputFile);
+    }
+
+    const QByteArray rom = console.isEmpty() ? QByteArray() : cartridgeImage(console, romSize, mapper, gameCode);
+    MountedReader reader;
+    if (!console.isEmpty()) {
+        QVERIFY(!rom.isEmpty());
+        QVERIFY2(reader.mount(folder.path(), console, rom, mapper), "romhold-reader-sim did not mount");
+    }
+
+    const CliResult result = runCli(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    for (const QString& expected : outputHas) {
+        QVERIFY2(result.out.contains(expected), qPrintable(result.out + result.err));
+    }
+    // stderr is a pipe here, never a terminal: no progress bar on it.
+    QVERIFY2(!result.err.contains(QLatin1Char('\r')) && !result.err.contains(QLatin1String("KiB/s")),
+             qPrintable(result.err));
+
+    QFile dump(outputFile);
+    if (dumpIsRom) {
+        QVERIFY(dump.open(QIODevice::ReadOnly));
+        QVERIFY(dump.readAll() == rom);
+    } else {
+        QVERIFY2(!dump.exists(), "a failed operation left a file");
+    }
+}
+
+int main(int argc, char* argv[]) {
+    if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
+        std::printf("SKIP: /dev/fuse is missing, so no emulated reader can be mounted\n");
+        return kSkipped;
+    }
+    QCoreApplication app(argc, argv);
+    CliEndToEndTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "CliEndToEndTest.moc"

@@ -1,0 +1,133 @@
+// The terminal front end's command line, its settings receiver and its progress line.
+#include "CliRequest.h"
+#include "CliSettings.h"
+#include "ProgressBar.h"
+#include "app/ConsoleTable.h"
+#include "ui/OptionLists.h"
+
+#include <QtTest>
+
+class CliRequestTest : public QObject {
+    Q_OBJECT
+private slots:
+    void parsesGoodCommandLines_data();
+    void parsesGoodCommandLines();
+    void rejectsBadCommandLines_data();
+    void rejectsBadCommandLines();
+    void settingsFollowFirstMatch();
+    void progressLine_data();
+    void progressLine();
+};
+
+void CliRequestTest::parsesGoodCommandLines_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("consoleCode");
+    QTest::addColumn<int>("romSize");  // -1 = auto
+    QTest::addColumn<int>("mapper");   // -1 = auto
+
+    const int info = int(CliRequest::Command::Info);
+    const int dump = int(CliRequest::Command::Dump);
+    QTest::newRow("help") << QStringList{"--help"} << int(CliRequest::Command::Help) << 0 << -1 << -1;
+    QTest::newRow("info md") << QStringList{"info", "--console", "md"} << info << console::kMdGen << -1 << -1;
+    QTest::newRow("dump auto") << QStringList{"dump", "--console", "gb", "-o", "x.gb"} << dump << console::kGbGbc << -1
+                               << -1;
+    QTest::newRow("dump explicit") << QStringList{"dump",       "--console", "sfc",      "-o", "x.sfc",
+                                                  "--rom-size", "4194304",   "--mapper", "2"}
+                                   << dump << console::kSfcSnes << 4194304 << 2;
+    QTest::newRow("size in hex") << QStringList{"dump", "--console", "gba", "-o", "x", "--rom-size", "0x2000000"}
+                                 << dump << console::kGba << 0x2000000 << -1;
+    QTest::newRow("explicit auto") << QStringList{"dump", "--console", "msx",        "--mapper", "auto",
+                                                  "-o",   "x",         "--rom-size", "auto"}
+                                   << dump << console::kMsx << -1 << -1;
+}
+
+void CliRequestTest::parsesGoodCommandLines() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, command);
+    QFETCH(int, consoleCode);
+    QFETCH(int, romSize);
+    QFETCH(int, mapper);
+
+    CliRequest request;
+    QString error;
+    QVERIFY2(CliRequest::parse(arguments, request, error), qPrintable(error));
+    QCOMPARE(int(request.command), command);
+    if (request.command == CliRequest::Command::Help) {
+        return;
+    }
+    QVERIFY(request.console);
+    QCOMPARE(request.console->code, consoleCode);
+    QCOMPARE(request.romSize.value_or(-1), romSize);
+    QCOMPARE(request.mapper.value_or(-1), mapper);
+}
+
+void CliRequestTest::rejectsBadCommandLines_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("nothing") << QStringList{} << "no command";
+    QTest::newRow("unknown command") << QStringList{"flash", "--console", "md"} << "unknown command";
+    QTest::newRow("unknown console") << QStringList{"info", "--console", "n64"} << "unknown console";
+    QTest::newRow("no console") << QStringList{"info"} << "--console is missing";
+    QTest::newRow("missing -o") << QStringList{"dump", "--console", "md"} << "-o FILE is missing";
+    QTest::newRow("value missing") << QStringList{"dump", "--console"} << "needs a value";
+    QTest::newRow("size not in list") << QStringList{"dump", "--console", "gb", "-o", "x", "--rom-size", "3145728"}
+                                      << "ROM size '3145728'";
+    QTest::newRow("size not a number") << QStringList{"dump", "--console", "md", "-o", "x", "--rom-size", "big"}
+                                       << "ROM size 'big'";
+    QTest::newRow("mapper not in list") << QStringList{"dump", "--console", "msx", "-o", "x", "--mapper", "18"}
+                                        << "mapper '18'";
+    QTest::newRow("info with -o") << QStringList{"info", "--console", "md", "-o", "x"} << "info takes only";
+    QTest::newRow("unknown option") << QStringList{"info", "--console", "md", "--fast"} << "unknown option";
+}
+
+void CliRequestTest::rejectsBadCommandLines() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+
+    CliRequest request;
+    QString error;
+    QVERIFY(!CliRequest::parse(arguments, request, error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void CliRequestTest::settingsFollowFirstMatch() {
+    CliSettings settings(*OptionLists::forConsole(console::kSfcSnes));
+    QCOMPARE(settings.mmcType().value, 1);  // "LOROM" first
+    QVERIFY(!settings.romSize().selected);
+
+    settings.selectMMCType(0);
+    QCOMPARE(QString(settings.mmcType().text), QString("HomebrewSimple"));
+    settings.selectRomSize(0x1B852);  // in no list: nothing changes
+    QVERIFY(!settings.romSize().selected);
+    settings.selectRomSize(0x600000);
+    QCOMPARE(settings.romSize().value, 0x600000);
+    QVERIFY(settings.romSize().selected);
+}
+
+void CliRequestTest::progressLine_data() {
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("start") << qint64(0) << qint64(0x80000) << qint64(0) << "[                              ]   0%";
+    QTest::newRow("half after 2 s") << qint64(0x40000) << qint64(0x80000) << qint64(2000)
+                                    << "[###############               ]  50%  128.0 KiB/s  0:02 left";
+    QTest::newRow("all") << qint64(0x80000) << qint64(0x80000) << qint64(4000)
+                         << "[##############################] 100%  128.0 KiB/s  0:00 left";
+    QTest::newRow("beyond total is full") << qint64(0x90000) << qint64(0x80000) << qint64(4000)
+                                          << "[##############################] 100%  128.0 KiB/s  0:00 left";
+}
+
+void CliRequestTest::progressLine() {
+    QFETCH(qint64, done);
+    QFETCH(qint64, total);
+    QFETCH(qint64, elapsedMs);
+    QFETCH(QString, expected);
+    QCOMPARE(ProgressBar::render(done, total, elapsedMs), expected);
+}
+
+QTEST_GUILESS_MAIN(CliRequestTest)
+#include "CliRequestTest.moc"
