@@ -15,12 +15,12 @@
 #include "msx/msxThreadInfo.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -87,8 +87,13 @@ public:
     int romSize = 8192;
     int mmcType = 0;
     QStringList requests;
+    // Requests come from the worker thread; the test reads after the worker ended.
+    std::mutex mutex;
+
+    ~FakeSettings() override { std::lock_guard<std::mutex> guard(mutex); }
 
     void selectRomSize(int value) override {
+        std::lock_guard<std::mutex> guard(mutex);
         requests << QStringLiteral("rom %1").arg(value);
         static const int kSizes[] = {8192, 16384, 32768, 65536, 131072, 262144, 524288, 1048576, 2097152};
         if (std::find(std::begin(kSizes), std::end(kSizes), value) != std::end(kSizes)) {
@@ -96,13 +101,20 @@ public:
         }
     }
     void selectMMCType(int value) override {
+        std::lock_guard<std::mutex> guard(mutex);
         requests << QStringLiteral("mmc %1").arg(value);
         if (value >= 0 && value <= 17) {
             mmcType = value;
         }
     }
-    void selectRamSize(int value) override { requests << QStringLiteral("ram size %1").arg(value); }
-    void selectRamType(int value) override { requests << QStringLiteral("ram type %1").arg(value); }
+    void selectRamSize(int value) override {
+        std::lock_guard<std::mutex> guard(mutex);
+        requests << QStringLiteral("ram size %1").arg(value);
+    }
+    void selectRamType(int value) override {
+        std::lock_guard<std::mutex> guard(mutex);
+        requests << QStringLiteral("ram type %1").arg(value);
+    }
 };
 
 // The Info worker with its table look-up recorded, and optionally answered from `records`.
@@ -111,9 +123,11 @@ public:
     bool useRecords = false;
     std::vector<tables::MsxGame> records;
     mutable QList<std::uint32_t> lookedUp;
+    mutable std::mutex mutex;
 
 protected:
     const tables::MsxGame* findGame(std::uint32_t key) const override {
+        std::lock_guard<std::mutex> guard(mutex);
         lookedUp << key;
         if (!useRecords) {
             return msxThreadInfo::findGame(key);
@@ -187,22 +201,37 @@ struct Run {
     QList<int> errors;
 };
 
+// Collects the signals as the worker thread emits them. The lock, not QThread::wait, is
+// what orders the worker's writes before the test's reads for ThreadSanitizer, which
+// cannot see inside Qt's own synchronisation.
 Run runWorker(WorkerBase& worker) {
-    QSignalSpy log(&worker, &WorkerBase::log);
-    QSignalSpy progress(&worker, &WorkerBase::set_progress);
-    QSignalSpy error(&worker, &WorkerBase::error);
+    std::mutex mutex;
+    Run run;
+    QObject context;
+    QObject::connect(
+        &worker, &WorkerBase::log, &context,
+        [&](const QString& line) {
+            std::lock_guard<std::mutex> guard(mutex);
+            run.lines << line;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &worker, &WorkerBase::set_progress, &context,
+        [&](int ile, int max) {
+            std::lock_guard<std::mutex> guard(mutex);
+            run.progress << qMakePair(ile, max);
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &worker, &WorkerBase::error, &context,
+        [&](int err) {
+            std::lock_guard<std::mutex> guard(mutex);
+            run.errors << err;
+        },
+        Qt::DirectConnection);
     worker.start();
     worker.wait();
-    Run run;
-    for (const auto& arguments : log) {
-        run.lines << arguments.at(0).toString();
-    }
-    for (const auto& arguments : progress) {
-        run.progress << qMakePair(arguments.at(0).toInt(), arguments.at(1).toInt());
-    }
-    for (const auto& arguments : error) {
-        run.errors << arguments.at(0).toInt();
-    }
+    std::lock_guard<std::mutex> guard(mutex);
     return run;
 }
 
@@ -375,6 +404,8 @@ void MsxWorkersTest::info() {
     worker.records = records;
     worker.useRecords = useRecords;
     const Run run = runWorker(worker);
+    std::lock_guard<std::mutex> lookUps(worker.mutex);
+    std::lock_guard<std::mutex> selections(settings.mutex);
 
     QCOMPARE(identification(run), lines);
     QCOMPARE(worker.lookedUp, lookups);
@@ -625,13 +656,23 @@ void MsxWorkersTest::infoThenDump() {
     settings.mmcType = 17;
     msxThreadInfo info;
     info.owner = &settings;
-    runWorker(info);
-    QCOMPARE(settings.romSize, int(rom.size()));
+    const QStringList identified = identification(runWorker(info));
+    int romSize = 0;
+    int mapper = 0;
+    {
+        std::lock_guard<std::mutex> guard(settings.mutex);
+        romSize = settings.romSize;
+        mapper = settings.mmcType;
+    }
+    QCOMPARE(romSize, int(rom.size()));
 
-    const DumpResult result = dump(settings.romSize, settings.mmcType, dir_.filePath("identified.rom"));
+    const DumpResult result = dump(romSize, mapper, dir_.filePath("identified.rom"));
     QCOMPARE(result.run.errors, QList<int>{1});
     QCOMPARE(differences(result.file, bytes(rom)), QList<int>{});
     QCOMPARE(result.file.size(), int(rom.size()));
+
+    // The dump left the banks switched; the next Info still sees the cartridge from reset.
+    QCOMPARE(identification(runWorker(info)), identified);
 }
 
 QTEST_GUILESS_MAIN(MsxWorkersTest)
