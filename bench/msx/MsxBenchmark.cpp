@@ -1,9 +1,8 @@
 // Time of a Konami SCC dump through the emulated reader against the protocol's floor: the
 // same bank writes and window reads replayed with no worker. Three sizes show how the time
 // grows. The dumped files go to memory (/dev/shm) where there is one, so that the disk's
-// flush does not stand in for the dump's own cost. Besides wall-clock time, the processor
-// time of the whole process (all threads) is taken per run: on a shared, busy machine the
-// wall clock of a dump also holds the waits for its thread to be scheduled.
+// flush does not stand in for the dump's own cost. The processor-time columns count what a
+// run did; on a shared, busy machine the wall clock also holds the waits for a processor.
 // Usage: romhold-bench-msx [repetitions] [output folder]
 #include "bench/harness/BenchTimer.h"
 #include "bench/harness/EmulatedReaderRig.h"
@@ -21,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -39,36 +37,9 @@ constexpr Case kCases[] = {
     {"konami-scc", 0x80000, 2},
 };
 
-double processorSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// `run` with the processor time of each call appended to `seconds`.
-template <typename Run>
-auto withProcessorTime(Run run, std::vector<double>& seconds) {
-    return [run, &seconds]() {
-        const double start = processorSeconds();
-        const bool ok = run();
-        seconds.push_back(processorSeconds() - start);
-        return ok;
-    };
-}
-
 struct Result {
     bench::Timing dump;
     bench::Timing floor;
-    std::vector<double> dumpProcessor;
-    std::vector<double> floorProcessor;
     std::size_t commands = 0;
     std::size_t reads = 0;
     bool identical = false;
@@ -111,9 +82,8 @@ Result measure(const Case& c, int repetitions, const QString& fileName) {
     if (!rig.findDevice()) {
         return result;
     }
-    bench::BenchTimer::compare(withProcessorTime(dump, result.dumpProcessor),
-                               withProcessorTime([&]() { return script.run(); }, result.floorProcessor), repetitions,
-                               result.dump, result.floor);
+    bench::BenchTimer::compare(
+        dump, [&]() { return script.run(); }, repetitions, result.dump, result.floor);
     return result;
 }
 
@@ -139,8 +109,8 @@ int main(int argc, char** argv) {
         allGood = allGood && good;
         const double ratio = r.floor.median() > 0 ? r.dump.median() / r.floor.median() : 0;
         const double fastestRatio = r.floor.fastest() > 0 ? r.dump.fastest() / r.floor.fastest() : 0;
-        const double dumpCpu = median(r.dumpProcessor);
-        const double floorCpu = median(r.floorProcessor);
+        const double dumpCpu = r.dump.cpuMedian();
+        const double floorCpu = r.floor.cpuMedian();
         std::printf("%-11s %6zu KB %9zu %7zu %12s %12s %7.3f %12s %12s %7.3f %12s %12s %7.3f  %s\n", c.board,
                     c.size / 1024, r.commands, r.reads, bench::BenchTimer::milliseconds(r.dump.median()).c_str(),
                     bench::BenchTimer::milliseconds(r.floor.median()).c_str(), ratio,
