@@ -5,6 +5,7 @@
 #include "CliRunner.h"
 #include "CliSettings.h"
 #include "ProgressBar.h"
+#include "ui/OptionLists.h"
 
 #include <QCoreApplication>
 
@@ -35,7 +36,10 @@ void printSettings(const CliSettings& settings) {
 int runDump(const CliRequest& request, CliRunner& runner) {
     int romSize = request.romSize.value_or(0);
     int mapper = request.mapper.value_or(0);
-    if (!request.romSize || !request.mapper) {
+    // Info only for what is left open; a mapper list the console does not use needs none.
+    const bool mapperOpen =
+        !request.mapper && CliConsoles::dumpTakesMapper(request.consoleName) && request.console->mapperEnabled;
+    if (!request.romSize || mapperOpen) {
         CliSettings settings(*request.console);
         if (!runner.runInfo(request.consoleName, settings)) {
             return kFailure;
@@ -47,7 +51,7 @@ int runDump(const CliRequest& request, CliRunner& runner) {
             }
             romSize = settings.romSize().value;
         }
-        if (!request.mapper && CliConsoles::dumpTakesMapper(request.consoleName)) {
+        if (mapperOpen) {
             mapper = settings.mmcType().value;
         }
     }

@@ -124,36 +124,42 @@ void CliEndToEndTest::run_data() {
     QTest::addColumn<QStringList>("arguments");  // {out} stands for the output file
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("outputHas");
+    QTest::addColumn<QString>("outputLacks");
     QTest::addColumn<bool>("dumpIsRom");
 
     const QString none;
     QTest::newRow("info, table hit") << "gba" << 0x400000 << none << "AWRE" << QStringList{"info", "--console", "gba"}
-                                     << 0 << QStringList{"Title: Advance Wars (USA)", "rom-size: 4194304"} << false;
+                                     << 0 << QStringList{"Title: Advance Wars (USA)", "rom-size: 4194304"} << none
+                                     << false;
     QTest::newRow("info, table miss") << "md" << 0x40000 << none << none << QStringList{"info", "--console", "md"} << 0
                                       << QStringList{"Can not auto detect cartridge information",
                                                      "rom-size: 131072 (128 Kbytes)"}
-                                      << false;
+                                      << none << false;
     QTest::newRow("dump, auto from the table")
         << "gba" << 0x400000 << none << "AWRE" << QStringList{"dump", "--console", "gba", "-o", "{out}"} << 0
-        << QStringList{"Save file success.", "File CRC: 0x"} << true;
+        << QStringList{"Save file success.", "File CRC: 0x"} << none << true;
     QTest::newRow("dump, auto from the header")
         << "gb" << 0x100000 << "mbc5" << none << QStringList{"dump", "--console", "gb", "-o", "{out}"} << 0
-        << QStringList{"ROM SIZE: 1024 KB", "Save file success."} << true;
+        << QStringList{"ROM SIZE: 1024 KB", "Save file success."} << none << true;
     QTest::newRow("dump, explicit size") << "md" << 0x40000 << none << none
                                          << QStringList{"dump",  "--console",  "md",    "-o",
                                                         "{out}", "--rom-size", "262144"}
-                                         << 0 << QStringList{"Save file success."} << true;
+                                         << 0 << QStringList{"Save file success."} << none << true;
+    QTest::newRow("dump, size given: no Info")
+        << "gba" << 0x100000 << none << none
+        << QStringList{"dump", "--console", "gba", "-o", "{out}", "--rom-size", "1048576"} << 0
+        << QStringList{"Save file success."} << "--Device information--" << true;
     QTest::newRow("dump, auto finds nothing")
         << "md" << 0x40000 << none << none << QStringList{"dump", "--console", "md", "-o", "{out}"} << 1
-        << QStringList{"Can not auto detect cartridge information"} << false;
+        << QStringList{"Can not auto detect cartridge information"} << none << false;
     QTest::newRow("dump, save fails") << "gb" << 0x8000 << none << none
                                       << QStringList{"dump",       "--console", "gb", "-o", "{out}/no/such/folder.gb",
                                                      "--rom-size", "32768"}
-                                      << 1 << QStringList{"Save file error."} << false;
+                                      << 1 << QStringList{"Save file error."} << none << false;
     QTest::newRow("no reader") << none << 0 << none << none << QStringList{"info", "--console", "md"} << 1
-                               << QStringList{"Can not open dump device."} << false;
+                               << QStringList{"Can not open dump device."} << none << false;
     QTest::newRow("bad arguments") << none << 0 << none << none << QStringList{"dump", "--console", "n64"} << 2
-                                   << QStringList{} << false;
+                                   << QStringList{} << none << false;
 }
 
 void CliEndToEndTest::run() {
@@ -164,6 +170,7 @@ void CliEndToEndTest::run() {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QStringList, outputHas);
+    QFETCH(QString, outputLacks);
     QFETCH(bool, dumpIsRom);
 
     QTemporaryDir folder;
@@ -184,6 +191,9 @@ void CliEndToEndTest::run() {
     QCOMPARE(result.exitCode, exitCode);
     for (const QString& expected : outputHas) {
         QVERIFY2(result.out.contains(expected), qPrintable(result.out + result.err));
+    }
+    if (!outputLacks.isEmpty()) {
+        QVERIFY2(!result.out.contains(outputLacks), qPrintable(result.out));
     }
     // stderr is a pipe here, never a terminal: no progress bar on it.
     QVERIFY2(!result.err.contains(QLatin1Char('\r')) && !result.err.contains(QLatin1String("KiB/s")),
