@@ -32,11 +32,11 @@ tools/build.sh build -DROMHOLD_WERROR=ON
 run_suite "tests" build
 
 step "build with AddressSanitizer and UndefinedBehaviorSanitizer"
-tools/build.sh build-asan -DROMHOLD_WERROR=ON "-DROMHOLD_SANITIZE=address;undefined"
+tools/build.sh build-asan -DROMHOLD_WERROR=ON -DROMHOLD_BUILD_BENCH=OFF "-DROMHOLD_SANITIZE=address;undefined"
 run_suite "tests under ASan+UBSan" build-asan
 
 step "build with ThreadSanitizer"
-tools/build.sh build-tsan -DROMHOLD_WERROR=ON -DROMHOLD_SANITIZE=thread
+tools/build.sh build-tsan -DROMHOLD_WERROR=ON -DROMHOLD_BUILD_BENCH=OFF -DROMHOLD_SANITIZE=thread
 run_suite "threaded tests under TSan" build-tsan -L threads
 
 echo
