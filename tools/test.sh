@@ -36,7 +36,14 @@ tools/build.sh build-asan -DROMHOLD_WERROR=ON -DROMHOLD_BUILD_BENCH=OFF "-DROMHO
 run_suite "tests under ASan+UBSan" build-asan
 
 step "build with ThreadSanitizer"
-tools/build.sh build-tsan -DROMHOLD_WERROR=ON -DROMHOLD_BUILD_BENCH=OFF -DROMHOLD_SANITIZE=thread
+# Only what the threaded tests need: each test is built by the target of its name.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROMHOLD_WERROR=ON -DROMHOLD_BUILD_BENCH=OFF \
+    -DROMHOLD_SANITIZE=thread >/dev/null
+mapfile -t threaded < <(ctest --test-dir build-tsan -L threads --show-only=json-v1 |
+    python3 -c 'import json, sys; print("\n".join(t["name"] for t in json.load(sys.stdin)["tests"]))')
+if [ ${#threaded[@]} -gt 0 ]; then
+    cmake --build build-tsan -j"$jobs" --target "${threaded[@]}"
+fi
 run_suite "threaded tests under TSan" build-tsan -L threads
 
 echo
