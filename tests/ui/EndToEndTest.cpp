@@ -1,0 +1,182 @@
+// The window against the emulated reader, end to end: "Info" identifies a Game Boy
+// cartridge from its header and pre-sets the settings panel from the worker's thread;
+// "Dump" then saves exactly the cartridge's bytes; "Cancel" stops a dump without a file.
+#include "LogLines.h"
+#include "app/TabDialog.h"
+#include "device/Checksums.h"
+#include "device/DeviceLink.h"
+#include "emulator/CartridgeFactory.h"
+#include "emulator/EmulatedPlatform.h"
+#include "emulator/Reader.h"
+#include "emulator/demo/GbDemoRom.h"
+#include "ui/Settings.h"
+#include "ui/TabGui.h"
+#include "workers/InfoWorker.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+constexpr int kGbButton = 4;
+constexpr std::uint8_t kMbc1RamBattery = 0x03;
+constexpr std::uint8_t kMbc5 = 0x19;
+constexpr std::uint8_t kRam8K = 0x02;
+
+struct Window {
+    TabDialog dialog;
+    TabGui* page = dialog.findChild<TabGui*>();
+    QTextEdit* log = dialog.findChild<QTextEdit*>(QStringLiteral("log"));
+    QProgressBar* progress = dialog.findChild<QProgressBar*>(QStringLiteral("progress"));
+
+    QPushButton* button(const char* name) const { return dialog.findChild<QPushButton*>(QLatin1String(name)); }
+    QString current(const char* list) const {
+        return page->settings()->findChild<QComboBox*>(QLatin1String(list))->currentText();
+    }
+    bool idle() const { return button("dumpButton")->isEnabled() && !button("cancelButton")->isEnabled(); }
+};
+
+// Presses "Dump" and answers the save dialog with `path`.
+bool dumpTo(Window& w, const QString& path) {
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && !answered) {
+            answered = true;
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    poll.start();
+    QTest::mouseClick(w.button("dumpButton"), Qt::LeftButton);
+    return answered;
+}
+
+// Runs an Info and waits for its worker to end and its requests to reach the panel.
+void runInfo(Window& w, int code) {
+    QTest::mouseClick(w.button("infoButton"), Qt::LeftButton);
+    QVERIFY(w.idle());
+    QVERIFY(w.page->infoWorker(code)->wait(60000));
+    QCoreApplication::processEvents();
+}
+}  // namespace
+
+class EndToEndTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void infoPresetsSettingsThenDumpSavesTheCartridge();
+    void cancelStopsTheDump();
+
+private:
+    void insert(std::vector<std::uint8_t> rom);
+
+    std::unique_ptr<emu::Reader> reader_;
+    std::unique_ptr<emu::EmulatedPlatform> platform_;
+};
+
+void EndToEndTest::init() {
+    platform_ = std::make_unique<emu::EmulatedPlatform>();
+    device::installPlatform(platform_.get());
+    device::forget_device();
+}
+
+void EndToEndTest::cleanup() {
+    device::forget_device();
+    device::installPlatform(nullptr);
+    platform_.reset();
+    reader_.reset();
+}
+
+void EndToEndTest::insert(std::vector<std::uint8_t> rom) {
+    std::string error;
+    auto adapter = emu::CartridgeFactory::create("gb", std::move(rom), "", error);
+    QVERIFY2(adapter != nullptr, error.c_str());
+    reader_ = std::make_unique<emu::Reader>(std::move(adapter));
+    platform_->addReader("/media/reader", *reader_);
+}
+
+void EndToEndTest::infoPresetsSettingsThenDumpSavesTheCartridge() {
+    const std::vector<std::uint8_t> rom = emu::GbDemoRom::make(256 * 1024, kMbc1RamBattery, kRam8K);
+    insert(rom);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("demo.gb"));
+
+    Window w;
+    w.dialog.show();
+    QTest::mouseClick(w.dialog.findChild<QToolButton*>(QStringLiteral("consoleButton%1").arg(kGbButton)),
+                      Qt::LeftButton);
+    QCOMPARE(w.current("romSizeList"), QStringLiteral("32KB"));
+
+    runInfo(w, 2);
+    QVERIFY(logLines(w.log).contains(QStringLiteral("--GB/GBC Cartridge information--")));
+    QCOMPARE(w.current("mapperList"), QStringLiteral("MBC1"));
+    QCOMPARE(w.current("romSizeList"), QStringLiteral("256KB"));
+    QCOMPARE(w.current("ramSizeList"), QStringLiteral("8 Kbytes"));
+    QCOMPARE(w.page->settings()->romSize(), 256 * 1024);
+    QCOMPARE(w.page->settings()->mmcType(), 1);
+
+    const int before = logLines(w.log).size();
+    QVERIFY(dumpTo(w, path));
+    QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
+    const QStringList lines = logLines(w.log).mid(before);
+    QCOMPARE(lines.value(0), QStringLiteral("Reading data from ROM to file:"));
+    QVERIFY(lines.contains(QStringLiteral(">Success!")));
+    const std::uint32_t crc = device::crc32(rom.data(), rom.size());
+    QVERIFY(lines.contains(QStringLiteral("File CRC: 0x") + QString::number(crc, 16)));
+    QCOMPARE(w.progress->maximum(), 1);
+    QCOMPARE(w.progress->value(), 0);
+
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QCOMPARE(bytes.size(), static_cast<int>(rom.size()));
+    QVERIFY(std::equal(rom.begin(), rom.end(), reinterpret_cast<const std::uint8_t*>(bytes.constData())));
+}
+
+void EndToEndTest::cancelStopsTheDump() {
+    insert(emu::GbDemoRom::make(1024 * 1024, kMbc5));
+    // Slow enough that the dump is still reading when Cancel is pressed.
+    reader_->setReadDelay(std::chrono::milliseconds(30));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("cancelled.gb"));
+
+    Window w;
+    w.dialog.show();
+    QTest::mouseClick(w.dialog.findChild<QToolButton*>(QStringLiteral("consoleButton%1").arg(kGbButton)),
+                      Qt::LeftButton);
+    runInfo(w, 2);
+    QCOMPARE(w.page->settings()->romSize(), 1024 * 1024);
+
+    QVERIFY(dumpTo(w, path));
+    QTRY_VERIFY_WITH_TIMEOUT(w.progress->value() > 1, 60000);
+    QVERIFY(w.button("cancelButton")->isEnabled());
+    QTest::mouseClick(w.button("cancelButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
+
+    const QStringList lines = logLines(w.log);
+    QVERIFY(lines.contains(QStringLiteral("Dump canceled.")));
+    QVERIFY(lines.contains(QStringLiteral(">Operation failure.")));
+    QVERIFY(!lines.contains(QStringLiteral(">Success!")));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+QTEST_MAIN(EndToEndTest)
+#include "EndToEndTest.moc"
