@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -92,6 +94,7 @@ class WindowTest : public QObject {
 private slots:
     void startState();
     void smallestWindowSqueezesNothing();
+    void aboutPage();
     void consoleImages_data();
     void consoleImages();
     void consoleButtons_data();
@@ -164,6 +167,32 @@ void WindowTest::smallestWindowSqueezesNothing() {
             QVERIFY2(widget->height() >= needed.height() && widget->width() >= needed.width(),
                      qPrintable(widget->objectName() + QLatin1Char(' ') + widget->metaObject()->className()));
         }
+    }
+}
+
+void WindowTest::aboutPage() {
+    Window w;
+    QWidget* about = w.tabs->widget(1);
+    auto* group = about->findChild<QGroupBox*>();
+    QVERIFY(group != nullptr);
+    QCOMPARE(group->title(), QStringLiteral("Kestrin Cartridge Driver/Dumper"));
+
+    const QList<QLabel*> labels = group->findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 6);
+    QVERIFY(labels[0]->text().startsWith(QStringLiteral("* Squirrel 3.1 stable ")));
+    QVERIFY(labels[0]->text().contains(QStringLiteral("\n\n* Qt 5.7.1 ")));
+    QCOMPARE(labels[1]->text(), QStringLiteral("Kestrin Cartridge Dumper"));
+    QCOMPARE(labels[2]->text().count(QLatin1Char('\n')), 1);
+
+    const char* const prefixes[] = {"Web site: <a href=\"https://", "Support BBS : <a href=\"https://",
+                                    "Email: <a href=\"mailto:"};
+    for (int i = 0; i < 3; ++i) {
+        QLabel* link = labels[3 + i];
+        QVERIFY2(link->text().startsWith(QLatin1String(prefixes[i])), qPrintable(link->text()));
+        QVERIFY(link->openExternalLinks());
+    }
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(!labels[i]->openExternalLinks());
     }
 }
 
