@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <mutex>
 
 Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
 

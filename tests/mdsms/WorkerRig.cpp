@@ -61,6 +61,9 @@ InfoRun WorkerRig::runInfo(InfoWorker& worker) {
         Qt::DirectConnection);
     worker.start(QThread::NormalPriority);
     worker.wait();
+    // QThread::wait orders the worker's writes before ours, but through Qt's own primitives;
+    // taking the mutex the worker last released says so in terms a race detector sees.
+    std::lock_guard<std::mutex> guard(mutex);
     QObject::disconnect(connection);
     worker.owner = nullptr;
     run.lines = run.allLines.mid(4);
@@ -103,6 +106,7 @@ DumpRun WorkerRig::runDump(DumpWorker& worker, int romSize, int cancelAfterChunk
         Qt::DirectConnection));
     worker.start(QThread::NormalPriority);
     worker.wait();
+    std::lock_guard<std::mutex> guard(mutex);  // see runInfo
     for (const auto& connection : connections) {
         QObject::disconnect(connection);
     }
