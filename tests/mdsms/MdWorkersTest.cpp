@@ -148,10 +148,17 @@ void MdWorkersTest::infoWithoutReader() {
     device::forget_device();
     mdThreadInfo worker;
     QStringList lines;
+    std::mutex mutex;
     connect(
-        &worker, &WorkerBase::log, &worker, [&](const QString& line) { lines.append(line); }, Qt::DirectConnection);
+        &worker, &WorkerBase::log, &worker,
+        [&](const QString& line) {
+            std::lock_guard<std::mutex> guard(mutex);
+            lines.append(line);
+        },
+        Qt::DirectConnection);
     worker.start();
     worker.wait();
+    std::lock_guard<std::mutex> guard(mutex);  // the order a race detector can see
     device::installPlatform(nullptr);
     QCOMPARE(lines, QStringList{"Can not open dump device."});
 }
