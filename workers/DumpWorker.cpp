@@ -32,12 +32,12 @@ void DumpWorker::run() {
     // The device is held from find_device to the last read; the save needs it no more.
     auto session = std::make_unique<device::DeviceSession>();
     if (!device::find_device(device::device_root())) {
-        logText("Can not open dump device.");
+        logText(QT_TR_NOOP("Can not open dump device."));
         finish(false);
         return;
     }
     if (romSize <= 0) {
-        logText("Invalid ROM size: ", QString::number(romSize));
+        logText(QT_TR_NOOP("Invalid ROM size: "), QString::number(romSize));
         finish(false);
         return;
     }
@@ -45,14 +45,14 @@ void DumpWorker::run() {
     QByteArray image;
     const qint64 size = qMax<qint64>(bufferSize(), romSize);
     if (size > kLargestBuffer) {
-        logText("Not enough memory for the dump buffer, bytes: ", QString::number(size));
+        logText(QT_TR_NOOP("Not enough memory for the dump buffer, bytes: "), QString::number(size));
         finish(false);
         return;
     }
     try {
         image = QByteArray(static_cast<int>(size), '\0');
     } catch (const std::bad_alloc&) {
-        logText("Not enough memory for the dump buffer, bytes: ", QString::number(size));
+        logText(QT_TR_NOOP("Not enough memory for the dump buffer, bytes: "), QString::number(size));
         finish(false);
         return;
     }
@@ -69,7 +69,7 @@ void DumpWorker::run() {
 bool DumpWorker::chunkDone(int ile, int max) {
     emit set_progress(ile, max);
     if (cancelRequested()) {
-        logText("Dump canceled.");
+        logText(QT_TR_NOOP("Dump canceled."));
         return false;
     }
     return true;
@@ -81,12 +81,12 @@ bool DumpWorker::save(const QByteArray& image) {
     const bool saved =
         file.open(QIODevice::WriteOnly) && file.write(image.constData(), romSize) == romSize && file.commit();
     if (!saved) {
-        logText("Save file error.", fileName);
+        logText(QT_TR_NOOP("Save file error."), fileName);
         return false;
     }
     const std::uint32_t crc = device::crc32(image.constData(), static_cast<std::size_t>(romSize));
-    logText("Save file success.", fileName);
-    logText("File CRC: 0x", QString::number(crc, 16));
+    logText(QT_TR_NOOP("Save file success."), fileName);
+    logText(QT_TR_NOOP("File CRC: 0x"), QString::number(crc, 16));
     logKnownDump(crc);
     reportSavedImage(image.constData(), romSize, crc);
     return true;
@@ -111,9 +111,9 @@ void DumpWorker::logKnownDump(std::uint32_t crc) {
     }
     const QString name = tables::findKnownDump(databases, crc, romSize);
     if (name.isEmpty()) {
-        logText("No known dump has this CRC-32 and size.");
+        logText(QT_TR_NOOP("No known dump has this CRC-32 and size."));
     } else {
-        logText("Known dump: ", name);
+        logText(QT_TR_NOOP("Known dump: "), name);
     }
 }
 

@@ -8,7 +8,7 @@ void InfoWorker::run() {
     clearCancelRequest();
     device::DeviceSession session;
     if (!device::find_device(device::device_root())) {
-        logText("Can not open dump device.");
+        logText(QT_TR_NOOP("Can not open dump device."));
         return;
     }
     logDeviceInformation();

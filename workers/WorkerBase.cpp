@@ -14,7 +14,16 @@ void WorkerBase::canceled() {
 }
 
 QString WorkerBase::text(const char* source) const {
-    return QCoreApplication::translate(metaObject()->className(), source);
+    // The concrete worker's context first. A text written once in a base class can also be
+    // translated once, in the context of the class it is written in.
+    const QString untranslated = QString::fromUtf8(source);
+    for (const QMetaObject* meta = metaObject(); meta != nullptr; meta = meta->superClass()) {
+        const QString translated = QCoreApplication::translate(meta->className(), source);
+        if (translated != untranslated || meta == &WorkerBase::staticMetaObject) {
+            return translated;
+        }
+    }
+    return untranslated;
 }
 
 void WorkerBase::logText(const char* source, const QString& argument) {
@@ -22,9 +31,9 @@ void WorkerBase::logText(const char* source, const QString& argument) {
 }
 
 void WorkerBase::logDeviceInformation() {
-    logText("--Device information--");
-    logText("Driver label: ", QString::fromUtf8(device::volume_label().c_str()));
-    logText("Device firmware: ", QString::fromUtf8(device::device_identity().c_str()));
+    logText(QT_TR_NOOP("--Device information--"));
+    logText(QT_TR_NOOP("Driver label: "), QString::fromUtf8(device::volume_label().c_str()));
+    logText(QT_TR_NOOP("Device firmware: "), QString::fromUtf8(device::device_identity().c_str()));
     emit log(QStringLiteral("\r\n"));
 }
 
@@ -33,7 +42,7 @@ bool WorkerBase::sendCommand(device::CommandBlock& block) {
         static_cast<int>(device::CommandBlock::size())) {
         return true;
     }
-    emit log(text("Can not send command 0x%1 to the device.").arg(block.code(), 4, 16, QLatin1Char('0')));
+    emit log(text(QT_TR_NOOP("Can not send command 0x%1 to the device.")).arg(block.code(), 4, 16, QLatin1Char('0')));
     return false;
 }
 
@@ -42,7 +51,7 @@ bool WorkerBase::readWindow(std::uint64_t offset, void* destination, std::size_t
     if (device::read_dump(offset, destination, count) == static_cast<int>(count)) {
         return true;
     }
-    emit log(text("Can not read %1 bytes from the device at offset 0x%2.")
+    emit log(text(QT_TR_NOOP("Can not read %1 bytes from the device at offset 0x%2."))
                  .arg(static_cast<qulonglong>(count))
                  .arg(static_cast<qulonglong>(offset), 0, 16));
     return false;

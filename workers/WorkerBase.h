@@ -27,7 +27,9 @@ public slots:
     void canceled();
 
 protected:
-    // `source` translated with this worker's class name as context.
+    // `source` translated with this worker's class name as context; where that context has
+    // no translation, with the names of the classes it derives from, nearest first. Mark
+    // the texts with QT_TR_NOOP where they are written, so that lupdate finds them.
     QString text(const char* source) const;
     // Logs the translated `source` followed by `argument` (not translated).
     void logText(const char* source, const QString& argument = QString());

@@ -188,18 +188,18 @@ private:
 // Answers for one context only, so a text shows whether it went through that context.
 class ContextTranslator : public QTranslator {
 public:
-    ContextTranslator(const char* context, QHash<QString, QString> texts)
-        : context_(context), texts_(std::move(texts)) {}
+    ContextTranslator(QByteArray context, QHash<QString, QString> texts)
+        : context_(std::move(context)), texts_(std::move(texts)) {}
     bool isEmpty() const override { return false; }
     QString translate(const char* context, const char* source, const char*, int) const override {
-        if (qstrcmp(context, context_) != 0) {
+        if (context_ != context) {
             return QString();
         }
         return texts_.value(QString::fromUtf8(source));
     }
 
 private:
-    const char* context_;
+    QByteArray context_;
     QHash<QString, QString> texts_;
 };
 
@@ -221,6 +221,7 @@ private slots:
     void cancelRequestClearedAtStart();
     void twoDumpsToTwoNames();
     void operationsTakeTurns();
+    void textsUseTheWorkerClassContext_data();
     void textsUseTheWorkerClassContext();
 
 private:
@@ -480,21 +481,38 @@ void WorkerSkeletonTest::operationsTakeTurns() {
     QVERIFY2(firstOfInfo > lastOfDump, "the Info used the device while the dump held it");
 }
 
+void WorkerSkeletonTest::textsUseTheWorkerClassContext_data() {
+    QTest::addColumn<bool>("dump");
+    QTest::addColumn<QStringList>("contexts");  // each with its own translation
+    QTest::addColumn<QString>("line");
+    QTest::newRow("dump: its own class") << true << QStringList{"StubDump"} << "StubDump says";
+    QTest::newRow("info: its own class") << false << QStringList{"StubInfo"} << "StubInfo says";
+    QTest::newRow("dump: the class the text is written in") << true << QStringList{"DumpWorker"} << "DumpWorker says";
+    QTest::newRow("its own class before the one the text is written in")
+        << true << QStringList{"DumpWorker", "StubDump"} << "StubDump says";
+    QTest::newRow("another worker's class is not asked")
+        << true << QStringList{"StubInfo", "InfoWorker"} << "Can not open dump device.";
+}
+
 void WorkerSkeletonTest::textsUseTheWorkerClassContext() {
-    ContextTranslator dumpTexts("StubDump", {{"Can not open dump device.", "Kein Lesegerät."}});
-    ContextTranslator infoTexts("StubInfo", {{"Can not open dump device.", "Geen lezer."}});
-    QCoreApplication::installTranslator(&dumpTexts);
-    QCoreApplication::installTranslator(&infoTexts);
+    QFETCH(bool, dump);
+    QFETCH(QStringList, contexts);
+    QFETCH(QString, line);
+    std::vector<std::unique_ptr<ContextTranslator>> translators;
+    for (const QString& context : contexts) {
+        translators.push_back(std::make_unique<ContextTranslator>(
+            context.toLatin1(), QHash<QString, QString>{{"Can not open dump device.", context + " says"}}));
+        QCoreApplication::installTranslator(translators.back().get());
+    }
     StubDump dumper;
     dumper.fileName = folder_->filePath("game.md");
     dumper.romSize = 0x4000;
     StubInfo info;
-    const QStringList dumpLines = runToEnd(dumper).lines;
-    const QStringList infoLines = runToEnd(info).lines;
-    QCoreApplication::removeTranslator(&infoTexts);
-    QCoreApplication::removeTranslator(&dumpTexts);
-    QCOMPARE(dumpLines, QStringList{QString::fromUtf8("Kein Lesegerät.")});
-    QCOMPARE(infoLines, QStringList{"Geen lezer."});
+    const QStringList lines = dump ? runToEnd(dumper).lines : runToEnd(info).lines;
+    for (const auto& translator : translators) {
+        QCoreApplication::removeTranslator(translator.get());
+    }
+    QCOMPARE(lines, QStringList{line});
 }
 
 QTEST_GUILESS_MAIN(WorkerSkeletonTest)
