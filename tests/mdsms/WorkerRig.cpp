@@ -65,7 +65,6 @@ InfoRun WorkerRig::runInfo(InfoWorker& worker) {
     // taking the mutex the worker last released says so in terms a race detector sees.
     std::lock_guard<std::mutex> guard(mutex);
     QObject::disconnect(connection);
-    worker.owner = nullptr;
     run.lines = run.allLines.mid(4);
     run.romSizes = selector.romSizes();
     run.otherSelections = selector.otherSelections();
