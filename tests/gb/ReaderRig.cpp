@@ -9,6 +9,24 @@ namespace {
 constexpr std::uint16_t kGbBusWrite = 0x0D02;
 constexpr std::uint16_t kGbaRomRead = 0x0603;
 
+// Starts the worker and waits for its end. QThread::wait() orders the thread's work before
+// what follows, but Qt's own build is not instrumented for ThreadSanitizer, so the end is
+// also made known through `mutex`: the last thing the thread does is take it, and the caller
+// holds it from here on until it has disconnected and collected everything.
+std::unique_lock<std::mutex> runToEnd(WorkerBase& worker, std::mutex& mutex,
+                                      QVector<QMetaObject::Connection>& connections) {
+    connections.append(QObject::connect(
+        &worker, &QThread::finished, &worker, [&mutex]() { std::lock_guard<std::mutex> guard(mutex); },
+        Qt::DirectConnection));
+    worker.start(QThread::NormalPriority);
+    worker.wait();
+    std::unique_lock<std::mutex> lock(mutex);
+    for (const auto& connection : connections) {
+        QObject::disconnect(connection);
+    }
+    return lock;
+}
+
 QString hex(qulonglong value, int width) {
     return QStringLiteral("%1").arg(value, width, 16, QLatin1Char('0')).toUpper();
 }
@@ -41,16 +59,15 @@ InfoRun ReaderRig::runInfo(InfoWorker& worker) {
     RecordingSelector selector;
     worker.owner = &selector;
     std::mutex mutex;
-    const auto connection = QObject::connect(
+    QVector<QMetaObject::Connection> connections;
+    connections.append(QObject::connect(
         &worker, &WorkerBase::log, &worker,
         [&](const QString& line) {
             std::lock_guard<std::mutex> guard(mutex);
             lines.append(line);
         },
-        Qt::DirectConnection);
-    worker.start(QThread::NormalPriority);
-    worker.wait();
-    QObject::disconnect(connection);
+        Qt::DirectConnection));
+    const auto ended = runToEnd(worker, mutex, connections);
     worker.owner = nullptr;
     run.lines = lines.mid(4);
     run.selections = selector.requests();
@@ -90,11 +107,7 @@ DumpRun ReaderRig::runDump(MapperDumpWorker& worker, int romSize, int mapper, in
             run.errors.append(err);
         },
         Qt::DirectConnection));
-    worker.start(QThread::NormalPriority);
-    worker.wait();
-    for (const auto& connection : connections) {
-        QObject::disconnect(connection);
-    }
+    const auto ended = runToEnd(worker, mutex, connections);
     QFile file(fileName);
     run.fileExists = file.exists();
     if (file.open(QIODevice::ReadOnly)) {
