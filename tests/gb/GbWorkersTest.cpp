@@ -81,6 +81,7 @@ private slots:
     void dumpWithoutController_data();
     void dumpWithoutController();
     void dumpStopsOnAFailedRead();
+    void dumpStopsOnCancel();
 };
 
 void GbWorkersTest::header_data() {
@@ -294,6 +295,19 @@ void GbWorkersTest::dumpStopsOnAFailedRead() {
     QVERIFY(!run.fileExists);
     QCOMPARE(run.progress.last(), qMakePair(1, 1));
     QCOMPARE(run.progress.size(), 1 + 3 + 1);
+}
+
+void GbWorkersTest::dumpStopsOnCancel() {
+    const std::vector<std::uint8_t> rom = demoRom(131072, "mbc5");
+    ReaderRig rig(cartridgeFor(rom));
+    gbcThreadDump worker;
+    const DumpRun run = rig.runDump(worker, 131072, 4, 2);
+    QCOMPARE(run.errors, QVector<int>{0});
+    QVERIFY(!run.fileExists);
+    QVERIFY(run.lines.contains(QStringLiteral("Dump canceled.")));
+    QCOMPARE(run.progress, (QVector<QPair<int, int>>{{1, 131072}, {16384, 131072}, {32768, 131072}, {1, 1}}));
+    // No bank is read after the one during which Cancel was pressed.
+    QCOMPARE(rig.trace().filter(QStringLiteral("read ")).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(GbWorkersTest)

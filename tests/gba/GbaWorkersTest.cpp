@@ -129,6 +129,7 @@ private slots:
     void dumpCommands();
     void dumpPastTheCartridge();
     void dumpStopsOnAFailedRead();
+    void dumpStopsOnCancel();
 };
 
 void GbaWorkersTest::saveType_data() {
@@ -293,6 +294,17 @@ void GbaWorkersTest::dumpStopsOnAFailedRead() {
     QVERIFY(!run.fileExists);
     QCOMPARE(run.progress.size(), 1 + 5 + 1);
     QCOMPARE(run.progress.last(), qMakePair(1, 1));
+}
+
+void GbaWorkersTest::dumpStopsOnCancel() {
+    ReaderRig rig(cartridge(demoRom(4194304)));
+    gbaThreadDump worker;
+    const DumpRun run = rig.runDump(worker, 4194304, 0, 3);
+    QCOMPARE(run.errors, QVector<int>{0});
+    QVERIFY(!run.fileExists);
+    QVERIFY(run.lines.contains(QStringLiteral("Dump canceled.")));
+    QCOMPARE(run.progress.size(), 1 + 3 + 1);
+    QCOMPARE(rig.trace().filter(QStringLiteral("address ")).size(), 3);
 }
 
 QTEST_GUILESS_MAIN(GbaWorkersTest)
