@@ -6,6 +6,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
+#include <mutex>
 #include <tuple>
 
 // Resources of a static library must be registered by hand, outside any namespace.
@@ -65,7 +67,9 @@ struct GbaTable {
     std::vector<GbaGame> records;
     QHash<QString, QVector<int>> index;
 
-    GbaTable() : records(parseGbaTable(readResource("gba-games.tsv"))), index(buildGbaIndex(records)) {}
+    GbaTable()
+        : records(parseGbaTable(readResource("gba-games.tsv"), readResource("gba-header-codes.tsv"))),
+          index(buildGbaIndex(records)) {}
 };
 
 const GbaTable& gbaTable() {
@@ -89,15 +93,13 @@ constexpr DatabaseFile kDatabaseFiles[] = {
 };
 constexpr int kDatabaseCount = static_cast<int>(sizeof kDatabaseFiles / sizeof kDatabaseFiles[0]);
 
-const std::vector<KnownDumps>& knownDumps() {
-    static const std::vector<KnownDumps> databases = [] {
-        std::vector<KnownDumps> loaded;
-        for (const DatabaseFile& file : kDatabaseFiles) {
-            loaded.emplace_back(readResource(file.resource));
-        }
-        return loaded;
-    }();
-    return databases;
+// Each database is read on its first use only: a dump needs those of one console.
+const KnownDumps& knownDumps(int i) {
+    static std::array<std::once_flag, kDatabaseCount> loaded;
+    static std::array<KnownDumps, kDatabaseCount> databases;
+    const std::size_t at = static_cast<std::size_t>(i);
+    std::call_once(loaded[at], [at] { databases[at] = KnownDumps(readResource(kDatabaseFiles[at].resource)); });
+    return databases[at];
 }
 
 // Console codes of the console table.
@@ -122,10 +124,9 @@ constexpr ConsoleDatabases kConsoleDatabases[] = {
 
 std::vector<MdGame> parseMdTable(const QByteArray& utf8) {
     const TsvText text(utf8);
-    const int key = text.column(QStringLiteral("key")), romSize = text.column(QStringLiteral("rom_size")),
-              ramSize = text.column(QStringLiteral("ram_size")), title = text.column(QStringLiteral("title")),
-              year = text.column(QStringLiteral("year")), publisher = text.column(QStringLiteral("publisher")),
-              alt = text.column(QStringLiteral("alt_title"));
+    const int key = text.column("key"), romSize = text.column("rom_size"), ramSize = text.column("ram_size"),
+              title = text.column("title"), year = text.column("year"), publisher = text.column("publisher"),
+              alt = text.column("alt_title");
     std::vector<MdGame> records;
     records.reserve(static_cast<std::size_t>(text.rowCount()));
     for (int r = 0; r < text.rowCount(); ++r) {
@@ -144,10 +145,9 @@ std::vector<MdGame> parseMdTable(const QByteArray& utf8) {
 
 std::vector<SmsGame> parseSmsTable(const QByteArray& utf8) {
     const TsvText text(utf8);
-    const int key = text.column(QStringLiteral("key")), romCrc = text.column(QStringLiteral("rom_crc")),
-              romSize = text.column(QStringLiteral("rom_size")), ramSize = text.column(QStringLiteral("ram_size")),
-              title = text.column(QStringLiteral("title")), year = text.column(QStringLiteral("year")),
-              publisher = text.column(QStringLiteral("publisher")), alt = text.column(QStringLiteral("alt_title"));
+    const int key = text.column("key"), romCrc = text.column("rom_crc"), romSize = text.column("rom_size"),
+              ramSize = text.column("ram_size"), title = text.column("title"), year = text.column("year"),
+              publisher = text.column("publisher"), alt = text.column("alt_title");
     std::vector<SmsGame> records;
     records.reserve(static_cast<std::size_t>(text.rowCount()));
     for (int r = 0; r < text.rowCount(); ++r) {
@@ -167,10 +167,9 @@ std::vector<SmsGame> parseSmsTable(const QByteArray& utf8) {
 
 std::vector<MsxGame> parseMsxTable(const QByteArray& utf8) {
     const TsvText text(utf8);
-    const int key = text.column(QStringLiteral("key")), romSize = text.column(QStringLiteral("rom_size")),
-              ramSize = text.column(QStringLiteral("ram_size")), mapper = text.column(QStringLiteral("mapper")),
-              name = text.column(QStringLiteral("name")), company = text.column(QStringLiteral("company")),
-              year = text.column(QStringLiteral("year")), alt = text.column(QStringLiteral("alt_title"));
+    const int key = text.column("key"), romSize = text.column("rom_size"), ramSize = text.column("ram_size"),
+              mapper = text.column("mapper"), name = text.column("name"), company = text.column("company"),
+              year = text.column("year"), alt = text.column("alt_title");
     std::vector<MsxGame> records;
     records.reserve(static_cast<std::size_t>(text.rowCount()));
     for (int r = 0; r < text.rowCount(); ++r) {
@@ -190,10 +189,9 @@ std::vector<MsxGame> parseMsxTable(const QByteArray& utf8) {
 
 std::vector<SfcGame> parseSfcTable(const QByteArray& utf8) {
     const TsvText text(utf8);
-    const int key = text.column(QStringLiteral("key")), romSize = text.column(QStringLiteral("rom_size")),
-              ramSize = text.column(QStringLiteral("ram_size")), mapType = text.column(QStringLiteral("map_type")),
-              title = text.column(QStringLiteral("title")), year = text.column(QStringLiteral("year")),
-              company = text.column(QStringLiteral("company")), alt = text.column(QStringLiteral("alt_name"));
+    const int key = text.column("key"), romSize = text.column("rom_size"), ramSize = text.column("ram_size"),
+              mapType = text.column("map_type"), title = text.column("title"), year = text.column("year"),
+              company = text.column("company"), alt = text.column("alt_name");
     std::vector<SfcGame> records;
     records.reserve(static_cast<std::size_t>(text.rowCount()));
     for (int r = 0; r < text.rowCount(); ++r) {
@@ -211,12 +209,18 @@ std::vector<SfcGame> parseSfcTable(const QByteArray& utf8) {
     return records;
 }
 
-std::vector<GbaGame> parseGbaTable(const QByteArray& utf8) {
+std::vector<GbaGame> parseGbaTable(const QByteArray& utf8, const QByteArray& headerCodes) {
+    QHash<QString, QString> headerCodeByName;
+    const TsvText codeText(headerCodes);
+    const int codeName = codeText.column("mame"), code = codeText.column("code");
+    for (int r = 0; r < codeText.rowCount(); ++r) {
+        headerCodeByName.insert(codeText.field(r, codeName), codeText.field(r, code));
+    }
     const TsvText text(utf8);
-    const int codes = text.column(QStringLiteral("codes")), romSize = text.column(QStringLiteral("rom_size")),
-              saveType = text.column(QStringLiteral("save_type")), title = text.column(QStringLiteral("title")),
-              year = text.column(QStringLiteral("year")), company = text.column(QStringLiteral("company")),
-              alt = text.column(QStringLiteral("alt_title"));
+    const int name = text.column("mame");
+    const int codes = text.column("codes"), romSize = text.column("rom_size"), saveType = text.column("save_type"),
+              title = text.column("title"), year = text.column("year"), company = text.column("company"),
+              alt = text.column("alt_title");
     std::vector<GbaGame> records;
     records.reserve(static_cast<std::size_t>(text.rowCount()));
     for (int r = 0; r < text.rowCount(); ++r) {
@@ -228,6 +232,7 @@ std::vector<GbaGame> parseGbaTable(const QByteArray& utf8) {
         g.codes = text.field(r, codes);
         g.romSize = text.number(r, romSize);
         g.saveType = text.field(r, saveType);
+        g.headerCode = headerCodeByName.value(text.field(r, name));
         records.push_back(std::move(g));
     }
     return records;
@@ -256,7 +261,12 @@ QStringList gbaGameCodes(const QString& codes) {
 QHash<QString, QVector<int>> buildGbaIndex(const std::vector<GbaGame>& records) {
     QHash<QString, QVector<int>> index;
     for (int i = 0; i < static_cast<int>(records.size()); ++i) {
-        for (const QString& code : gbaGameCodes(records[static_cast<std::size_t>(i)].codes)) {
+        const GbaGame& record = records[static_cast<std::size_t>(i)];
+        QStringList codes = gbaGameCodes(record.codes);
+        if (!record.headerCode.isEmpty() && !codes.contains(record.headerCode)) {
+            codes.append(record.headerCode);
+        }
+        for (const QString& code : codes) {
             index[code].append(i);
         }
     }
@@ -265,16 +275,15 @@ QHash<QString, QVector<int>> buildGbaIndex(const std::vector<GbaGame>& records) 
 
 KnownDumps::KnownDumps(const QByteArray& utf8) {
     const TsvText text(utf8);
-    const int crc = text.column(QStringLiteral("crc32")), size = text.column(QStringLiteral("size")),
-              name = text.column(QStringLiteral("name"));
+    const int crc = text.column("crc32"), size = text.column("size"), name = text.column("name");
     entries_.reserve(static_cast<std::size_t>(text.rowCount()));
     for (int r = 0; r < text.rowCount(); ++r) {
         const std::optional<std::uint32_t> value = text.hex32(r, crc);
         if (!value) {
             continue;
         }
-        entries_.push_back({*value, static_cast<qint64>(text.number(r, size)), names_.size()});
-        names_.append(text.field(r, name));
+        entries_.push_back({*value, static_cast<qint64>(text.number(r, size)), static_cast<int>(names_.size())});
+        names_.push_back(text.bytes(r, name));
     }
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
         return std::tie(a.crc, a.size, a.order) < std::tie(b.crc, b.size, b.order);
@@ -289,7 +298,7 @@ QString KnownDumps::find(std::uint32_t crc, qint64 size) const {
     if (it == entries_.end() || it->crc != crc || it->size != size) {
         return QString();
     }
-    return names_[it->order];
+    return QString::fromUtf8(names_[static_cast<std::size_t>(it->order)]);
 }
 
 // ---- look-ups ----
@@ -349,11 +358,10 @@ QVector<RomDatabase> knownDumpDatabases(int consoleCode) {
 }
 
 QString findKnownDump(const QVector<RomDatabase>& databases, std::uint32_t crc, qint64 size) {
-    const std::vector<KnownDumps>& loaded = knownDumps();
     for (RomDatabase database : databases) {
         for (int i = 0; i < kDatabaseCount; ++i) {
             if (kDatabaseFiles[i].database == database) {
-                const QString name = loaded[static_cast<std::size_t>(i)].find(crc, size);
+                const QString name = knownDumps(i).find(crc, size);
                 if (!name.isEmpty()) {
                     return name;
                 }
@@ -369,7 +377,9 @@ void loadAll() {
     msxTable();
     sfcTable();
     gbaTable();
-    knownDumps();
+    for (int i = 0; i < kDatabaseCount; ++i) {
+        knownDumps(i);
+    }
 }
 
 }  // namespace tables

@@ -1,7 +1,8 @@
 // The built-in game tables and the known-dump databases.
 //
 // Every table is compiled into the program as text and turned into constant records on
-// first use (thread-safe, so the first look-up may come from any worker thread). Records
+// first use (thread-safe; a few milliseconds, so the first look-up belongs on a worker
+// thread, or loadAll() on a thread of its own at start). Records
 // keep the order of their source list; each key has an index, so a look-up never scans.
 // Where several records share a key, the CRC look-ups return the first record in table
 // order and the GBA look-up returns all of them in table order.
@@ -82,6 +83,9 @@ struct GbaGame {
     QString company;
     QString altTitle;
     QString codes;  // product codes, ", "-separated, e.g. "AGB-BQJE-USA, AGB-BQJP-UKV"
+    // The game code in the header of this cartridge's known ROM, where `codes` lacks it
+    // (the product codes are box and label codes, and some records list none).
+    QString headerCode;
     std::uint32_t romSize = 0;
     // "gba_sram", "gba_eeprom_4k", "gba_eeprom_64k", "gba_eeprom", "gba_flash_512",
     // "gba_flash_1m", "gba_flash", or empty when the cartridge has no save memory.
@@ -95,7 +99,8 @@ const MsxGame* findMsxGame(std::uint32_t key);
 const SfcGame* findSfcGame(std::uint32_t key);
 
 // Every record listing this game code, in table order. A code is four letters or digits
-// standing alone in the codes text ("BQJE" in "AGB-BQJE-USA"); the test is case-sensitive.
+// standing alone in the codes text ("BQJE" in "AGB-BQJE-USA"), or the record's header
+// code; the test is case-sensitive.
 // Anything that is not such a code (shorter keys, "AGB-", part of a board number) matches
 // nothing.
 std::vector<const GbaGame*> findGbaGames(const QString& gameCode);

@@ -17,7 +17,8 @@ std::vector<MdGame> parseMdTable(const QByteArray& utf8);
 std::vector<SmsGame> parseSmsTable(const QByteArray& utf8);
 std::vector<MsxGame> parseMsxTable(const QByteArray& utf8);
 std::vector<SfcGame> parseSfcTable(const QByteArray& utf8);
-std::vector<GbaGame> parseGbaTable(const QByteArray& utf8);
+// `headerCodes`: the header game codes by the records' short names ("mame" columns).
+std::vector<GbaGame> parseGbaTable(const QByteArray& utf8, const QByteArray& headerCodes = QByteArray());
 
 // CRC key -> position of the first record with that key. Records without a key are left out.
 template <typename Record>
@@ -35,7 +36,8 @@ QHash<std::uint32_t, int> buildKeyIndex(const std::vector<Record>& records) {
 // The game codes a GBA codes text lists: every run of exactly four letters or digits.
 QStringList gbaGameCodes(const QString& codes);
 
-// Game code -> positions of every record listing it, in table order.
+// Game code -> positions of every record listing it (or having it as header code), in
+// table order.
 QHash<QString, QVector<int>> buildGbaIndex(const std::vector<GbaGame>& records);
 
 // One whole-ROM database.
@@ -54,8 +56,8 @@ private:
         qint64 size;
         int order;
     };
-    std::vector<Entry> entries_;  // sorted by CRC, size, order
-    QStringList names_;
+    std::vector<Entry> entries_;     // sorted by CRC, size, order
+    std::vector<QByteArray> names_;  // UTF-8, decoded when found
 };
 
 }  // namespace tables

@@ -1,14 +1,17 @@
 // Reader of the tables' text form: UTF-8, one record a line, fields separated by tabs,
 // the first line naming the columns. Fields hold no tab and no line break.
+//
+// The text is split once into field positions; a field is decoded only when asked for,
+// and numbers are read straight from the bytes, so that loading stays cheap.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <QVector>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tables {
 
@@ -16,11 +19,13 @@ class TsvText {
 public:
     explicit TsvText(const QByteArray& utf8);
 
-    int rowCount() const { return rows_.size(); }
+    int rowCount() const { return rows_; }
     // Index of the named column, or -1.
-    int column(const QString& name) const { return header_.indexOf(name); }
+    int column(const char* name) const;
     // The field of `row` in `column`; empty when the row is short or the column is -1.
     QString field(int row, int column) const;
+    // The same as undecoded bytes.
+    QByteArray bytes(int row, int column) const;
 
     // Decimal unsigned number; 0 when the field is empty or not a number.
     std::uint32_t number(int row, int column) const;
@@ -30,8 +35,18 @@ public:
     std::optional<int> optionalInt(int row, int column) const;
 
 private:
-    QStringList header_;
-    QVector<QStringList> rows_;
+    struct Span {
+        int start = 0;
+        int length = 0;
+    };
+    // The span of a field; length 0 for a missing one.
+    Span span(int row, int column) const;
+
+    QByteArray data_;
+    QVector<QByteArray> header_;
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<Span> fields_;  // rows_ x columns_, row after row
 };
 
 }  // namespace tables

@@ -25,6 +25,8 @@ private slots:
     void firstRecordWinsInFixture();
     void gbaCodesInFixture_data();
     void gbaCodesInFixture();
+    void gbaHeaderCodesInFixture();
+    void tablesAreComplete();
     void knownDump_data();
     void knownDump();
     void consoleDatabases_data();
@@ -120,6 +122,12 @@ void GameTablesTest::gbaLookup_data() {
     QTest::newRow("empty key matches nothing") << "" << QStringList{};
     QTest::newRow("prefix is not a code") << "AGB-" << QStringList{};
     QTest::newRow("part of a board number is not a code") << "RK36" << QStringList{};
+    QTest::newRow("header code of a record without product codes")
+        << "AJXD" << QStringList{"Jimmy Neutron vs. Jimmy Negatron (Ger)"};
+    // Prototypes of several games carry this code in their headers; only the game whose
+    // product code it is may answer.
+    QTest::newRow("placeholder code of prototypes")
+        << "AGBJ" << QStringList{QString::fromUtf8("GetBackers Dakkanya - Jigoku no Scaramouche (Jpn)")};
 }
 
 void GameTablesTest::gbaLookup() {
@@ -187,6 +195,35 @@ void GameTablesTest::gbaCodesInFixture_data() {
 void GameTablesTest::gbaCodesInFixture() {
     QFETCH(QString, codes);
     QTEST(gbaGameCodes(codes), "expected");
+}
+
+void GameTablesTest::gbaHeaderCodesInFixture() {
+    const QByteArray games =
+        "codes\trom_size\tsave_type\ttitle\tyear\tcompany\talt_title\tmame\n"
+        "AGB-AAAE-USA\t4194304\tgba_sram\tFirst\t2001\tX\t\tfirst\n"
+        "\t4194304\t\tNo codes\t2002\tX\t\tnocodes\n"
+        "AGB-BBBP\t8388608\tgba_flash_1m\tHeader differs\t2003\tX\t\tdiffers\n"
+        "AGB-AAAE-USA, AGB-AAAP\t4194304\tgba_sram\tLater\t2001\tX\t\tlater\n";
+    const QByteArray headerCodes = "mame\tcode\nnocodes\tCCCJ\ndiffers\tAAAE\n";
+    const std::vector<GbaGame> records = parseGbaTable(games, headerCodes);
+    QCOMPARE(records.size(), std::size_t(4));
+    QCOMPARE(records[1].headerCode, QStringLiteral("CCCJ"));
+    const QHash<QString, QVector<int>> index = buildGbaIndex(records);
+    QCOMPARE(index.value(QStringLiteral("AAAE")), (QVector<int>{0, 2, 3}));
+    QCOMPARE(index.value(QStringLiteral("CCCJ")), QVector<int>{1});
+    QCOMPARE(index.value(QStringLiteral("BBBP")), QVector<int>{2});
+    QVERIFY(!index.contains(QStringLiteral("AGB")));
+}
+
+void GameTablesTest::tablesAreComplete() {
+    // Records added after the lists' own entries come last; a table cut short loses them.
+    QVERIFY(!mdGames().empty());
+    QCOMPARE(mdGames().back().title, QStringLiteral("[BIOS] X'Eye (USA) (v2.00)"));
+    QVERIFY(!smsGames().empty());
+    QCOMPARE(smsGames().back().title, QStringLiteral("[BIOS] Sega Master System (USA, Europe) (v1.3)"));
+    QVERIFY(msxGames().size() > 1000);
+    QVERIFY(sfcGames().size() > 3000);
+    QVERIFY(gbaGames().size() > 2000);
 }
 
 void GameTablesTest::knownDump_data() {
