@@ -5,6 +5,7 @@
 #include "WorkerRig.h"
 #include "data/GameTables.h"
 #include "device/Checksums.h"
+#include "device/DeviceLink.h"
 #include "emulator/cartridges/Sfc96MbitBoard.h"
 #include "emulator/cartridges/SfcAdapter.h"
 #include "emulator/cartridges/SfcExHiRomBoard.h"
@@ -72,8 +73,12 @@ SfcInfoRun runInfo(sfcThreadInfo& worker) {
         Qt::DirectConnection);
     worker.start(QThread::NormalPriority);
     worker.wait();
+    // The worker releases the device last; taking it here orders everything the worker
+    // did before what the test does next, where ThreadSanitizer cannot see QThread::wait.
+    { device::DeviceSession settled; }
     QObject::disconnect(connection);
     worker.owner = nullptr;
+    std::lock_guard<std::mutex> guard(mutex);
     run.lines = all.mid(4);
     run.selections = selector.calls();
     return run;
