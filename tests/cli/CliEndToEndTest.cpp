@@ -1,40 +1,28 @@
 // romhold-cli end to end: a synthetic cartridge served by romhold-reader-sim through FUSE,
 // found by the program's own drive discovery, identified and dumped by the real workers.
 // Exits with 77 (skipped) where FUSE is not available.
+#include "RomForge.h"
+#include "SimulatorMount.h"
 #include "emulator/demo/DemoRoms.h"
 #include "emulator/demo/GbaDemoRom.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kSkipped = 77;
 
-bool isMounted(const QString& mountPoint) {
-    QFile mountInfo(QStringLiteral("/proc/self/mountinfo"));
-    if (!mountInfo.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray wanted = mountPoint.toLocal8Bit();
-    for (const QByteArray& line : mountInfo.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() > 4 && fields[4] == wanted) {
-            return true;
-        }
-    }
-    return false;
-}
-
-QByteArray cartridgeImage(const QString& console, int size, const QString& mapper, const QString& gameCode) {
+std::vector<std::uint8_t> cartridgeImage(const QString& console, int size, const QString& mapper,
+                                         const QString& gameCode) {
     std::vector<std::uint8_t> rom;
     if (!gameCode.isEmpty()) {
         rom = emu::GbaDemoRom::make(static_cast<std::size_t>(size), gameCode.toStdString());
@@ -42,51 +30,8 @@ QByteArray cartridgeImage(const QString& console, int size, const QString& mappe
         std::string error;
         rom = emu::DemoRoms::build(console.toStdString(), static_cast<std::size_t>(size), mapper.toStdString(), error);
     }
-    return QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size()));
+    return rom;
 }
-
-// romhold-reader-sim mounted on a folder of its own for the length of one test row.
-class MountedReader {
-public:
-    ~MountedReader() {
-        if (sim_.state() != QProcess::NotRunning) {
-            sim_.terminate();  // SIGTERM: the simulator unmounts and ends
-            if (!sim_.waitForFinished(10000)) {
-                sim_.kill();
-                sim_.waitForFinished();
-            }
-        }
-    }
-
-    bool mount(const QString& folder, const QString& console, const QByteArray& rom, const QString& mapper) {
-        const QString romFile = folder + QStringLiteral("/cartridge.rom");
-        mountPoint_ = folder + QStringLiteral("/drive");
-        QFile file(romFile);
-        if (!QDir().mkpath(mountPoint_) || !file.open(QIODevice::WriteOnly) || file.write(rom) != rom.size()) {
-            return false;
-        }
-        file.close();
-        QStringList arguments{"--console", console, "--rom", romFile, "--label", "CLI TEST"};
-        if (!mapper.isEmpty()) {
-            arguments << "--mapper" << mapper;
-        }
-        sim_.setProcessChannelMode(QProcess::ForwardedChannels);
-        sim_.start(QStringLiteral(ROMHOLD_READER_SIM), arguments << mountPoint_);
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 10000 && sim_.state() != QProcess::NotRunning) {
-            if (isMounted(mountPoint_)) {
-                return true;
-            }
-            QThread::msleep(20);
-        }
-        return false;
-    }
-
-private:
-    QProcess sim_;
-    QString mountPoint_;
-};
 
 struct CliResult {
     int exitCode = -1;
@@ -180,11 +125,17 @@ void CliEndToEndTest::run() {
         argument.replace(QLatin1String("{out}"), outputFile);
     }
 
-    const QByteArray rom = console.isEmpty() ? QByteArray() : cartridgeImage(console, romSize, mapper, gameCode);
-    MountedReader reader;
+    const std::vector<std::uint8_t> rom =
+        console.isEmpty() ? std::vector<std::uint8_t>() : cartridgeImage(console, romSize, mapper, gameCode);
+    std::unique_ptr<rig::SimulatorMount> reader;
     if (!console.isEmpty()) {
-        QVERIFY(!rom.isEmpty());
-        QVERIFY2(reader.mount(folder.path(), console, rom, mapper), "romhold-reader-sim did not mount");
+        QVERIFY(!rom.empty());
+        std::vector<std::string> options{"--label", "CLI TEST"};
+        if (!mapper.isEmpty()) {
+            options.insert(options.end(), {"--mapper", mapper.toStdString()});
+        }
+        reader = std::make_unique<rig::SimulatorMount>(console.toStdString(), rom, options);
+        QVERIFY2(reader->mounted(), "romhold-reader-sim did not mount");
     }
 
     const CliResult result = runCli(arguments);
@@ -202,15 +153,16 @@ void CliEndToEndTest::run() {
     QFile dump(outputFile);
     if (dumpIsRom) {
         QVERIFY(dump.open(QIODevice::ReadOnly));
-        QVERIFY(dump.readAll() == rom);
+        QVERIFY(dump.readAll() == rig::toBytes(rom));
     } else {
         QVERIFY2(!dump.exists(), "a failed operation left a file");
     }
 }
 
 int main(int argc, char* argv[]) {
-    if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
-        std::printf("SKIP: /dev/fuse is missing, so no emulated reader can be mounted\n");
+    std::string reason;
+    if (!rig::SimulatorMount::fuseAvailable(reason)) {
+        std::printf("SKIPPED: %s, so no emulated reader can be mounted\n", reason.c_str());
         return kSkipped;
     }
     QCoreApplication app(argc, argv);

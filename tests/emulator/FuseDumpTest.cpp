@@ -3,15 +3,15 @@
 // real Linux platform layer (unbuffered reads, synced command writes), and the saved file
 // compared byte for byte with the ROM. Skipped, with the reason, without FUSE.
 #include <QCoreApplication>
-#include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
 #include <memory>
 
+#include "RomForge.h"
 #include "SimulatorMount.h"
+#include "WorkerRun.h"
 #include "device/DeviceLink.h"
 #include "emulator/demo/DemoRoms.h"
 #include "gb/gbcThreadDump.h"
@@ -78,35 +78,21 @@ private slots:
             console.toStdString(), static_cast<std::size_t>(size), demoMapper.toStdString(), error);
         QVERIFY2(!rom.empty(), error.c_str());
 
-        emutest::SimulatorMount simulator(console.toStdString(), rom);
+        rig::SimulatorMount simulator(console.toStdString(), rom);
         QVERIFY2(simulator.mounted(), "romhold-reader-sim did not mount");
-        {
-            // Other readers may be mounted on this machine: make ours the remembered drive.
-            device::DeviceSession session;
-            QVERIFY(device::find_device(simulator.mountPoint()));
-        }
+        // Other readers may be mounted on this machine: make ours the remembered drive.
+        QVERIFY(simulator.claim());
 
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QString target = folder.filePath("dump.bin");
         std::unique_ptr<DumpWorker> dumper = makeWorker(worker, mapper);
-        dumper->fileName = target;
-        dumper->romSize = size;
-        QSignalSpy ended(dumper.get(), &WorkerBase::error);
-        QStringList lines;
-        connect(
-            dumper.get(), &WorkerBase::log, this, [&lines](const QString& line) { lines << line; },
-            Qt::DirectConnection);
-        dumper->start();
-        QVERIFY(dumper->wait(600000));
+        const rig::DumpRun run = rig::runDump(*dumper, folder.filePath("dump.bin"), size);
 
-        QCOMPARE(ended.count(), 1);
-        QVERIFY2(ended.at(0).at(0).toInt() == 1, qPrintable(lines.join(QLatin1Char('\n'))));
-        QFile saved(target);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        const QByteArray image = saved.readAll();
+        QCOMPARE(run.errors.size(), 1);
+        QVERIFY2(run.errors.at(0) == 1, qPrintable(run.lines.join(QLatin1Char('\n'))));
+        const QByteArray& image = run.file;
         QCOMPARE(image.size(), size);
-        const QByteArray expected(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size()));
+        const QByteArray expected = rig::toBytes(rom);
         for (int at = 0; at < size; at += 0x2000) {
             if (image.mid(at, 0x2000) != expected.mid(at, 0x2000)) {
                 QFAIL(qPrintable(QStringLiteral("the 8 KB at 0x%1 differ from the ROM").arg(at, 0, 16)));
@@ -119,7 +105,7 @@ private slots:
 
 int main(int argc, char** argv) {
     std::string reason;
-    if (!emutest::SimulatorMount::fuseAvailable(reason)) {
+    if (!rig::SimulatorMount::fuseAvailable(reason)) {
         std::printf("SKIPPED: %s; the FUSE dump test needs it\n", reason.c_str());
         return kSkipped;
     }

@@ -19,6 +19,7 @@
 #include "emulator/demo/DemoRoms.h"
 
 using namespace emutest;
+using rig::SimulatorMount;
 
 namespace {
 

@@ -1,70 +1,27 @@
 // The window against the emulated reader, end to end: "Info" identifies a Game Boy
 // cartridge from its header and pre-sets the settings panel from the worker's thread;
 // "Dump" then saves exactly the cartridge's bytes; "Cancel" stops a dump without a file.
-#include "LogLines.h"
-#include "app/TabDialog.h"
+#include "ReaderRig.h"
+#include "WindowFixture.h"
 #include "device/Checksums.h"
-#include "device/DeviceLink.h"
 #include "emulator/CartridgeFactory.h"
-#include "emulator/EmulatedPlatform.h"
-#include "emulator/Reader.h"
 #include "emulator/demo/GbDemoRom.h"
-#include "ui/Settings.h"
-#include "ui/TabGui.h"
 #include "workers/InfoWorker.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextEdit>
-#include <QTimer>
-#include <QToolButton>
-#include <QtTest>
 
 #include <chrono>
 #include <memory>
+
+using namespace windowtest;
 
 namespace {
 constexpr int kGbButton = 4;
 constexpr std::uint8_t kMbc1RamBattery = 0x03;
 constexpr std::uint8_t kMbc5 = 0x19;
 constexpr std::uint8_t kRam8K = 0x02;
-
-struct Window {
-    TabDialog dialog;
-    TabGui* page = dialog.findChild<TabGui*>();
-    QTextEdit* log = dialog.findChild<QTextEdit*>(QStringLiteral("log"));
-    QProgressBar* progress = dialog.findChild<QProgressBar*>(QStringLiteral("progress"));
-
-    QPushButton* button(const char* name) const { return dialog.findChild<QPushButton*>(QLatin1String(name)); }
-    QString current(const char* list) const {
-        return page->settings()->findChild<QComboBox*>(QLatin1String(list))->currentText();
-    }
-    bool idle() const { return button("dumpButton")->isEnabled() && !button("cancelButton")->isEnabled(); }
-};
-
-// Presses "Dump" and answers the save dialog with `path`.
-bool dumpTo(Window& w, const QString& path) {
-    bool answered = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog != nullptr && !answered) {
-            answered = true;
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-        }
-    });
-    poll.start();
-    QTest::mouseClick(w.button("dumpButton"), Qt::LeftButton);
-    return answered;
-}
 
 // Runs an Info and waits for its worker to end and its requests to reach the panel.
 void runInfo(Window& w, int code) {
@@ -78,7 +35,6 @@ void runInfo(Window& w, int code) {
 class EndToEndTest : public QObject {
     Q_OBJECT
 private slots:
-    void init();
     void cleanup();
     void infoPresetsSettingsThenDumpSavesTheCartridge();
     void cancelStopsTheDump();
@@ -86,29 +42,19 @@ private slots:
 private:
     void insert(std::vector<std::uint8_t> rom);
 
-    std::unique_ptr<emu::Reader> reader_;
-    std::unique_ptr<emu::EmulatedPlatform> platform_;
+    std::unique_ptr<rig::ReaderRig> rig_;
 };
 
-void EndToEndTest::init() {
-    platform_ = std::make_unique<emu::EmulatedPlatform>();
-    device::installPlatform(platform_.get());
-    device::forget_device();
-}
-
 void EndToEndTest::cleanup() {
-    device::forget_device();
-    device::installPlatform(nullptr);
-    platform_.reset();
-    reader_.reset();
+    rig_.reset();
 }
 
 void EndToEndTest::insert(std::vector<std::uint8_t> rom) {
     std::string error;
     auto adapter = emu::CartridgeFactory::create("gb", std::move(rom), "", error);
     QVERIFY2(adapter != nullptr, error.c_str());
-    reader_ = std::make_unique<emu::Reader>(std::move(adapter));
-    platform_->addReader("/media/reader", *reader_);
+    rig_ = std::make_unique<rig::ReaderRig>(std::move(adapter),
+                                            rig::ReaderSetup{"/media/reader", "ROMHOLD", "ROMHOLD RDR 1.0"});
 }
 
 void EndToEndTest::infoPresetsSettingsThenDumpSavesTheCartridge() {
@@ -119,9 +65,7 @@ void EndToEndTest::infoPresetsSettingsThenDumpSavesTheCartridge() {
     const QString path = folder.filePath(QStringLiteral("demo.gb"));
 
     Window w;
-    w.dialog.show();
-    QTest::mouseClick(w.dialog.findChild<QToolButton*>(QStringLiteral("consoleButton%1").arg(kGbButton)),
-                      Qt::LeftButton);
+    w.showConsole(kGbButton);
     QCOMPARE(w.current("romSizeList"), QStringLiteral("32KB"));
 
     runInfo(w, 2);
@@ -153,15 +97,13 @@ void EndToEndTest::infoPresetsSettingsThenDumpSavesTheCartridge() {
 void EndToEndTest::cancelStopsTheDump() {
     insert(emu::GbDemoRom::make(1024 * 1024, kMbc5));
     // Slow enough that the dump is still reading when Cancel is pressed.
-    reader_->setReadDelay(std::chrono::milliseconds(30));
+    rig_->reader().setReadDelay(std::chrono::milliseconds(30));
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("cancelled.gb"));
 
     Window w;
-    w.dialog.show();
-    QTest::mouseClick(w.dialog.findChild<QToolButton*>(QStringLiteral("consoleButton%1").arg(kGbButton)),
-                      Qt::LeftButton);
+    w.showConsole(kGbButton);
     runInfo(w, 2);
     QCOMPARE(w.page->settings()->romSize(), 1024 * 1024);
 

@@ -2,95 +2,17 @@
 // platform that has no reader: what a confirmed dump hands its worker, the order of the
 // log lines, the dumping state and the way back to idle; and an Info that changes no
 // state.
-#include "LogLines.h"
-#include "app/TabDialog.h"
-#include "device/DeviceLink.h"
-#include "emulator/EmulatedPlatform.h"
-#include "ui/Settings.h"
-#include "ui/TabGui.h"
+#include "ReaderRig.h"
+#include "WindowFixture.h"
 #include "workers/DumpWorker.h"
 #include "workers/InfoWorker.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextEdit>
-#include <QTimer>
-#include <QToolButton>
-#include <QtTest>
 
-#include <functional>
+#include <memory>
 
-namespace {
-const char* const kOperationButtons[] = {"infoButton", "dumpButton", "flashButton", "readRamButton", "writeRamButton"};
-
-struct Window {
-    TabDialog dialog;
-    TabGui* page = dialog.findChild<TabGui*>();
-    QTextEdit* log = dialog.findChild<QTextEdit*>(QStringLiteral("log"));
-    QProgressBar* progress = dialog.findChild<QProgressBar*>(QStringLiteral("progress"));
-
-    QToolButton* consoleButton(int i) const {
-        return dialog.findChild<QToolButton*>(QStringLiteral("consoleButton%1").arg(i));
-    }
-    QPushButton* button(const char* name) const { return dialog.findChild<QPushButton*>(QLatin1String(name)); }
-    QComboBox* list(const char* name) const { return page->settings()->findChild<QComboBox*>(QLatin1String(name)); }
-    bool idle() const {
-        for (const char* name : kOperationButtons) {
-            if (!button(name)->isEnabled()) {
-                return false;
-            }
-        }
-        return !button("cancelButton")->isEnabled();
-    }
-    bool dumping() const {
-        for (const char* name : kOperationButtons) {
-            if (button(name)->isEnabled()) {
-                return false;
-            }
-        }
-        return button("cancelButton")->isEnabled();
-    }
-};
-
-void choose(QComboBox* list, int index) {
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
-QStringList nonBlank(const QStringList& lines) {
-    QStringList kept;
-    for (const QString& line : lines) {
-        if (!line.trimmed().isEmpty()) {
-            kept << line;
-        }
-    }
-    return kept;
-}
-
-// Presses "Dump" and answers the save dialog with `path`.
-void dumpTo(Window& w, const QString& path) {
-    bool answered = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog != nullptr && !answered) {
-            answered = true;
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-        }
-    });
-    poll.start();
-    QTest::mouseClick(w.button("dumpButton"), Qt::LeftButton);
-    poll.stop();
-    QVERIFY2(answered, "no file dialog opened");
-}
-}  // namespace
+using namespace windowtest;
 
 class OperationsTest : public QObject {
     Q_OBJECT
@@ -102,17 +24,15 @@ private slots:
     void infoWithoutReader();
 
 private:
-    emu::EmulatedPlatform noReader_;
+    std::unique_ptr<rig::InstalledPlatform> noReader_;
 };
 
 void OperationsTest::init() {
-    device::installPlatform(&noReader_);
-    device::forget_device();
+    noReader_ = std::make_unique<rig::InstalledPlatform>();
 }
 
 void OperationsTest::cleanup() {
-    device::forget_device();
-    device::installPlatform(nullptr);
+    noReader_.reset();
 }
 
 void OperationsTest::dumpWithoutReader_data() {
@@ -144,8 +64,7 @@ void OperationsTest::dumpWithoutReader() {
     const QString path = folder.filePath(QStringLiteral("cartridge.bin"));
 
     Window w;
-    w.dialog.show();
-    QTest::mouseClick(w.consoleButton(button), Qt::LeftButton);
+    w.showConsole(button);
     choose(w.list("romSizeList"), romSizeIndex);
     if (mapperIndex >= 0) {
         choose(w.list("mapperList"), mapperIndex);
@@ -153,7 +72,7 @@ void OperationsTest::dumpWithoutReader() {
     w.page->setProgress(3, 9);
     const QStringList before = logLines(w.log);
 
-    dumpTo(w, path);
+    QVERIFY2(dumpTo(w, path), "no file dialog opened");
     // Still inside the press: the worker's reports are queued behind this point.
     QVERIFY(w.dumping());
     QCOMPARE(logLines(w.log).mid(before.size()), (QStringList{"Reading data from ROM to file:", path}));
@@ -182,8 +101,7 @@ void OperationsTest::dumpWithoutReader() {
 
 void OperationsTest::infoWithoutReader() {
     Window w;
-    w.dialog.show();
-    QTest::mouseClick(w.consoleButton(3), Qt::LeftButton);
+    w.showConsole(3);
     const QStringList before = logLines(w.log);
 
     QTest::mouseClick(w.button("infoButton"), Qt::LeftButton);

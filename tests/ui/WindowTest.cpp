@@ -1,43 +1,16 @@
 // The main window and its operation page: the start state, the console buttons on both
 // tabs, the end of an operation, progress, and the buttons that start nothing.
-#include "LogLines.h"
-#include "app/TabDialog.h"
-#include "ui/Settings.h"
-#include "ui/TabGui.h"
+#include "WindowFixture.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTabWidget>
-#include <QTextEdit>
-#include <QTimer>
-#include <QToolButton>
-#include <QtTest>
 
-#include <functional>
+using namespace windowtest;
 
 namespace {
-const char* const kOperationButtons[] = {"infoButton", "dumpButton", "flashButton", "readRamButton", "writeRamButton"};
-
-struct Window {
-    TabDialog dialog;
-    QTabWidget* tabs = dialog.findChild<QTabWidget*>();
-    TabGui* page = dialog.findChild<TabGui*>();
-    QTextEdit* log = dialog.findChild<QTextEdit*>(QStringLiteral("log"));
-    QProgressBar* progress = dialog.findChild<QProgressBar*>(QStringLiteral("progress"));
-
-    QToolButton* consoleButton(int i) const {
-        return dialog.findChild<QToolButton*>(QStringLiteral("consoleButton%1").arg(i));
-    }
-    QPushButton* button(const char* name) const { return dialog.findChild<QPushButton*>(QLatin1String(name)); }
-};
-
 // Everything on the page a do-nothing button could change.
 struct PageState {
     QStringList lines;
@@ -70,23 +43,6 @@ void verifyIdle(const Window& w) {
     QCOMPARE(w.progress->value(), 0);
 }
 
-// Runs `handle` on the first modal file dialog that opens while `action` runs.
-void withFileDialog(const std::function<void()>& action, const std::function<void(QFileDialog*)>& handle) {
-    bool handled = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog != nullptr && !handled) {
-            handled = true;
-            handle(dialog);
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
-    QVERIFY2(handled, "no file dialog opened");
-}
 }  // namespace
 
 class WindowTest : public QObject {
@@ -379,20 +335,20 @@ void WindowTest::dumpDialogCancelled() {
     QFETCH(QStringList, filters);
 
     Window w;
-    w.dialog.show();
-    QTest::mouseClick(w.consoleButton(button), Qt::LeftButton);
+    w.showConsole(button);
     const PageState before = PageState::of(w);
 
     QStringList offered;
     QString caption;
     QString directory;
-    withFileDialog([&] { QTest::mouseClick(w.button("dumpButton"), Qt::LeftButton); },
-                   [&](QFileDialog* dialog) {
-                       offered = dialog->nameFilters();
-                       caption = dialog->windowTitle();
-                       directory = dialog->directory().absolutePath();
-                       dialog->reject();
-                   });
+    QVERIFY2(withFileDialog([&] { QTest::mouseClick(w.button("dumpButton"), Qt::LeftButton); },
+                            [&](QFileDialog* dialog) {
+                                offered = dialog->nameFilters();
+                                caption = dialog->windowTitle();
+                                directory = dialog->directory().absolutePath();
+                                dialog->reject();
+                            }),
+             "no file dialog opened");
     QCOMPARE(offered, filters);
     QCOMPARE(caption, QStringLiteral("Read ROM to..."));
     QCOMPARE(directory, QDir::current().absolutePath());

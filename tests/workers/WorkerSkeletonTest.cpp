@@ -2,6 +2,8 @@
 // and a Dump log and signal on every way they end, what lands on disk, Cancel, and two
 // operations that must not share the device at once.
 #include "FakePlatform.h"
+#include "RomForge.h"
+#include "WorkerRun.h"
 
 #include "DumpWorker.h"
 #include "InfoWorker.h"
@@ -69,74 +71,14 @@ protected:
     void identify() override { logText("Stub cartridge."); }
 };
 
-// What one operation said, collected from its signals.
-struct Outcome {
-    QStringList lines;
-    QList<QPair<int, int>> progress;
-    QList<int> errors;
-};
-
-// Collects the signals as the worker thread emits them. The lock, not QThread::wait, is
-// what orders the worker's writes before the test's reads for ThreadSanitizer, which
-// cannot see inside Qt's own synchronisation.
-class Recorder : public QObject {
-public:
-    explicit Recorder(WorkerBase& worker) {
-        connect(
-            &worker, &WorkerBase::log, this,
-            [this](const QString& line) {
-                std::lock_guard<std::mutex> guard(mutex_);
-                outcome_.lines << line;
-            },
-            Qt::DirectConnection);
-        connect(
-            &worker, &WorkerBase::set_progress, this,
-            [this](int ile, int max) {
-                std::lock_guard<std::mutex> guard(mutex_);
-                outcome_.progress << qMakePair(ile, max);
-            },
-            Qt::DirectConnection);
-        connect(
-            &worker, &WorkerBase::error, this,
-            [this](int err) {
-                std::lock_guard<std::mutex> guard(mutex_);
-                outcome_.errors << err;
-            },
-            Qt::DirectConnection);
-    }
-
-    Outcome outcome() const {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return outcome_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    Outcome outcome_;
-};
-
-Outcome runToEnd(WorkerBase& worker) {
-    Recorder recorder(worker);
-    worker.start();
-    worker.wait();
-    return recorder.outcome();
-}
+using Outcome = rig::WorkerRun;
+using rig::fileContent;
+using rig::Recorder;
+using rig::runToEnd;
+using rig::toBytes;
 
 std::vector<std::uint8_t> romImage(int size, int seed) {
-    std::vector<std::uint8_t> rom(static_cast<std::size_t>(size));
-    for (std::size_t i = 0; i < rom.size(); ++i) {
-        rom[i] = static_cast<std::uint8_t>((i * 31 + (i >> 8) * 7 + static_cast<std::size_t>(seed)) & 0xFF);
-    }
-    return rom;
-}
-
-QByteArray toBytes(const std::vector<std::uint8_t>& data) {
-    return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()));
-}
-
-QByteArray fileContent(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return rig::patternRom(static_cast<std::size_t>(size), seed);
 }
 
 QStringList filesIn(const QString& directory) {
@@ -275,8 +217,8 @@ void WorkerSkeletonTest::noDevice() {
 
     QCOMPARE(outcome.lines, QStringList{"Can not open dump device."});
     if (dump) {
-        QCOMPARE(outcome.progress, (QList<QPair<int, int>>{{1, 1}}));
-        QCOMPARE(outcome.errors, QList<int>{0});
+        QCOMPARE(outcome.progress, (QVector<QPair<int, int>>{{1, 1}}));
+        QCOMPARE(outcome.errors, QVector<int>{0});
     } else {
         QVERIFY(outcome.progress.isEmpty());
         QVERIFY(outcome.errors.isEmpty());
@@ -323,7 +265,7 @@ void WorkerSkeletonTest::saveSuccess() {
     QCOMPARE(outcome.progress.first(), qMakePair(1, 0x10000));
     QCOMPARE(outcome.progress.size(), 0x10000 / kChunk + 2);
     QCOMPARE(outcome.progress.last(), qMakePair(1, 1));
-    QCOMPARE(outcome.errors, QList<int>{1});
+    QCOMPARE(outcome.errors, QVector<int>{1});
     QCOMPARE(fileContent(target), toBytes(rom));
     QCOMPARE(filesIn(folder_->path()), QStringList{"game.md"});
 
@@ -380,7 +322,7 @@ void WorkerSkeletonTest::failedDump() {
 
     QCOMPARE(outcome.lines, QStringList{line});
     QCOMPARE(outcome.progress.last(), qMakePair(1, 1));
-    QCOMPARE(outcome.errors, QList<int>{0});
+    QCOMPARE(outcome.errors, QVector<int>{0});
     QVERIFY(filesIn(folder_->path()).isEmpty());
     QCOMPARE(int(platform_->reads(kWindow).size()), windowReads);
 }
@@ -406,7 +348,7 @@ void WorkerSkeletonTest::saveIntoReadOnlyFolder() {
     }
     QCOMPARE(outcome.lines, QStringList{"Save file error." + target});
     QCOMPARE(outcome.progress.last(), qMakePair(1, 1));
-    QCOMPARE(outcome.errors, QList<int>{0});
+    QCOMPARE(outcome.errors, QVector<int>{0});
     QCOMPARE(fileContent(target), QByteArray("an earlier dump"));
     QCOMPARE(filesIn(folder_->path()), QStringList{"game.md"});
 }
@@ -419,7 +361,7 @@ void WorkerSkeletonTest::cancelRequestClearedAtStart() {
     dumper.romSize = 0x4000;
     dumper.canceled();
     const Outcome outcome = runToEnd(dumper);
-    QCOMPARE(outcome.errors, QList<int>{1});
+    QCOMPARE(outcome.errors, QVector<int>{1});
     QVERIFY(!outcome.lines.contains("Dump canceled."));
 }
 
@@ -429,7 +371,7 @@ void WorkerSkeletonTest::twoDumpsToTwoNames() {
     StubDump dumper;
     dumper.fileName = folder_->filePath("first.md");
     dumper.romSize = 0x8000;
-    QCOMPARE(runToEnd(dumper).errors, QList<int>{1});
+    QCOMPARE(runToEnd(dumper).errors, QVector<int>{1});
 
     // The second run leaves its chunk 1 unread: it must hold zeros, not the first run's bytes.
     const std::vector<std::uint8_t> second = romImage(0x4000, 5);
@@ -437,7 +379,7 @@ void WorkerSkeletonTest::twoDumpsToTwoNames() {
     dumper.fileName = folder_->filePath("second.md");
     dumper.romSize = 0x4000;
     dumper.skipChunk = 1;
-    QCOMPARE(runToEnd(dumper).errors, QList<int>{1});
+    QCOMPARE(runToEnd(dumper).errors, QVector<int>{1});
 
     QCOMPARE(fileContent(folder_->filePath("first.md")), toBytes(first));
     QByteArray expected = toBytes(second);
@@ -463,8 +405,8 @@ void WorkerSkeletonTest::operationsTakeTurns() {
     Recorder infoRecorder(info);
     const Outcome dumped = runToEnd(dumper);
     info.wait();
-    QCOMPARE(dumped.errors, QList<int>{1});
-    QCOMPARE(infoRecorder.outcome().lines.size(), 5);
+    QCOMPARE(dumped.errors, QVector<int>{1});
+    QCOMPARE(infoRecorder.run().lines.size(), 5);
 
     const std::vector<fake::Call> calls = platform_->calls();
     const std::thread::id dumpThread = platform_->reads(kWindow).at(0).thread;

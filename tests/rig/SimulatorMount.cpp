@@ -1,5 +1,7 @@
 #include "SimulatorMount.h"
 
+#include "device/DeviceLink.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,7 +19,7 @@
 
 extern char** environ;
 
-namespace emutest {
+namespace rig {
 
 namespace {
 
@@ -96,6 +98,11 @@ SimulatorMount::SimulatorMount(const std::string& console, const std::vector<std
     mounted_ = waitFor(true, mountPoint_, child_);
 }
 
+bool SimulatorMount::claim() const {
+    device::DeviceSession session;
+    return mounted_ && device::find_device(mountPoint_);
+}
+
 bool SimulatorMount::stop() {
     if (child_ <= 0) {
         return false;
@@ -123,4 +130,4 @@ SimulatorMount::~SimulatorMount() {
     }
 }
 
-}  // namespace emutest
+}  // namespace rig

@@ -1,5 +1,7 @@
-// romhold-reader-sim started on a temporary folder for a test, with a ROM the test made;
-// the destructor stops it with SIGTERM and removes the folder.
+// romhold-reader-sim started on a temporary folder for a test, with a ROM the test made:
+// the emulated reader as a real drive, through the kernel's FUSE. The destructor stops it
+// with SIGTERM and removes the folder. Tests that mount one run with the MOUNTS option of
+// romhold_add_test, so that no other test's drive scan finds it.
 #pragma once
 
 #include <sys/types.h>
@@ -8,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace emutest {
+namespace rig {
 
 class SimulatorMount {
 public:
@@ -24,6 +26,9 @@ public:
     // True once the mount appeared.
     bool mounted() const { return mounted_; }
     const std::string& mountPoint() const { return mountPoint_; }
+    // Makes this drive the device link's remembered device, whatever other readers this
+    // machine has mounted; false when the device link does not take it.
+    bool claim() const;
     // Sends SIGTERM and waits; true when the simulator ended with 0 and the mount is gone.
     bool stop();
 
@@ -38,4 +43,4 @@ private:
     bool mounted_ = false;
 };
 
-}  // namespace emutest
+}  // namespace rig
