@@ -19,12 +19,15 @@ struct Board {
     const char* mapper;
     SegaMapperRevision revision;
     std::size_t ramSize;
+    SmsMapper kind;
 };
 
 constexpr Board kBoards[] = {
-    {"", SegaMapperRevision::Full, 0},
-    {"slot2", SegaMapperRevision::Slot2Only, 0},
-    {"ram", SegaMapperRevision::Full, SmsAdapter::kBoardRamSize},
+    {"", SegaMapperRevision::Full, 0, SmsMapper::BySize},
+    {"slot2", SegaMapperRevision::Slot2Only, 0, SmsMapper::BySize},
+    {"ram", SegaMapperRevision::Full, SmsAdapter::kBoardRamSize, SmsMapper::BySize},
+    {"sega", SegaMapperRevision::Full, 0, SmsMapper::Sega},
+    {"codemasters", SegaMapperRevision::Full, 0, SmsMapper::Codemasters},
 };
 
 const Board* findBoard(const std::string& mapper) {
@@ -66,11 +69,12 @@ std::unique_ptr<Adapter> SmsAdapter::create(std::vector<std::uint8_t> rom, const
         error = "the Sega mapper reaches at most 1 MB (64 banks of 16 KB)";
         return nullptr;
     }
-    return std::make_unique<SmsAdapter>(std::move(rom), board->ramSize, board->revision);
+    return std::make_unique<SmsAdapter>(std::move(rom), board->ramSize, board->revision, board->kind);
 }
 
-SmsAdapter::SmsAdapter(std::vector<std::uint8_t> rom, std::size_t ramSize, SegaMapperRevision revision)
-    : cartridge_(std::move(rom), ramSize, revision) {}
+SmsAdapter::SmsAdapter(std::vector<std::uint8_t> rom, std::size_t ramSize, SegaMapperRevision revision,
+                       SmsMapper mapper)
+    : cartridge_(std::move(rom), ramSize, revision, mapper) {}
 
 bool SmsAdapter::command(const std::uint8_t* block) {
     if (block[2] != kBusWrite) {

@@ -38,14 +38,21 @@ const RevisionTraits& traitsOf(SegaMapperRevision revision) {
 
 }  // namespace
 
-SmsCartridge::SmsCartridge(std::vector<std::uint8_t> rom, std::size_t ramSize, SegaMapperRevision revision)
-    : rom_(std::move(rom)), ram_(ramSize, 0xA5), revision_(revision), hasMapper_(rom_.size() > kMaxUnmappedRom) {}
+SmsCartridge::SmsCartridge(std::vector<std::uint8_t> rom, std::size_t ramSize, SegaMapperRevision revision,
+                           SmsMapper mapper)
+    : rom_(std::move(rom)), ram_(ramSize, 0xA5), revision_(revision), mapper_(mapper) {
+    if (mapper_ == SmsMapper::BySize) {
+        mapper_ = rom_.size() > kMaxUnmappedRom ? SmsMapper::Sega : SmsMapper::None;
+    }
+    reset();
+}
 
 void SmsCartridge::reset() {
     control_ = 0;
     slotRegisters_[0] = 0;
     slotRegisters_[1] = 1;
-    slotRegisters_[2] = 2;
+    // The Codemasters mapper starts slot 2 on bank 0, not 2.
+    slotRegisters_[2] = mapper_ == SmsMapper::Codemasters ? 0 : 2;
 }
 
 std::size_t SmsCartridge::bankInSlot(int slot) const {
@@ -53,7 +60,13 @@ std::size_t SmsCartridge::bankInSlot(int slot) const {
     if (banks == 0 || slot < 0 || slot > 2) {
         return 0;
     }
-    if (!hasMapper_ || !traitsOf(revision_).slotBanked[slot]) {
+    if (mapper_ == SmsMapper::None) {
+        return static_cast<std::size_t>(slot) % banks;
+    }
+    if (mapper_ == SmsMapper::Codemasters) {
+        return slotRegisters_[slot] % banks;
+    }
+    if (!traitsOf(revision_).slotBanked[slot]) {
         return static_cast<std::size_t>(slot) % banks;
     }
     const unsigned number = (slotRegisters_[slot] & kBankNumberMask) + kBankShift[control_ & kBankShiftBits];
@@ -64,11 +77,24 @@ std::uint8_t SmsCartridge::read(std::uint16_t address) const {
     if (rom_.empty()) {
         return kOpenBus;
     }
-    if (!hasMapper_) {
-        // Unused high address lines: a small ROM repeats through the 48 KB.
-        return address < kCartridgeEnd ? rom_[address % rom_.size()] : kOpenBus;
+    switch (mapper_) {
+        case SmsMapper::Codemasters:
+            return readCodemasters(address);
+        case SmsMapper::Sega:
+            return readMapped(address);
+        default:
+            // Unused high address lines: a small ROM repeats through the 48 KB.
+            return address < kCartridgeEnd ? rom_[address % rom_.size()] : kOpenBus;
     }
-    return readMapped(address);
+}
+
+std::uint8_t SmsCartridge::readCodemasters(std::uint16_t address) const {
+    if (address >= kCartridgeEnd) {
+        return kOpenBus;
+    }
+    // No fixed first 1 KB: slot 0 is banked whole.
+    const std::size_t offset = bankInSlot(address / kBankSize) * kBankSize + (address % kBankSize);
+    return offset < rom_.size() ? rom_[offset] : kOpenBus;
 }
 
 std::uint8_t SmsCartridge::readMapped(std::uint16_t address) const {
@@ -99,8 +125,16 @@ void SmsCartridge::writeRam(std::size_t offset, std::uint8_t value) {
 }
 
 void SmsCartridge::write(std::uint16_t address, std::uint8_t value) {
-    if (!hasMapper_) {
+    if (mapper_ == SmsMapper::None) {
         return;  // a bare ROM ignores writes
+    }
+    if (mapper_ == SmsMapper::Codemasters) {
+        // One register at the first byte of each slot; nothing mirrors them into console RAM.
+        // Bit 7 of the slot 1 register (cartridge RAM on one game) is not modelled.
+        if (address < kCartridgeEnd && address % kBankSize == 0) {
+            slotRegisters_[address / kBankSize] = value;
+        }
+        return;
     }
     if (address >= 2 * kBankSize && address < kCartridgeEnd && (control_ & kRamInSlot2)) {
         const std::size_t ramBank = (control_ & kRamBankSelect) ? kBankSize : 0;

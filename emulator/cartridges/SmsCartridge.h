@@ -1,6 +1,8 @@
 // A Master System cartridge as its own connector sees it: 16 address lines, 8 data lines,
-// ROM and, on larger boards, the Sega mapper with its four write-only registers at
-// 0xFFFC-0xFFFF. Boards of 48 KB or less have no mapper and ignore every write.
+// ROM and a bank mapper: the Sega mapper with its four write-only registers at
+// 0xFFFC-0xFFFF, the Codemasters mapper with one register at the first byte of each slot,
+// or none. Boards without a mapper (48 KB or less) ignore every write; small boards with a
+// Sega mapper exist too.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,9 @@ enum class SegaMapperRevision {
     Slot2Only,  // slots 0 and 1 fixed to banks 0 and 1; only 0xFFFF switches ROM
 };
 
+// Which mapper the board carries. BySize: the Sega mapper above 48 KB, none up to 48 KB.
+enum class SmsMapper { BySize, None, Sega, Codemasters };
+
 class SmsCartridge {
 public:
     static constexpr std::size_t kBankSize = 0x4000;
@@ -26,18 +31,21 @@ public:
     static constexpr std::uint16_t kSlot2Register = 0xFFFF;
     static constexpr std::uint8_t kOpenBus = 0xFF;
 
-    // `rom` larger than 48 KB gets the Sega mapper of the given revision; `ramSize` bytes of
-    // cartridge RAM (0, 8 KB, 16 KB or 32 KB) answer where the control register maps them.
+    // `mapper` BySize: a `rom` larger than 48 KB gets the Sega mapper. The Sega mapper is of
+    // the given revision; `ramSize` bytes of cartridge RAM (0, 8 KB, 16 KB or 32 KB) answer
+    // where its control register maps them.
     explicit SmsCartridge(std::vector<std::uint8_t> rom, std::size_t ramSize = 0,
-                          SegaMapperRevision revision = SegaMapperRevision::Full);
+                          SegaMapperRevision revision = SegaMapperRevision::Full, SmsMapper mapper = SmsMapper::BySize);
 
-    bool hasMapper() const { return hasMapper_; }
+    bool hasMapper() const { return mapper_ != SmsMapper::None; }
+    SmsMapper mapper() const { return mapper_; }
     const std::vector<std::uint8_t>& rom() const { return rom_; }
 
     std::uint8_t read(std::uint16_t address) const;
     void write(std::uint16_t address, std::uint8_t value);
 
-    // Power-on state of the mapper: 0xFFFC = 0, slots 0, 1, 2 on banks 0, 1, 2.
+    // Power-on state of the mapper: Sega 0xFFFC = 0, slots 0, 1, 2 on banks 0, 1, 2;
+    // Codemasters slots on banks 0, 1, 0.
     void reset();
 
     // The ROM bank a slot shows now (slot 0 apart from its fixed first 1 KB).
@@ -45,13 +53,14 @@ public:
 
 private:
     std::uint8_t readMapped(std::uint16_t address) const;
+    std::uint8_t readCodemasters(std::uint16_t address) const;
     std::uint8_t readRam(std::size_t offset) const;
     void writeRam(std::size_t offset, std::uint8_t value);
 
     std::vector<std::uint8_t> rom_;
     std::vector<std::uint8_t> ram_;
     SegaMapperRevision revision_;
-    bool hasMapper_;
+    SmsMapper mapper_;
     std::uint8_t control_ = 0;
     std::uint8_t slotRegisters_[3] = {0, 1, 2};
 };

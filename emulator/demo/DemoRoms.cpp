@@ -20,7 +20,7 @@ const DemoRoms::Row kRows[] = {
      "ascii16, game-master2, ascii8-sram, ascii16-sram, r-type, majutsushi, fm-pac, super-lode-runner, cross-blaim, "
      "disk-rom, korean-80in1, korean-126in1",
      &MsxDemoRom::build},
-    {"sms", "(none), slot2, ram", &SmsDemoRom::build},
+    {"sms", "(none), slot2, ram, sega, codemasters", &SmsDemoRom::build},
     {"gb", "(none), none, mbc1, mbc2, mbc3, mbc5", &GbDemoRom::build},
     {"gba", "(none)", &GbaDemoRom::build},
     {"sfc", "(none), lorom, lorom-sram, hirom, exhirom, sdd1, superfx, 96mbit", &SfcDemoRom::build},

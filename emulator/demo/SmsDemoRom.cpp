@@ -86,7 +86,36 @@ std::vector<std::uint8_t> SmsDemoRom::build(std::size_t size, const std::string&
         error = "a Master System demo ROM is a whole number of 8 KB pages from 8 KB to 1 MB";
         return {};
     }
-    return build(size, kSeed);
+    std::vector<std::uint8_t> rom = build(size, kSeed);
+    if (mapper == "codemasters") {
+        if (size < 0x8000) {
+            error = "a Codemasters demo ROM holds its header at 0x7FE0: at least 32 KB";
+            return {};
+        }
+        putCodemastersHeader(rom);
+    }
+    return rom;
+}
+
+void SmsDemoRom::putCodemastersHeader(std::vector<std::uint8_t>& rom) {
+    const std::size_t at = kCodemastersHeaderOffset;
+    std::memset(&rom[at], 0, kHeaderSize);
+    rom[at] = static_cast<std::uint8_t>(rom.size() / 0x4000);
+    const std::uint8_t date[] = {0x24, 0x12, 0x93, 0x17, 0x45};  // 24.12.93 17:45
+    std::memcpy(&rom[at + 1], date, sizeof date);
+    std::uint16_t sum = 0;
+    for (std::size_t i = 0; i + 1 < rom.size(); i += 2) {
+        sum = static_cast<std::uint16_t>(sum + (rom[i] | rom[i + 1] << 8));
+    }
+    if (sum == 0) {
+        sum = 1;  // the complement must stay a 16-bit number
+        rom[at + 0x0A] = 1;
+    }
+    const std::uint16_t complement = static_cast<std::uint16_t>(0x10000 - sum);
+    rom[at + 6] = static_cast<std::uint8_t>(sum & 0xFF);
+    rom[at + 7] = static_cast<std::uint8_t>(sum >> 8);
+    rom[at + 8] = static_cast<std::uint8_t>(complement & 0xFF);
+    rom[at + 9] = static_cast<std::uint8_t>(complement >> 8);
 }
 
 std::vector<std::uint8_t> SmsDemoRom::build(std::size_t size, std::uint32_t seed) {

@@ -22,7 +22,8 @@ public:
     static constexpr std::uint32_t kSeed = 0x12;
 
     // The demo registry's builder: a whole number of 8 KB pages from 8 KB to 1 MB. The
-    // mapper names of the cartridge model ("", "slot2", "ram") need no change in the image.
+    // mapper names of the cartridge model ("", "slot2", "ram", "sega") need no change in the
+    // image; "codemasters" adds the Codemasters header (32 KB and up).
     static std::vector<std::uint8_t> build(std::size_t size, const std::string& mapper, std::string& error);
 
     // An image of `size` bytes (as above); `seed` varies the content, so two images of one
@@ -38,6 +39,12 @@ public:
 
     // Where the header sits in an image of `size` bytes (0x1FF0, 0x3FF0 or 0x7FF0).
     static std::size_t headerOffset(std::size_t size);
+
+    // Writes the Codemasters header at 0x7FE0 (the image holds at least 32 KB): the number
+    // of 16 KB banks, a BCD date and time, the 16-bit sum of the image's little-endian words
+    // (the two checksum words counted as zero) and 0x10000 minus that sum.
+    static void putCodemastersHeader(std::vector<std::uint8_t>& rom);
+    static constexpr std::size_t kCodemastersHeaderOffset = 0x7FE0;
 };
 
 }  // namespace emu

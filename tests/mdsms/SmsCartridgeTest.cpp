@@ -44,7 +44,11 @@ struct ReadCase {
     std::vector<Write> writes;
     std::uint16_t address;
     long romOffset;  // the ROM byte expected there, or kOpenBus / kRam
+    emu::SmsMapper mapper = emu::SmsMapper::BySize;
 };
+
+constexpr auto kSega = emu::SmsMapper::Sega;
+constexpr auto kCodemasters = emu::SmsMapper::Codemasters;
 
 const std::vector<ReadCase> kReadCases = {
     // Power-on: the first 48 KB linear.
@@ -97,12 +101,63 @@ const std::vector<ReadCase> kReadCases = {
     {"48 KB slot 2 is ROM 0x8000", 0xC000, SegaMapperRevision::Full, 0, {{0xFFFF, 0}}, 0xBFFF, 0xBFFF},
     {"8 KB repeats", 0x2000, SegaMapperRevision::Full, 0, {}, 0x6001, 0x0001},
     {"no mapper: console area", 0xC000, SegaMapperRevision::Full, 0, {}, 0xFFFF, kOpenBus},
+    // Small boards with a Sega mapper: power-on banks 0, 1, 2, modulo the banks.
+    {"32 KB Sega mapper at power-on", 0x8000, SegaMapperRevision::Full, 0, {}, 0x8005, 0x0005, kSega},
+    {"32 KB Sega mapper banks slot 2", 0x8000, SegaMapperRevision::Full, 0, {{0xFFFF, 1}}, 0x8005, 0x4005, kSega},
+    {"48 KB Sega mapper banks slot 1", 0xC000, SegaMapperRevision::Full, 0, {{0xFFFE, 0}}, 0x4005, 0x0005, kSega},
+    {"48 KB Sega mapper slot 2 left on 0", 0xC000, SegaMapperRevision::Full, 0, {{0xFFFF, 0}}, 0x8005, 0x0005, kSega},
+    // Codemasters: a register at the first byte of each slot, slots start on banks 0, 1, 0.
+    {"Codemasters reset slot 0", 0x40000, SegaMapperRevision::Full, 0, {}, 0x0010, 0x0010, kCodemasters},
+    {"Codemasters reset slot 1", 0x40000, SegaMapperRevision::Full, 0, {}, 0x4010, 0x4010, kCodemasters},
+    {"Codemasters reset slot 2 is bank 0", 0x40000, SegaMapperRevision::Full, 0, {}, 0x8010, 0x0010, kCodemasters},
+    {"Codemasters 0x8000 banks slot 2",
+     0x40000,
+     SegaMapperRevision::Full,
+     0,
+     {{0x8000, 5}},
+     0x8123,
+     5 * 0x4000 + 0x123,
+     kCodemasters},
+    {"Codemasters 0x4000 banks slot 1",
+     0x40000,
+     SegaMapperRevision::Full,
+     0,
+     {{0x4000, 6}},
+     0x7FFF,
+     6 * 0x4000 + 0x3FFF,
+     kCodemasters},
+    {"Codemasters slot 0 banked whole",
+     0x40000,
+     SegaMapperRevision::Full,
+     0,
+     {{0x0000, 3}},
+     0x0010,
+     3 * 0x4000 + 0x10,
+     kCodemasters},
+    {"Codemasters ignores 0xFFFF", 0x40000, SegaMapperRevision::Full, 0, {{0xFFFF, 5}}, 0x8010, 0x0010, kCodemasters},
+    {"Codemasters register is the first byte only",
+     0x40000,
+     SegaMapperRevision::Full,
+     0,
+     {{0x8001, 5}},
+     0x8010,
+     0x0010,
+     kCodemasters},
+    {"Codemasters bank modulo ROM banks",
+     0x40000,
+     SegaMapperRevision::Full,
+     0,
+     {{0x8000, 17}},
+     0x8010,
+     0x4010,
+     kCodemasters},
+    {"Codemasters console area", 0x40000, SegaMapperRevision::Full, 0, {}, 0xC000, kOpenBus, kCodemasters},
 };
 
 void testReads() {
     for (const ReadCase& c : kReadCases) {
         const std::vector<std::uint8_t> rom = SmsDemoRom::build(c.romSize, 7);
-        SmsCartridge cartridge(rom, c.ramSize, c.revision);
+        SmsCartridge cartridge(rom, c.ramSize, c.revision, c.mapper);
         for (const Write& w : c.writes) {
             cartridge.write(w.address, w.value);
         }

@@ -22,6 +22,15 @@ std::vector<std::uint8_t> demoRom(std::size_t size) {
     return emu::SmsDemoRom::build(size, 0x5A5u + static_cast<std::uint32_t>(size));
 }
 
+// The image for a board: a Codemasters board carries its header at 0x7FE0.
+std::vector<std::uint8_t> demoRom(std::size_t size, const QString& board) {
+    std::vector<std::uint8_t> rom = demoRom(size);
+    if (board == "codemasters") {
+        emu::SmsDemoRom::putCodemastersHeader(rom);
+    }
+    return rom;
+}
+
 // Patches the last four bytes of the first 8 KB so that they hit `key`, and keeps the
 // header checksum right by adding the difference to the bytes from 0x2000 on.
 std::vector<std::uint8_t> romWithKey(std::size_t size, std::uint32_t key) {
@@ -82,6 +91,11 @@ void prepare(WorkerRig& rig, const QString& before) {
         QVERIFY(rig.send(0x0613, kBus * 0xFFFD, 5));
         QVERIFY(rig.send(0x0613, kBus * 0xFFFE, 6));
         QVERIFY(rig.send(0x0613, kBus * 0xFFFF, 7));
+    } else if (before == "codemasters-banks") {
+        QVERIFY(rig.send(0x0113));
+        QVERIFY(rig.send(0x0613, kBus * 0x0000, 3));
+        QVERIFY(rig.send(0x0613, kBus * 0x4000, 2));
+        QVERIFY(rig.send(0x0613, kBus * 0x8000, 5));
     }
     rig.reader().clearEvents();
 }
@@ -187,13 +201,25 @@ void SmsWorkersTest::dump_data() {
                                                             << "ram-on";
     QTest::newRow("512 KB, bank shift and banks left set") << 0x80000 << "ram"
                                                            << "shift-and-banks";
+    QTest::newRow("32 KB with a Sega mapper, banks left set") << 0x8000 << "sega"
+                                                              << "shift-and-banks";
+    QTest::newRow("48 KB with a Sega mapper, banks left set") << 0xC000 << "sega"
+                                                              << "shift-and-banks";
+    QTest::newRow("16 KB with a Sega mapper after an Info") << 0x4000 << "sega"
+                                                            << "sms-info";
+    QTest::newRow("Codemasters 256 KB after an Info") << 0x40000 << "codemasters"
+                                                      << "sms-info";
+    QTest::newRow("Codemasters 128 KB, banks left set") << 0x20000 << "codemasters"
+                                                        << "codemasters-banks";
+    QTest::newRow("Codemasters 512 KB, no Info since plugged in") << 0x80000 << "codemasters"
+                                                                  << "";
 }
 
 void SmsWorkersTest::dump() {
     QFETCH(int, romSize);
     QFETCH(QString, board);
     QFETCH(QString, before);
-    const std::vector<std::uint8_t> rom = demoRom(romSize);
+    const std::vector<std::uint8_t> rom = demoRom(romSize, board);
     WorkerRig rig(cartridge(rom, board));
     prepare(rig, before);
 
@@ -209,24 +235,31 @@ void SmsWorkersTest::dump() {
     QVERIFY(run.lines.contains("File CRC: 0x" + QString::number(crc, 16)));
 
     QVector<QPair<int, int>> progress{{1, romSize}};
-    std::vector<std::uint16_t> codes{0x0113};
-    std::vector<BusWrite> writes;
-    std::vector<QPair<std::uint64_t, std::size_t>> reads;
-    if (romSize <= 0xC000) {
-        // All three slots as they stand, whatever the size.
+    // ROM in slot 2 and no bank shift, slot 1 on bank 1 by either mapper's register, then the
+    // 16 cartridge bytes of the Codemasters header at 0x7FE0 (the device link reads the 2 KB
+    // piece of the window that holds them).
+    std::vector<std::uint16_t> codes{0x0113, 0x0613, 0x0613, 0x0613};
+    std::vector<BusWrite> writes{{kBus * 0xFFFC, 0}, {kBus * 0xFFFE, 1}, {kBus * 0x4000, 1}};
+    std::vector<QPair<std::uint64_t, std::size_t>> reads{{0xFC00, 0x800}};
+    const bool codemasters = board == "codemasters";
+    QCOMPARE(run.lines.contains("Codemasters mapper, by its header at 0x7FE0: banks are read through 0x8000."),
+             codemasters);
+    if (romSize <= 0xC000 && !codemasters) {
+        // A Sega mapper back on its power-on banks, then all three slots, whatever the size.
+        codes.insert(codes.end(), {0x0613, 0x0613});
+        writes.insert(writes.end(), {{kBus * 0xFFFD, 0}, {kBus * 0xFFFF, 2}});
         for (int slot = 0; slot < 3; ++slot) {
             progress.append({(slot + 1) * 0x4000, romSize});
             reads.push_back({static_cast<std::uint64_t>(slot) * 0x8000, 0x8000});
         }
     } else {
-        // ROM in slot 2 and no bank shift, then each bank through 0xFFFF into slot 2.
-        codes.push_back(0x0613);
-        writes.push_back({kBus * 0xFFFC, 0});
-        // A size that is no whole number of banks still gets its last bytes.
+        // Each bank through slot 2's register into slot 2; a size that is no whole number of
+        // banks still gets its last bytes.
+        const std::uint32_t bankRegister = codemasters ? 0x8000 : 0xFFFF;
         for (int k = 0; k < (romSize + 0x3FFF) / 0x4000; ++k) {
             progress.append({k * 0x4000, romSize});
             codes.push_back(0x0613);
-            writes.push_back({kBus * 0xFFFF, static_cast<std::uint16_t>(k)});
+            writes.push_back({kBus * bankRegister, static_cast<std::uint16_t>(k)});
             reads.push_back({0x10000, 0x8000});
         }
     }

@@ -1,6 +1,7 @@
 #include "smsThreadDump.h"
 
 #include "SmsBus.h"
+#include "SmsHeader.h"
 #include "device/CommandBlock.h"
 
 #include <QByteArray>
@@ -9,6 +10,9 @@ namespace {
 
 constexpr qint64 kUnmappedSize = smsbus::kSlots * smsbus::kSlotSize;  // 48 KB: no mapper
 constexpr int kBankSlot = 2;
+// The Codemasters mapper's registers: the first byte of slots 1 and 2.
+constexpr std::uint16_t kCodemastersSlot1 = 0x4000;
+constexpr std::uint16_t kCodemastersSlot2 = 0x8000;
 
 }  // namespace
 
@@ -43,32 +47,67 @@ bool smsThreadDump::readRom(QByteArray& image) {
     emit set_progress(1, romSize);
     // One window buffer for the whole run; it holds the bus words of one slot at a time.
     window_ = QByteArray(static_cast<int>(smsbus::kSlotWindowSize), '\0');
-    const int bank = static_cast<int>(smsbus::kSlotSize);
+    const bool complete = readBoard(image);
+    window_.clear();
+    return complete;
+}
 
-    if (romSize <= kUnmappedSize) {
-        for (int slot = 0; slot < smsbus::kSlots; ++slot) {
-            if (!readSlot(slot, image.data() + slot * bank) || !chunkDone((slot + 1) * bank, romSize)) {
-                window_.clear();
+bool smsThreadDump::readBoard(QByteArray& image) {
+    const int bank = static_cast<int>(smsbus::kSlotSize);
+    // ROM, not cartridge RAM, in slot 2 and no bank shift (Sega mapper); slot 1 on bank 1
+    // through either mapper's register, so that 0x7FE0 shows the Codemasters header if the
+    // board has one. Each mapper takes the other's writes as ROM writes, which do nothing.
+    if (!sms_write(smsbus::kControlRegister, 0) || !sms_write(smsbus::kSlot1Register, 1) ||
+        !sms_write(kCodemastersSlot1, 1)) {
+        return false;
+    }
+    std::uint8_t header[smsheader::kCodemastersHeaderSize];
+    if (!readCartridge(smsheader::kCodemastersHeader, header, sizeof header)) {
+        return false;
+    }
+    const smsheader::CodemastersHeader codemasters = smsheader::codemastersHeader(header);
+    const int banks = static_cast<int>(bufferSize() / bank);
+
+    if (codemasters.valid) {
+        logText(QT_TR_NOOP("Codemasters mapper, by its header at 0x7FE0: banks are read through 0x8000."));
+        for (int k = 0; k < banks; ++k) {
+            if (!sms_write(kCodemastersSlot2, static_cast<std::uint16_t>(k)) ||
+                !readSlot(kBankSlot, image.data() + k * bank) || !chunkDone(k * bank, romSize)) {
                 return false;
             }
         }
-        window_.clear();
         return true;
     }
 
-    // Bit 3 of the control register would show cartridge RAM in slot 2, its bits 1-0 would
-    // shift the bank numbers.
-    if (!sms_write(smsbus::kControlRegister, 0)) {
-        return false;
+    if (romSize <= kUnmappedSize) {
+        // A small board may still carry a Sega mapper, left where the last operation put it:
+        // the power-on banks 0, 1, 2 show the ROM linearly (a board without one ignores this).
+        if (!sms_write(smsbus::kSlot0Register, 0) || !sms_write(smsbus::kSlot2Register, 2)) {
+            return false;
+        }
+        for (int slot = 0; slot < smsbus::kSlots; ++slot) {
+            if (!readSlot(slot, image.data() + slot * bank) || !chunkDone((slot + 1) * bank, romSize)) {
+                return false;
+            }
+        }
+        return true;
     }
-    const int banks = static_cast<int>(bufferSize() / bank);
+
     for (int k = 0; k < banks; ++k) {
         if (!sms_write(smsbus::kSlot2Register, static_cast<std::uint16_t>(k)) ||
             !readSlot(kBankSlot, image.data() + k * bank) || !chunkDone(k * bank, romSize)) {
-            window_.clear();
             return false;
         }
     }
-    window_.clear();
+    return true;
+}
+
+bool smsThreadDump::readCartridge(std::uint16_t address, std::uint8_t* destination, std::size_t count) {
+    QByteArray window(static_cast<int>(2 * count), '\0');
+    if (!readWindow(2u * address, window.data(), static_cast<std::size_t>(window.size()))) {
+        return false;
+    }
+    smsbus::takeCartridgeBytes(window.constData(), static_cast<std::size_t>(window.size()),
+                               reinterpret_cast<char*>(destination));
     return true;
 }
