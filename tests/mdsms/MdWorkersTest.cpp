@@ -23,9 +23,9 @@ namespace {
 
 constexpr std::size_t kKeyBytes = 0x2000;
 
-std::vector<std::uint8_t> demoRom(std::size_t size) {
+std::vector<std::uint8_t> demoRom(std::size_t size, const std::string& mapper = "") {
     std::string error;
-    std::vector<std::uint8_t> rom = emu::MegaDriveDemoRom::build(size, "", error);
+    std::vector<std::uint8_t> rom = emu::MegaDriveDemoRom::build(size, mapper, error);
     if (rom.empty()) {
         qFatal("demo ROM of %zu bytes: %s", size, error.c_str());
     }
@@ -81,7 +81,7 @@ QVector<QPair<int, int>> expectedProgress(int romSize) {
 }
 
 // How the reader stands when the dump starts.
-enum class Before { Nothing, MdInfo, GameBoyInfo };
+enum class Before { Nothing, MdInfo, GameBoyInfo, SramShown };
 
 }  // namespace
 
@@ -174,15 +174,22 @@ void MdWorkersTest::dump_data() {
     QTest::newRow("512 KB right after a GB Info") << 0x80000 << 0x80000 << int(Before::GameBoyInfo);
     QTest::newRow("4 MB") << 0x400000 << 0x400000 << int(Before::MdInfo);
     QTest::newRow("size not a multiple of 128 KB") << 0x30000 << 0x30000 << int(Before::MdInfo);
+    // Battery SRAM at 0x200001 shares the range with ROM: shown while 0xA130F1 bit 0 is set.
+    QTest::newRow("4 MB with SRAM left shown over the ROM") << 0x400000 << 0x400000 << int(Before::SramShown);
+    QTest::newRow("3 MB with SRAM left shown over the ROM") << 0x300000 << 0x300000 << int(Before::SramShown);
 }
 
 void MdWorkersTest::dump() {
     QFETCH(int, cartridgeSize);
     QFETCH(int, romSize);
     QFETCH(int, before);
-    const std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(cartridgeSize));
+    const bool sram = before == int(Before::SramShown);
+    const std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(cartridgeSize), sram ? "sram" : "");
     WorkerRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
-    if (before == int(Before::MdInfo)) {
+    if (sram) {
+        QVERIFY(rig.send(0x0113));
+        QVERIFY(rig.send(0x0613, 0xA130F1, 0x01));
+    } else if (before == int(Before::MdInfo)) {
         mdThreadInfo info;
         rig.runInfo(info);
     } else if (before == int(Before::GameBoyInfo)) {
@@ -204,8 +211,13 @@ void MdWorkersTest::dump() {
     QVERIFY(run.lines.contains("Save file success." + run.fileName));
     QVERIFY(run.lines.contains("File CRC: 0x" + QString::number(crc, 16)));
 
-    // The dump starts the bus itself, then reads 128 KB pieces in order.
-    QCOMPARE(rig.codes(), std::vector<std::uint16_t>{0x0113});
+    // The dump starts the bus itself, shows ROM from 2 MB up, then reads 128 KB pieces in order.
+    const bool above2M = romSize > 0x200000;
+    const std::vector<std::uint16_t> codes =
+        above2M ? std::vector<std::uint16_t>{0x0113, 0x0613} : std::vector<std::uint16_t>{0x0113};
+    const std::vector<BusWrite> writes = above2M ? std::vector<BusWrite>{{0xA130F1, 0}} : std::vector<BusWrite>{};
+    QCOMPARE(rig.codes(), codes);
+    QCOMPARE(rig.busWrites(), writes);
     const auto reads = rig.reads();
     QCOMPARE(static_cast<int>(reads.size()), (romSize + 0x1FFFF) / 0x20000);
     for (std::size_t k = 0; k < reads.size(); ++k) {
@@ -238,7 +250,8 @@ void MdWorkersTest::dumpBeyondCartridgeArea() {
     QCOMPARE(run.errors, QVector<int>{1});
     QVERIFY(run.file == QByteArray(reinterpret_cast<const char*>(rom.data()), kSize));
     QCOMPARE(run.progress, expectedProgress(kSize));
-    QCOMPARE(rig.busWrites(), (std::vector<BusWrite>{{0xA130FF, 7}, {0xA130FF, 8}, {0xA130FF, 9}, {0xA130FF, 7}}));
+    QCOMPARE(rig.busWrites(),
+             (std::vector<BusWrite>{{0xA130F1, 0}, {0xA130FF, 7}, {0xA130FF, 8}, {0xA130FF, 9}, {0xA130FF, 7}}));
     const auto reads = rig.reads();
     QCOMPARE(reads.size(), std::size_t{40});
     QCOMPARE(reads[27].first, std::uint64_t{0x360000});

@@ -26,6 +26,11 @@ constexpr std::uint32_t kLastBankRegister = 0xA130FF;
 constexpr std::uint64_t kLastBankWindow = 0x380000;
 constexpr std::uint16_t kLastBankResetPage = 7;
 
+// SRAM control: bit 0 set shows the battery SRAM instead of ROM from 2 MB up on boards whose
+// ROM reaches past 2 MB; it must be clear while that ROM is read.
+constexpr std::uint32_t kSramControlRegister = 0xA130F1;
+constexpr std::uint64_t kSramSharedArea = 0x200000;
+
 inline device::CommandBlock writeBlock(std::uint32_t busAddress, std::uint16_t value) {
     device::CommandBlock block(kWriteCommand);
     block.put32(kWriteAddressOffset, busAddress);

@@ -22,6 +22,14 @@ bool mdThreadDump::readRom(QByteArray& image) {
     if (!sendCommand(start)) {
         return false;
     }
+    // From 2 MB up a board may show its SRAM instead of ROM, as a game or an earlier run left
+    // the SRAM control register.
+    if (static_cast<std::uint64_t>(romSize) > mdbus::kSramSharedArea) {
+        device::CommandBlock romOnly = mdbus::writeBlock(mdbus::kSramControlRegister, 0);
+        if (!sendCommand(romOnly)) {
+            return false;
+        }
+    }
     emit set_progress(1, romSize);
     // Boards over 4 MB page their last window through 0xA130FF; it is set before every use,
     // since an earlier run may have left another page there.
