@@ -1,6 +1,6 @@
 #include "TabDialog.h"
 
-#include "ConsoleTable.h"
+#include "data/ConsoleTable.h"
 #include "ui/TabAbout.h"
 #include "ui/TabGui.h"
 

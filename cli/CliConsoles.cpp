@@ -1,6 +1,6 @@
 #include "CliConsoles.h"
 
-#include "app/ConsoleTable.h"
+#include "data/ConsoleTable.h"
 #include "ui/OptionLists.h"
 #include "workers/gb/gbcThreadDump.h"
 #include "workers/gb/gbcThreadInfo.h"

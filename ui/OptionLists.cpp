@@ -1,6 +1,6 @@
 #include "OptionLists.h"
 
-#include "app/ConsoleTable.h"
+#include "data/ConsoleTable.h"
 
 #include <QtGlobal>
 

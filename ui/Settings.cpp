@@ -1,7 +1,7 @@
 #include "Settings.h"
 
 #include "OptionLists.h"
-#include "app/ConsoleTable.h"
+#include "data/ConsoleTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "Console.h"
 #include "Settings.h"
-#include "app/ConsoleTable.h"
+#include "data/ConsoleTable.h"
 #include "workers/DumpWorker.h"
 #include "workers/InfoWorker.h"
 #include "workers/gb/gbcThreadDump.h"

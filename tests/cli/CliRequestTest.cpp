@@ -2,7 +2,7 @@
 #include "CliRequest.h"
 #include "CliSettings.h"
 #include "ProgressBar.h"
-#include "app/ConsoleTable.h"
+#include "data/ConsoleTable.h"
 #include "ui/OptionLists.h"
 
 #include <QtTest>
