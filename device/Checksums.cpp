@@ -1,10 +1,8 @@
 #include "Checksums.h"
 
-#include <array>
-
-#ifdef ROMHOLD_HAVE_ZLIB
 #include <zlib.h>
-#endif
+
+#include <array>
 
 namespace device {
 
@@ -27,24 +25,6 @@ constexpr std::array<std::uint16_t, 256> makeCrc16Table() {
 
 constexpr auto kCrc16Table = makeCrc16Table();
 
-#ifndef ROMHOLD_HAVE_ZLIB
-constexpr std::uint32_t kCrc32Polynomial = 0xEDB88320u;
-
-constexpr std::array<std::uint32_t, 256> makeCrc32Table() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t crc = i;
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 1) ? (crc >> 1) ^ kCrc32Polynomial : crc >> 1;
-        }
-        table[i] = crc;
-    }
-    return table;
-}
-
-constexpr auto kCrc32Table = makeCrc32Table();
-#endif
-
 }  // namespace
 
 std::uint16_t crc16_xmodem(const std::uint8_t* data, std::size_t length) {
@@ -57,7 +37,6 @@ std::uint16_t crc16_xmodem(const std::uint8_t* data, std::size_t length) {
 
 std::uint32_t crc32(const void* data, std::size_t length) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-#ifdef ROMHOLD_HAVE_ZLIB
     // zlib takes a 32-bit length; feed larger buffers in pieces.
     constexpr std::size_t kPiece = 1u << 30;
     uLong crc = ::crc32(0L, Z_NULL, 0);
@@ -68,13 +47,6 @@ std::uint32_t crc32(const void* data, std::size_t length) {
         length -= piece;
     }
     return static_cast<std::uint32_t>(crc);
-#else
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < length; ++i) {
-        crc = (crc >> 8) ^ kCrc32Table[(crc ^ bytes[i]) & 0xFF];
-    }
-    return ~crc;
-#endif
 }
 
 }  // namespace device

@@ -2,15 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <libmount/libmount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -21,6 +24,32 @@ namespace {
 constexpr std::size_t kDirectAlignment = 4096;
 constexpr long long kFailed = -1;
 constexpr long long kDirectRefused = -2;
+
+// The mount table through libmount, which knows the format (mountinfo, or the older
+// mounts form) and its escapes; lines it cannot read are left out.
+std::vector<LinuxPlatform::MountPoint> readMountTable(FILE* stream) {
+    std::vector<LinuxPlatform::MountPoint> result;
+    std::unique_ptr<libmnt_table, void (*)(libmnt_table*)> table(mnt_new_table(), &mnt_unref_table);
+    if (!table || mnt_table_parse_stream(table.get(), stream, "mount table") != 0) {
+        return result;
+    }
+    std::unique_ptr<libmnt_iter, void (*)(libmnt_iter*)> iterator(mnt_new_iter(MNT_ITER_FORWARD), &mnt_free_iter);
+    libmnt_fs* fs = nullptr;
+    while (iterator && mnt_table_next_fs(table.get(), iterator.get(), &fs) == 0) {
+        auto text = [](const char* value) { return value ? std::string(value) : std::string(); };
+        LinuxPlatform::MountPoint mount;
+        mount.root = text(mnt_fs_get_target(fs));
+        mount.fsType = text(mnt_fs_get_fstype(fs));
+        mount.source = text(mnt_fs_get_source(fs));
+        const dev_t number = mnt_fs_get_devno(fs);
+        mount.major = major(number);
+        mount.minor = minor(number);
+        if (!mount.root.empty() && !mount.fsType.empty()) {
+            result.push_back(std::move(mount));
+        }
+    }
+    return result;
+}
 
 struct FreeDeleter {
     void operator()(void* pointer) const { std::free(pointer); }
@@ -94,23 +123,6 @@ LinuxPlatform::LinuxPlatform() : LinuxPlatform(Options()) {}
 
 LinuxPlatform::LinuxPlatform(Options options) : options_(std::move(options)) {}
 
-std::string LinuxPlatform::unescapeOctal(const std::string& field) {
-    std::string out;
-    out.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() &&
-            std::all_of(field.begin() + static_cast<long>(i) + 1, field.begin() + static_cast<long>(i) + 4,
-                        [](char c) { return c >= '0' && c <= '7'; })) {
-            out.push_back(
-                static_cast<char>(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0')));
-            i += 3;
-        } else {
-            out.push_back(field[i]);
-        }
-    }
-    return out;
-}
-
 std::string LinuxPlatform::unescapeHex(const std::string& name) {
     auto hexValue = [](char c) -> int {
         if (c >= '0' && c <= '9')
@@ -136,47 +148,17 @@ std::string LinuxPlatform::unescapeHex(const std::string& name) {
 }
 
 std::vector<LinuxPlatform::MountPoint> LinuxPlatform::parseMountInfo(std::istream& input) {
-    // id parent major:minor root mount-point options [optional fields...] - fstype source super-options
-    std::vector<MountPoint> result;
-    std::string line;
-    while (std::getline(input, line)) {
-        std::istringstream fields(line);
-        std::string id, parent, device, fsRoot, mountPoint;
-        if (!(fields >> id >> parent >> device >> fsRoot >> mountPoint)) {
-            continue;
-        }
-        std::string field;
-        bool separator = false;
-        while (fields >> field) {
-            if (field == "-") {
-                separator = true;
-                break;
-            }
-        }
-        MountPoint mount;
-        if (!separator || !(fields >> mount.fsType)) {
-            continue;
-        }
-        fields >> mount.source;
-        mount.root = unescapeOctal(mountPoint);
-        mount.fsType = unescapeOctal(mount.fsType);
-        mount.source = unescapeOctal(mount.source);
-        const std::size_t colon = device.find(':');
-        if (colon != std::string::npos) {
-            mount.major = static_cast<unsigned>(std::strtoul(device.c_str(), nullptr, 10));
-            mount.minor = static_cast<unsigned>(std::strtoul(device.c_str() + colon + 1, nullptr, 10));
-        }
-        result.push_back(std::move(mount));
+    std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    if (text.empty()) {
+        return {};
     }
-    return result;
+    std::unique_ptr<FILE, int (*)(FILE*)> stream(::fmemopen(&text[0], text.size(), "r"), &std::fclose);
+    return stream ? readMountTable(stream.get()) : std::vector<MountPoint>();
 }
 
 std::vector<LinuxPlatform::MountPoint> LinuxPlatform::mounts() const {
-    std::ifstream file(options_.mountInfoPath);
-    if (!file) {
-        return {};
-    }
-    return parseMountInfo(file);
+    std::unique_ptr<FILE, int (*)(FILE*)> stream(std::fopen(options_.mountInfoPath.c_str(), "re"), &std::fclose);
+    return stream ? readMountTable(stream.get()) : std::vector<MountPoint>();
 }
 
 bool LinuxPlatform::findMount(const std::string& root, MountPoint& mount) const {

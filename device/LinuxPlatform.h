@@ -52,10 +52,9 @@ public:
     // Whether the last successful readAt went past the page cache with O_DIRECT.
     bool lastReadWasDirect() const { return lastReadDirect_.load(); }
 
-    // The mount table in /proc/<pid>/mountinfo form, in file order.
+    // The mount table in /proc/<pid>/mountinfo form, in file order; lines that are no
+    // mount are left out.
     static std::vector<MountPoint> parseMountInfo(std::istream& input);
-    // Undoes the octal escapes (\040 for a space) of mountinfo fields.
-    static std::string unescapeOctal(const std::string& field);
     // Undoes the \xHH escapes of /dev/disk/by-label names.
     static std::string unescapeHex(const std::string& name);
 

@@ -100,7 +100,13 @@ void mountTable() {
         CHECK_EQ(mounts[2].source, std::string("romhold-reader"));
     }
     CHECK_EQ(device::LinuxPlatform::unescapeHex("MY\\x20DISK\\x5c"), std::string("MY DISK\\"));
-    CHECK_EQ(device::LinuxPlatform::unescapeOctal("a\\040b\\134c\\09"), std::string("a b\\c\\09"));
+    {
+        // Octal escapes in the mount point: a space and a backslash; "\\09" is no escape.
+        std::istringstream escaped("35 22 8:64 / /media/a\\040b\\134c\\09 rw - vfat /dev/sde rw\n");
+        const std::vector<device::LinuxPlatform::MountPoint> one = device::LinuxPlatform::parseMountInfo(escaped);
+        CHECK_EQ(one.size(), std::size_t{1});
+        CHECK_EQ(one.empty() ? std::string() : one[0].root, std::string("/media/a b\\c\\09"));
+    }
 
     ScratchDirectory scratch;
     device::LinuxPlatform::Options options;

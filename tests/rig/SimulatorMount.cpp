@@ -1,6 +1,7 @@
 #include "SimulatorMount.h"
 
 #include "device/DeviceLink.h"
+#include "device/LinuxPlatform.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,7 +12,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -51,20 +51,13 @@ bool SimulatorMount::fuseAvailable(std::string& reason) {
 
 bool SimulatorMount::isMounted(const std::string& mountPoint, std::string* fsType) {
     std::ifstream mountInfo("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(mountInfo, line)) {
-        // id parent major:minor root mountpoint options [optional...] - type source ...
-        char point[4096] = {};
-        if (std::sscanf(line.c_str(), "%*s %*s %*s %*s %4095s", point) != 1 || mountPoint != point) {
-            continue;
+    for (const device::LinuxPlatform::MountPoint& mount : device::LinuxPlatform::parseMountInfo(mountInfo)) {
+        if (mount.root == mountPoint) {
+            if (fsType) {
+                *fsType = mount.fsType;
+            }
+            return true;
         }
-        const std::size_t dash = line.find(" - ");
-        if (fsType && dash != std::string::npos) {
-            char type[256] = {};
-            std::sscanf(line.c_str() + dash + 3, "%255s", type);
-            *fsType = type;
-        }
-        return true;
     }
     return false;
 }
