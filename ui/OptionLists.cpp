@@ -67,12 +67,11 @@ const OptionEntry kMsxMappers[] = {
     END_OF_LIST,
 };
 
+// 48 KB plain ROMs and the 384 KB R-Type have their own sizes, in size order.
 const OptionEntry kMsxRomSizes[] = {
-    {0, 8192, "8 Kbytes"},       {1, 16384, "16 Kbytes"},
-    {2, 32768, "32 Kbytes"},     {3, 65536, "64 Kbytes"},
-    {4, 131072, "128 Kbytes"},   {5, 262144, "256 Kbytes"},
-    {6, 524288, "512 Kbytes"},   {7, 1048576, "1024 Kbytes"},
-    {8, 2097152, "2048 Kbytes"}, END_OF_LIST,
+    {0, 8192, "8 Kbytes"},     {1, 16384, "16 Kbytes"},     {2, 32768, "32 Kbytes"},      {3, 49152, "48 Kbytes"},
+    {4, 65536, "64 Kbytes"},   {5, 131072, "128 Kbytes"},   {6, 262144, "256 Kbytes"},    {7, 393216, "384 Kbytes"},
+    {8, 524288, "512 Kbytes"}, {9, 1048576, "1024 Kbytes"}, {10, 2097152, "2048 Kbytes"}, END_OF_LIST,
 };
 
 // Both homebrew kinds share value 0; selecting 0 by value finds the simple one first.

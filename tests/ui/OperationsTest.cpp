@@ -45,7 +45,7 @@ void OperationsTest::dumpWithoutReader_data() {
 
     QTest::newRow("MD/GEN") << 0 << 19 << 12 << 4194304 << -1 << 0;
     QTest::newRow("SMS") << 1 << 18 << 3 << 524288 << -1 << 0;
-    QTest::newRow("MSX/MSX2") << 2 << 20 << 5 << 262144 << 2 << 2;
+    QTest::newRow("MSX/MSX2") << 2 << 20 << 6 << 262144 << 2 << 2;
     QTest::newRow("SFC/SNES") << 3 << 15 << 11 << 12582912 << 1 << 2;
     QTest::newRow("GB/GBC") << 4 << 2 << 6 << 2097152 << 3 << 3;
     QTest::newRow("GBA: the not-used list gives mapper 0") << 5 << 3 << 2 << 4194304 << 0 << 0;

@@ -163,9 +163,11 @@ void SettingsTest::consoleSetup_data() {
                                            {{"8 Kbytes", 8192},
                                             {"16 Kbytes", 16384},
                                             {"32 Kbytes", 32768},
+                                            {"48 Kbytes", 49152},
                                             {"64 Kbytes", 65536},
                                             {"128 Kbytes", 131072},
                                             {"256 Kbytes", 262144},
+                                            {"384 Kbytes", 393216},
                                             {"512 Kbytes", 524288},
                                             {"1024 Kbytes", 1048576},
                                             {"2048 Kbytes", 2097152}}}
