@@ -25,12 +25,6 @@ std::unique_ptr<Adapter> MsxAdapter::create(std::vector<std::uint8_t> rom, const
     return std::make_unique<MsxAdapter>(std::move(cartridge));
 }
 
-void MsxAdapter::start() {
-    if (cartridge_) {
-        cartridge_->reset();
-    }
-}
-
 bool MsxAdapter::command(const std::uint8_t* block) {
     if (block[2] != kWriteByte) {
         return false;

@@ -2,8 +2,9 @@
 // offset X is a memory read at slot address X; the connector has sixteen address lines, so
 // offsets past 0xFFFF reach the address given by their low sixteen bits. The bus write
 // command (operation 0x03: address at bytes 4-7, value at byte 12) is one memory write
-// cycle. The bus start command pulses /RESET, so every operation starts from the
-// cartridge's power-on state. An empty slot reads 0xFF everywhere.
+// cycle. The bus start command only puts the slot on the window: the cartridge keeps its
+// registers across operations, as the reader does (only power-on resets them). An empty
+// slot reads 0xFF everywhere.
 #pragma once
 
 #include "emulator/Adapter.h"
@@ -33,7 +34,6 @@ public:
                                            std::string& error);
 
     std::uint8_t busCode() const override { return kBusCode; }
-    void start() override;
     bool command(const std::uint8_t* block) override;
     void readWindow(std::uint64_t offset, std::uint8_t* destination, std::size_t count) override;
 

@@ -24,7 +24,9 @@ bool MsxPlainRom::validPlacement(std::size_t size, std::uint32_t base) {
 std::uint8_t MsxPlainRom::read(std::uint16_t address) const {
     const std::size_t size = rom_.size();
     if (decode_ == Decode::Mirrored) {
-        return rom_[(address + kSlotSize - base_) % size];
+        // Repeated in steps of its size from its base, in both directions.
+        const long offset = (static_cast<long>(address) - base_) % static_cast<long>(size);
+        return rom_[static_cast<std::size_t>(offset < 0 ? offset + static_cast<long>(size) : offset)];
     }
     // An 8 KB chip has no A13, so its 16 KB page shows it twice.
     const std::size_t decoded = size == k8K ? 0x4000 : size;

@@ -157,6 +157,9 @@ const Case kCases[] = {
     {"rtype bit 4 set keeps value & 0x17", "r-type", 384 * K, {{0x7800, 0x1F}}, 0x8000, Shows::Page16, 0x17},
     {"rtype bit 4 clear keeps value & 0x0F", "r-type", 384 * K, {{0x7000, 0x2A}}, 0x8000, Shows::Page16, 0x0A},
     {"rtype 0x8000 is no register", "r-type", 384 * K, {{0x8000, 3}}, 0x8000, Shows::Page16, 0},
+    {"rtype 0x18 shows page 0x10 again", "r-type", 384 * K, {{0x7000, 0x18}}, 0x8000, Shows::Page16, 0x10},
+    {"rtype 0x20 shows page 0", "r-type", 384 * K, {{0x7000, 0x20}}, 0x8000, Shows::Page16, 0},
+    {"rtype top page 0x17", "r-type", 384 * K, {{0x7000, 0x17}}, 0xBFFF, Shows::Page16, 0x17},
 
     // FM-PAC.
     {"fmpac reset bank 0", "fm-pac", 64 * K, {}, 0x4000, Shows::Page16, 0},
@@ -292,7 +295,7 @@ int runRefusal(const Refusal& r) {
     return 0;
 }
 
-// The adapter: command layout, address lines, /RESET on start, the empty slot.
+// The adapter: command layout, address lines, state kept across a start, the empty slot.
 int adapterChecks() {
     int failures = 0;
     auto expect = [&](bool ok, const char* what) {
@@ -340,7 +343,7 @@ int adapterChecks() {
 
     adapter.start();
     adapter.readWindow(0x8000, &byte, 1);
-    expect(byte == rom[0], "start pulses /RESET: 0x8000 back to page 0");
+    expect(byte == rom[6 * 0x4000], "start keeps the registers: 0x8000 still shows page 6");
 
     emu::MsxAdapter empty(nullptr);
     std::vector<std::uint8_t> window(0x10000, 0);

@@ -15,9 +15,11 @@
 #include "msx/msxThreadInfo.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -95,7 +97,8 @@ public:
     void selectRomSize(int value) override {
         std::lock_guard<std::mutex> guard(mutex);
         requests << QStringLiteral("rom %1").arg(value);
-        static const int kSizes[] = {8192, 16384, 32768, 65536, 131072, 262144, 524288, 1048576, 2097152};
+        static const int kSizes[] = {8192,   16384,  32768,  49152,   65536,  131072,
+                                     262144, 393216, 524288, 1048576, 2097152};
         if (std::find(std::begin(kSizes), std::end(kSizes), value) != std::end(kSizes)) {
             romSize = value;
         }
@@ -161,10 +164,11 @@ public:
         if (!adapter) {
             qFatal("cartridge not made: %s", error.c_str());
         }
-        reader_ = std::make_unique<emu::Reader>(std::move(adapter));
-        platform_.addReader(kRoot, *reader_, "ROMHOLD");
-        device::installPlatform(&platform_);
-        device::forget_device();
+        install(std::move(adapter));
+    }
+    // A board the test makes itself.
+    explicit Rig(std::unique_ptr<emu::MsxCartridge> cartridge) {
+        install(std::make_unique<emu::MsxAdapter>(std::move(cartridge)));
     }
     ~Rig() {
         device::installPlatform(nullptr);
@@ -172,6 +176,15 @@ public:
     }
 
     emu::Reader& reader() { return *reader_; }
+    // The cartridge itself, for the test to reach past the reader while no worker runs.
+    emu::MsxCartridge& cartridge() { return *adapter_->cartridge(); }
+
+    int windowReads() const {
+        const std::vector<emu::ReaderEvent> events = reader_->events();
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [](const emu::ReaderEvent& event) {
+            return event.kind == emu::ReaderEvent::Kind::WindowRead;
+        }));
+    }
 
     // What the reader received, one short text each: "C0114", "W5000=02", "R4000+4000".
     QStringList trace() const {
@@ -191,6 +204,15 @@ public:
     }
 
 private:
+    void install(std::unique_ptr<emu::Adapter> adapter) {
+        adapter_ = static_cast<emu::MsxAdapter*>(adapter.get());
+        reader_ = std::make_unique<emu::Reader>(std::move(adapter));
+        platform_.addReader(kRoot, *reader_, "ROMHOLD");
+        device::installPlatform(&platform_);
+        device::forget_device();
+    }
+
+    emu::MsxAdapter* adapter_ = nullptr;
     std::unique_ptr<emu::Reader> reader_;
     emu::EmulatedPlatform platform_;
 };
@@ -244,6 +266,39 @@ const QStringList kUnknownLines = {QStringLiteral("Can not auto detect cartridge
                                    QStringLiteral("Please set ROM SIZE by yourself to dump the ROM"),
                                    QStringLiteral("\r\n")};
 
+// Image offsets of the bytes that show registers in every 16 KB chunk.
+QList<int> registerBytes(int size, int first, int last) {
+    QList<int> offsets;
+    for (int chunk = 0; chunk < size; chunk += 0x4000) {
+        for (int offset = first; offset <= last; ++offset) {
+            offsets << chunk + offset;
+        }
+    }
+    return offsets;
+}
+
+// The slot probe's lines.
+const QString kPlainLine = QStringLiteral("Mapper: none (a plain ROM), as no bank register answered.");
+QString probed(const char* name) {
+    return QStringLiteral("Mapper: %1, by probing its registers.").arg(QLatin1String(name));
+}
+QString slotSize(int kilobytes) {
+    return QStringLiteral("ROM size %1 KB from where it answers and repeats in the slot.").arg(kilobytes);
+}
+QString bankSize(int kilobytes) {
+    return QStringLiteral("ROM size %1 KB from where its banks repeat.").arg(kilobytes);
+}
+QString reachSize(int kilobytes) {
+    return QStringLiteral("ROM size %1 KB, all the pages its bank register reaches.").arg(kilobytes);
+}
+QString ramLimit(int kilobytes) {
+    return QStringLiteral(
+               "Not known: the ROM size (more than %1 KB; a higher bank number could map the battery RAM of a board "
+               "of this kind).")
+        .arg(kilobytes);
+}
+const QString kNothingAnswers = QStringLiteral("Not known: the ROM size and the mapper (nothing answers in the slot).");
+
 struct DumpResult {
     Run run;
     QByteArray file;
@@ -296,10 +351,16 @@ private slots:
     void dumpRefusesUnknownMapper();
     void dumpMatchesCartridge_data();
     void dumpMatchesCartridge();
+    void dumpAfterOtherRoutines_data();
+    void dumpAfterOtherRoutines();
     void registersInTheRomArea_data();
     void registersInTheRomArea();
     void infoThenDump_data();
     void infoThenDump();
+    void evidence_data();
+    void evidence();
+    void batteryRamUntouched_data();
+    void batteryRamUntouched();
 
 private:
     QTemporaryDir dir_;
@@ -332,7 +393,8 @@ void MsxWorkersTest::info_data() {
         const std::uint32_t second = crcOf(rom, 0x4000, 0x2000);
         QTest::newRow("0x4000 answers without a record")
             << "plain" << rom << std::vector<tables::MsxGame>{record("Second Half", second, 32768, 0)} << true
-            << QList<std::uint32_t>{first} << kUnknownLines << none << 8192 << 0;
+            << QList<std::uint32_t>{first} << kUnknownLines + QStringList{kPlainLine, slotSize(32)}
+            << QStringList{"rom 32768", "mmc 0"} << 32768 << 0;
     }
     QTest::newRow("Eagle Fighter rule") << "plain" << eagleFighterRom() << std::vector<tables::MsxGame>{} << true
                                         << QList<std::uint32_t>{}
@@ -342,32 +404,43 @@ void MsxWorkersTest::info_data() {
     {
         Rom rom = eagleFighterRom();
         rom[0x2100] ^= 0x01;
+        // Blank 8 KB blocks inside the ROM still count: it spans 0x4000-0xBFFF.
         QTest::newRow("blank at 0x4000 and 0x8000, other code at 0x6000")
-            << "plain" << rom << std::vector<tables::MsxGame>{} << true << QList<std::uint32_t>{} << kUnknownLines
-            << none << 8192 << 0;
+            << "plain" << rom << std::vector<tables::MsxGame>{} << true << QList<std::uint32_t>{}
+            << kUnknownLines + QStringList{kPlainLine, slotSize(32)} << QStringList{"rom 32768", "mmc 0"} << 32768 << 0;
     }
     {
-        // The settings list has no 48 KB: the ROM size stays, the mapper is still selected.
         Rom rom = emu::MsxDemoRom::build("plain", 48 * K);
         const std::uint32_t key = crcOf(rom, 0x4000, 0x2000);
         QTest::newRow("48K record") << "plain" << rom
-                                    << std::vector<tables::MsxGame>{record("Forty Eight", key, 49152, 5)} << true
+                                    << std::vector<tables::MsxGame>{record("Forty Eight", key, 49152, 0)} << true
                                     << QList<std::uint32_t>{key}
-                                    << QStringList{"Name: Forty Eight", "Company: Romhold", "Year: 1987", "Mapper: 5"}
-                                    << QStringList{"rom 49152", "mmc 5"} << 8192 << 5;
+                                    << QStringList{"Name: Forty Eight", "Company: Romhold", "Year: 1987", "Mapper: 0"}
+                                    << QStringList{"rom 49152", "mmc 0"} << 49152 << 0;
+    }
+    {
+        // A size the settings list lacks leaves the ROM size as it was; the mapper is still selected.
+        Rom rom = emu::MsxDemoRom::build("ascii16", 128 * K);
+        const std::uint32_t key = crcOf(rom, 0, 0x2000);
+        QTest::newRow("record of a size the list lacks")
+            << "ascii16" << rom << std::vector<tables::MsxGame>{record("Odd Size", key, 196608, 5)} << true
+            << QList<std::uint32_t>{key} << QStringList{"Name: Odd Size", "Company: Romhold", "Year: 1987", "Mapper: 5"}
+            << QStringList{"rom 196608", "mmc 5"} << 8192 << 5;
     }
     {
         Rom rom = emu::MsxDemoRom::build("plain", 16 * K);
         const std::uint32_t key = crcOf(rom, 0, 0x2000);
         QTest::newRow("record of size 0")
             << "plain" << rom << std::vector<tables::MsxGame>{record("No Size", key, 0, 0)} << true
-            << QList<std::uint32_t>{key} << kUnknownLines << none << 8192 << 0;
+            << QList<std::uint32_t>{key} << kUnknownLines + QStringList{kPlainLine, slotSize(16)}
+            << QStringList{"rom 16384", "mmc 0"} << 16384 << 0;
         QTest::newRow("record without a mapper")
             << "plain" << rom << std::vector<tables::MsxGame>{record("No Board", key, 16384, std::nullopt)} << true
-            << QList<std::uint32_t>{key} << kUnknownLines << none << 8192 << 0;
+            << QList<std::uint32_t>{key} << kUnknownLines + QStringList{kPlainLine, slotSize(16)}
+            << QStringList{"rom 16384", "mmc 0"} << 16384 << 0;
     }
     QTest::newRow("empty slot") << "empty" << Rom{} << std::vector<tables::MsxGame>{} << true << QList<std::uint32_t>{}
-                                << kUnknownLines << none << 8192 << 0;
+                                << kUnknownLines + QStringList{kNothingAnswers} << none << 8192 << 0;
 
     // The built-in table's own rows.
     QTest::newRow("table: Hai No Majutsushi")
@@ -424,8 +497,10 @@ void MsxWorkersTest::dumpCommands_data() {
     QTest::addColumn<QStringList>("trace");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("32K with mapper 5 takes the small path")
-        << "ascii16" << int(32 * K) << 5 << QStringList{"C0114", "R4000+8000"} << QStringList{};
+    // The windows show what the last operation left there: a small ROM is banked in too.
+    QTest::newRow("32K with mapper 5 banks both pages in")
+        << "ascii16" << int(32 * K) << 5
+        << QStringList{"C0114", "W6000=00", "R4000+4000", "W6000=01", "R4000+4000", "W6000=00"} << QStringList{};
     QTest::newRow("mapper 18 at 32K takes the small path")
         << "plain" << int(32 * K) << 18 << QStringList{"C0114", "R4000+8000"} << QStringList{};
     QTest::newRow("16K page-2 cartridge: read again at 0x8000")
@@ -436,6 +511,8 @@ void MsxWorkersTest::dumpCommands_data() {
             trace << QStringLiteral("W5000=%1").arg(2 * k, 2, 16, QLatin1Char('0'))
                   << QStringLiteral("W7000=%1").arg(2 * k + 1, 2, 16, QLatin1Char('0')) << "R4000+4000";
         }
+        trace << "W5000=00"
+              << "W7000=01";
         QTest::newRow("128K with mapper 2") << "konami-scc" << int(128 * K) << 2 << trace << QStringList{};
     }
     {
@@ -444,6 +521,8 @@ void MsxWorkersTest::dumpCommands_data() {
             trace << QStringLiteral("W6000=%1").arg(2 * k, 2, 16, QLatin1Char('0'))
                   << QStringLiteral("W8000=%1").arg(2 * k + 1, 2, 16, QLatin1Char('0')) << "R6000+4000";
         }
+        trace << "W6000=00"
+              << "W8000=01";
         QTest::newRow("128K with mapper 10 uses the Konami routine")
             << "majutsushi" << int(128 * K) << 10 << trace << QStringList{};
     }
@@ -452,17 +531,25 @@ void MsxWorkersTest::dumpCommands_data() {
                                         << QStringList{};
     QTest::newRow("64K with mapper 14 reads chunk 0 at 0x4000")
         << "cross-blaim" << int(64 * K) << 14
-        << QStringList{"C0114",    "W4045=00",   "R4000+4000", "W4045=01",  "R8000+4000",
-                       "W4045=02", "R8000+4000", "W4045=03",   "R8000+4000"}
+        << QStringList{"C0114",    "W4045=00",   "R4000+4000", "W4045=01",   "R8000+4000",
+                       "W4045=02", "R8000+4000", "W4045=03",   "R8000+4000", "W4045=00"}
         << QStringList{};
     QTest::newRow("64K with mapper 1 writes all three MSX-DOS2 registers")
         << "msx-dos2" << int(64 * K) << 1
-        << QStringList{"C0114",      "W6000=00", "W7ff0=00",   "W7ffe=00", "R4000+4000", "W6000=01",
-                       "W7ff0=01",   "W7ffe=01", "R4000+4000", "W6000=02", "W7ff0=02",   "W7ffe=02",
-                       "R4000+4000", "W6000=03", "W7ff0=03",   "W7ffe=03", "R4000+4000"}
+        << QStringList{"C0114",    "W6000=00",   "W7ff0=00",   "W7ffe=00", "R4000+4000", "W6000=01",   "W7ff0=01",
+                       "W7ffe=01", "R4000+4000", "W6000=02",   "W7ff0=02", "W7ffe=02",   "R4000+4000", "W6000=03",
+                       "W7ff0=03", "W7ffe=03",   "R4000+4000", "W6000=00", "W7ff0=00",   "W7ffe=00"}
         << QStringList{};
     QTest::newRow("128K with mapper 0: one read of the whole slot from 0")
         << "plain" << int(128 * K) << 0 << QStringList{"C0114", "R0000+20000"} << QStringList{"Debug dump 64K."};
+    QTest::newRow("48K with mapper 0 at 0x4000-0xFFFF: read again from 0x4000")
+        << "plain@4000" << int(48 * K) << 0 << QStringList{"C0114", "R0000+C000", "R4000+C000"}
+        << QStringList{"Debug dump 64K."};
+    QTest::newRow("64K with mapper 11 locks the SRAM first")
+        << "fm-pac" << int(64 * K) << 11
+        << QStringList{"C0114",    "W5ffe=00",   "W7ff7=00", "R4000+4000", "W7ff7=01", "R4000+4000",
+                       "W7ff7=02", "R4000+4000", "W7ff7=03", "R4000+4000", "W7ff7=00"}
+        << QStringList{};
     QTest::newRow("64K with mapper 13 reads on from 0x4000")
         << "synthesizer" << int(64 * K) << 13
         << QStringList{"C0114", "R4000+4000", "R8000+4000", "Rc000+4000", "R10000+4000"} << QStringList{};
@@ -476,6 +563,8 @@ void MsxWorkersTest::dumpCommands() {
     QFETCH(QStringList, lines);
 
     const std::size_t cartSize = board == "plain"                                ? 32 * K
+                                 : board == "plain@4000"                         ? 48 * K
+                                 : board == "fm-pac"                             ? 64 * K
                                  : board == "synthesizer"                        ? 32 * K
                                  : board == "plain@8000"                         ? 16 * K
                                  : board == "disk-rom"                           ? 16 * K
@@ -529,6 +618,8 @@ void MsxWorkersTest::dumpMatchesCartridge_data() {
     row("plain 32K", "plain", 32 * K, 0);
     row("plain 32K mirrored", "plain-mirrored", 32 * K, 0);
     row("plain 48K from 0x0000", "plain", 48 * K, 0);
+    row("plain 48K from 0x4000", "plain@4000", 48 * K, 0);
+    row("plain 48K mirrored", "plain-mirrored", 48 * K, 0);
     row("plain 64K", "plain", 64 * K, 0);
     QTest::newRow("Eagle Fighter shape 32K") << "plain" << eagleFighterRom() << 0 << false;
     QTest::newRow("msx-dos2 register at 0x6000")
@@ -537,6 +628,7 @@ void MsxWorkersTest::dumpMatchesCartridge_data() {
         << "msx-dos2" << emu::MsxDemoRom::build("msx-dos2", 64 * K, 0x00) << 1 << false;
     QTest::newRow("msx-dos2 register at 0x7FFE")
         << "msx-dos2" << emu::MsxDemoRom::build("msx-dos2", 64 * K, 0x7F) << 1 << false;
+    row("konami scc 32K", "konami-scc", 32 * K, 2);
     row("konami scc 128K", "konami-scc", 128 * K, 2);
     row("konami scc 512K", "konami-scc", 512 * K, 2);
     row("konami scc after another console's bus", "konami-scc", 128 * K, 2, true);
@@ -544,6 +636,7 @@ void MsxWorkersTest::dumpMatchesCartridge_data() {
     row("konami 256K", "konami", 256 * K, 3);
     row("ascii8 128K", "ascii8", 128 * K, 4);
     row("ascii8 1M", "ascii8", 1024 * K, 4);
+    row("ascii16 32K", "ascii16", 32 * K, 5);
     row("ascii16 128K", "ascii16", 128 * K, 5);
     row("ascii16 after another console's bus", "ascii16", 128 * K, 5, true);
     row("game master 2 128K", "game-master2", 128 * K, 6);
@@ -586,9 +679,57 @@ void MsxWorkersTest::dumpMatchesCartridge() {
     const QString crcLine = "File CRC: 0x" + QString::number(device::crc32(rom.data(), rom.size()), 16);
     QVERIFY2(result.run.lines.contains(crcLine), qPrintable(result.run.lines.join('\n')));
 
-    // A second dump right after the first starts from the same power-on map.
+    // A second dump right after the first sets its registers again.
     const DumpResult again = dump(static_cast<int>(rom.size()), mapper, dir_.filePath("again.rom"));
     QCOMPARE(again.file, result.file);
+}
+
+void MsxWorkersTest::dumpAfterOtherRoutines_data() {
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("mapper");
+
+    QTest::newRow("msx-dos2") << "msx-dos2" << int(64 * K) << 1;
+    QTest::newRow("konami scc") << "konami-scc" << int(256 * K) << 2;
+    QTest::newRow("konami") << "konami" << int(256 * K) << 3;
+    QTest::newRow("ascii8") << "ascii8" << int(256 * K) << 4;
+    QTest::newRow("ascii16") << "ascii16" << int(256 * K) << 5;
+    QTest::newRow("game master 2") << "game-master2" << int(128 * K) << 6;
+    QTest::newRow("ascii8 with SRAM") << "ascii8-sram" << int(128 * K) << 7;
+    QTest::newRow("ascii16 with SRAM") << "ascii16-sram" << int(128 * K) << 8;
+    QTest::newRow("r-type") << "r-type" << int(384 * K) << 9;
+    QTest::newRow("majutsushi") << "majutsushi" << int(128 * K) << 10;
+    QTest::newRow("fm-pac, apart from its register bytes") << "fm-pac" << int(64 * K) << 11;
+    QTest::newRow("super lode runner") << "super-lode-runner" << int(128 * K) << 12;
+    QTest::newRow("cross blaim") << "cross-blaim" << int(64 * K) << 14;
+    QTest::newRow("korean 80-in-1") << "korean-80in1" << int(512 * K) << 16;
+    QTest::newRow("korean 126-in-1") << "korean-126in1" << int(512 * K) << 17;
+    QTest::newRow("plain 32K") << "plain" << int(32 * K) << 0;
+}
+
+// Every other routine dumps the cartridge first (as a user who chose the wrong mapper
+// would), leaving its registers wherever those writes put them; then an Info runs. The
+// right dump still sets every register it relies on and reads the ROM exactly.
+void MsxWorkersTest::dumpAfterOtherRoutines() {
+    QFETCH(QString, board);
+    QFETCH(int, size);
+    QFETCH(int, mapper);
+
+    const Rom rom = emu::MsxDemoRom::build(board.toStdString(), static_cast<std::size_t>(size));
+    Rig rig(board.toStdString(), rom);
+    for (int other = 1; other <= 17; ++other) {
+        if (other != mapper) {
+            dump(int(64 * K), other, dir_.filePath("other.rom"));
+        }
+    }
+    FakeSettings settings;
+    msxThreadInfo info;
+    info.owner = &settings;
+    runWorker(info);
+    const DumpResult result = dump(size, mapper, dir_.filePath("after-others.rom"));
+    QCOMPARE(result.run.errors, QList<int>{1});
+    QCOMPARE(differences(result.file, bytes(rom)), mapper == 11 ? registerBytes(size, 0x3FF6, 0x3FF7) : QList<int>{});
+    QCOMPARE(result.file.size(), size);
 }
 
 void MsxWorkersTest::registersInTheRomArea_data() {
@@ -597,6 +738,7 @@ void MsxWorkersTest::registersInTheRomArea_data() {
     QTest::addColumn<int>("mapper");
     QTest::addColumn<QList<int>>("offsets");
     QTest::addColumn<QByteArray>("registerValues");
+    QTest::addColumn<QString>("line");
 
     // FM-PAC: 0x7FF6 reads the enable register (0 after reset), 0x7FF7 the bank number.
     QList<int> fmPac;
@@ -605,11 +747,16 @@ void MsxWorkersTest::registersInTheRomArea_data() {
         fmPac << k * 0x4000 + 0x3FF6 << k * 0x4000 + 0x3FF7;
         fmPacValues.append(char(0)).append(char(k));
     }
-    QTest::newRow("fm-pac 64K") << "fm-pac" << int(64 * K) << 11 << fmPac << fmPacValues;
+    QTest::newRow("fm-pac 64K")
+        << "fm-pac" << int(64 * K) << 11 << fmPac << fmPacValues
+        << "These bytes hold the FM-PAC's registers, not ROM, and no reader can read them; a "
+           "known dump differs there: 0x3FF6-0x3FF7, 0x7FF6-0x7FF7, 0xBFF6-0xBFF7, 0xFFF6-0xFFF7.";
     // Disk ROM: the WD2793's registers over its last eight bytes.
     QTest::newRow("disk ROM 16K") << "disk-rom" << int(16 * K) << 15
                                   << QList<int>{0x3FF8, 0x3FF9, 0x3FFA, 0x3FFB, 0x3FFC, 0x3FFD, 0x3FFE, 0x3FFF}
-                                  << QByteArray("\x80\x00\x01\x00\xFE\x04\xFF\xC0", 8);
+                                  << QByteArray("\x80\x00\x01\x00\xFE\x04\xFF\xC0", 8)
+                                  << "These bytes hold the disk controller's registers, not ROM, and no reader can "
+                                     "read them; a known dump differs there: 0x3FF8-0x3FFF.";
 }
 
 // Where the board shows registers instead of ROM, the dump differs from the ROM exactly
@@ -620,6 +767,7 @@ void MsxWorkersTest::registersInTheRomArea() {
     QFETCH(int, mapper);
     QFETCH(QList<int>, offsets);
     QFETCH(QByteArray, registerValues);
+    QFETCH(QString, line);
 
     const Rom rom = emu::MsxDemoRom::build(board.toStdString(), static_cast<std::size_t>(romSize));
     Rig rig(board.toStdString(), rom);
@@ -632,6 +780,10 @@ void MsxWorkersTest::registersInTheRomArea() {
         seen.append(result.file.at(offset));
     }
     QCOMPARE(seen, registerValues);
+    // The line comes after the result lines of the saved file.
+    const int crcLine = result.run.lines.indexOf(QRegularExpression(QStringLiteral("File CRC: 0x[0-9a-f]+")));
+    QVERIFY(crcLine >= 0);
+    QVERIFY2(result.run.lines.indexOf(line) > crcLine, qPrintable(result.run.lines.join('\n')));
 }
 
 void MsxWorkersTest::infoThenDump_data() {
@@ -671,8 +823,227 @@ void MsxWorkersTest::infoThenDump() {
     QCOMPARE(differences(result.file, bytes(rom)), QList<int>{});
     QCOMPARE(result.file.size(), int(rom.size()));
 
-    // The dump left the banks switched; the next Info still sees the cartridge from reset.
+    // The dump banks the first page in again; the next Info sees what the first one saw.
     QCOMPARE(identification(runWorker(info)), identified);
+}
+
+namespace {
+
+// A 16 KB ROM at 0x4000 whose write at 0x6000 switches only 0x4000-0x5FFF, with nothing at
+// 0x8000: half of an MSX-DOS2 board, half of an ASCII 8 KB one, and no board the notes list.
+class HalfSwitchedBoard : public emu::MsxCartridge {
+public:
+    explicit HalfSwitchedBoard(Rom rom) : rom_(std::move(rom)) {}
+    std::uint8_t read(std::uint16_t address) const override {
+        if (address >= 0x4000 && address < 0x6000) {
+            return rom_[bank_ * 0x2000 + (address & 0x1FFF)];
+        }
+        if (address >= 0x6000 && address < 0x8000) {
+            return rom_[0x2000 + (address & 0x1FFF)];
+        }
+        return 0xFF;
+    }
+    void write(std::uint16_t address, std::uint8_t value) override {
+        if (address == 0x6000) {
+            bank_ = value % (rom_.size() / 0x2000);
+        }
+    }
+    void reset() override { bank_ = 0; }
+
+private:
+    Rom rom_;
+    std::size_t bank_ = 0;
+};
+
+}  // namespace
+
+void MsxWorkersTest::evidence_data() {
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<Rom>("rom");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("romSize");  // 0: not established
+    QTest::addColumn<int>("mapper");   // -1: not established
+    QTest::addColumn<QList<int>>("registerOffsets");
+
+    auto row = [](const char* name, const char* board, std::size_t size, const QStringList& lines, int romSize,
+                  int mapper, QList<int> offsets = {}, std::uint8_t hint = 0x60) {
+        QTest::newRow(name) << board << emu::MsxDemoRom::build(board, size, hint, 7) << lines << romSize << mapper
+                            << offsets;
+    };
+    const int k = int(K);
+    row("plain 8K", "plain", 8 * K, {kPlainLine, slotSize(8)}, 8 * k, 0);
+    row("plain 8K at 0x8000", "plain@8000", 8 * K, {kPlainLine, slotSize(8)}, 8 * k, 0);
+    row("plain 16K", "plain", 16 * K, {kPlainLine, slotSize(16)}, 16 * k, 0);
+    row("plain 16K at 0x8000", "plain@8000", 16 * K, {kPlainLine, slotSize(16)}, 16 * k, 0);
+    row("plain 32K", "plain", 32 * K, {kPlainLine, slotSize(32)}, 32 * k, 0);
+    row("plain 48K from 0x0000", "plain", 48 * K, {kPlainLine, slotSize(48)}, 48 * k, 0);
+    row("plain 48K from 0x4000", "plain@4000", 48 * K, {kPlainLine, slotSize(48)}, 48 * k, 0);
+    row("plain 64K", "plain", 64 * K, {kPlainLine, slotSize(64)}, 64 * k, 0);
+    row("mirrored 8K", "plain-mirrored", 8 * K, {kPlainLine, slotSize(8)}, 8 * k, 0);
+    row("mirrored 16K", "plain-mirrored", 16 * K, {kPlainLine, slotSize(16)}, 16 * k, 0);
+    row("mirrored 32K", "plain-mirrored", 32 * K, {kPlainLine, slotSize(32)}, 32 * k, 0);
+    row("mirrored 48K", "plain-mirrored", 48 * K, {kPlainLine, slotSize(48)}, 48 * k, 0);
+    // Its DAC writes change nothing a read shows: a plain 32 KB ROM, dumped the same way.
+    row("synthesizer 32K", "synthesizer", 32 * K, {kPlainLine, slotSize(32)}, 32 * k, 0);
+    row("msx-dos2 at 0x6000", "msx-dos2", 64 * K, {probed("MSX-DOS2"), bankSize(64)}, 64 * k, 1, {}, 0x60);
+    row("msx-dos2 at 0x7FF0", "msx-dos2", 64 * K, {probed("MSX-DOS2"), bankSize(64)}, 64 * k, 1, {}, 0x00);
+    row("msx-dos2 at 0x7FFE", "msx-dos2", 64 * K, {probed("MSX-DOS2"), bankSize(64)}, 64 * k, 1, {}, 0x7F);
+    row("konami scc 32K", "konami-scc", 32 * K, {probed("Konami SCC"), bankSize(32)}, 32 * k, 2);
+    row("konami scc 128K", "konami-scc", 128 * K, {probed("Konami SCC"), bankSize(128)}, 128 * k, 2);
+    row("konami scc 512K", "konami-scc", 512 * K, {probed("Konami SCC"), bankSize(512)}, 512 * k, 2);
+    row("konami 64K", "konami", 64 * K, {probed("Konami (no SCC)"), bankSize(64)}, 64 * k, 3);
+    row("konami 128K", "konami", 128 * K, {probed("Konami (no SCC)"), bankSize(128)}, 128 * k, 3);
+    row("konami 256K", "konami", 256 * K, {probed("Konami (no SCC)"), reachSize(256)}, 256 * k, 3);
+    // A Konami board with a DAC; the Konami routine reads it.
+    row("majutsushi 128K", "majutsushi", 128 * K, {probed("Konami (no SCC)"), bankSize(128)}, 128 * k, 3);
+    row("ascii8 32K", "ascii8", 32 * K, {probed("ASCII 8 KB"), bankSize(32)}, 32 * k, 4);
+    row("ascii8 64K", "ascii8", 64 * K, {probed("ASCII 8 KB"), bankSize(64)}, 64 * k, 4);
+    row("ascii16 64K", "ascii16", 64 * K, {probed("ASCII 16 KB"), bankSize(64)}, 64 * k, 5);
+    row("ascii16 128K", "ascii16", 128 * K, {probed("ASCII 16 KB"), bankSize(128)}, 128 * k, 5);
+    row("ascii16 with SRAM 128K", "ascii16-sram", 128 * K, {probed("ASCII 16 KB"), bankSize(128)}, 128 * k, 5);
+    row("game master 2", "game-master2", 128 * K, {probed("Game Master 2"), reachSize(128)}, 128 * k, 6);
+    row("r-type 384K", "r-type", 384 * K, {probed("R-Type"), bankSize(384)}, 384 * k, 9);
+    row("fm-pac", "fm-pac", 64 * K, {probed("Panasonic FM-PAC"), reachSize(64)}, 64 * k, 11,
+        registerBytes(64 * k, 0x3FF6, 0x3FF7));
+    row("super lode runner 128K", "super-lode-runner", 128 * K, {probed("Super Lode Runner"), bankSize(128)}, 128 * k,
+        12);
+    row("cross blaim", "cross-blaim", 64 * K, {probed("Cross Blaim"), reachSize(64)}, 64 * k, 14);
+    row("disk ROM", "disk-rom", 16 * K,
+        {QStringLiteral("Mapper: Philips/Sony disk ROM, by its disk controller's registers."), slotSize(16)}, 16 * k,
+        15, registerBytes(16 * k, 0x3FF8, 0x3FFF));
+    row("korean 80-in-1 512K", "korean-80in1", 512 * K, {probed("Korean 80-in-1"), bankSize(512)}, 512 * k, 16);
+    row("korean 126-in-1 2M", "korean-126in1", 2048 * K, {probed("Korean 126-in-1"), bankSize(2048)}, 2048 * k, 17);
+
+    // What the evidence cannot establish stays unselected.
+    row("ascii8 128K: larger bank numbers could map SRAM", "ascii8", 128 * K, {probed("ASCII 8 KB"), ramLimit(64)}, 0,
+        4);
+    row("ascii8 with SRAM 256K", "ascii8-sram", 256 * K, {probed("ASCII 8 KB"), ramLimit(64)}, 0, 4);
+    row("ascii16 256K", "ascii16", 256 * K, {probed("ASCII 16 KB"), ramLimit(128)}, 0, 5);
+    QTest::newRow("empty slot") << "empty" << Rom{} << QStringList{kNothingAnswers} << 0 << -1 << QList<int>{};
+    QTest::newRow("no board fits") << "half-switched" << emu::MsxDemoRom::build("plain", 32 * K, 0x60, 7)
+                                   << QStringList{"Not known: the mapper (no board fits what its registers do).",
+                                                  "Not known: the ROM size (it depends on the mapper)."}
+                                   << 0 << -1 << QList<int>{};
+}
+
+// Info with nothing given on a cartridge the table does not know: the Part's lines, then one
+// line per finding; what it established is selected and the next Dump reads exactly the ROM.
+void MsxWorkersTest::evidence() {
+    QFETCH(QString, board);
+    QFETCH(Rom, rom);
+    QFETCH(QStringList, lines);
+    QFETCH(int, romSize);
+    QFETCH(int, mapper);
+    QFETCH(QList<int>, registerOffsets);
+
+    std::unique_ptr<Rig> rig = board == "half-switched"
+                                   ? std::make_unique<Rig>(std::make_unique<HalfSwitchedBoard>(rom))
+                                   : std::make_unique<Rig>(board.toStdString(), rom);
+    FakeSettings settings;
+    settings.romSize = 2097152;
+    settings.mmcType = 17;
+    RecordingInfo worker;
+    worker.owner = &settings;
+    worker.useRecords = true;
+    const Run run = runWorker(worker);
+    std::lock_guard<std::mutex> selections(settings.mutex);
+    QCOMPARE(identification(run), kUnknownLines + lines);
+    QStringList requests;
+    if (romSize > 0) {
+        requests << QStringLiteral("rom %1").arg(romSize);
+    }
+    if (mapper >= 0) {
+        requests << QStringLiteral("mmc %1").arg(mapper);
+    }
+    QCOMPARE(settings.requests, requests);
+    QVERIFY2(rig->windowReads() <= 40, qPrintable(QString::number(rig->windowReads())));
+    if (romSize == 0 || mapper < 0) {
+        return;
+    }
+
+    QCOMPARE(settings.romSize, romSize);
+    QCOMPARE(settings.mmcType, mapper);
+    const DumpResult result = dump(settings.romSize, settings.mmcType, dir_.filePath("evidence.rom"));
+    QCOMPARE(result.run.errors, QList<int>{1});
+    QCOMPARE(result.file.size(), int(rom.size()));
+    QCOMPARE(differences(result.file, bytes(rom)), registerOffsets);
+}
+
+void MsxWorkersTest::batteryRamUntouched_data() {
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QList<int>>("show");  // address, value pairs that map the RAM for the test
+    QTest::addColumn<int>("ramAddress");
+    QTest::addColumn<int>("ramSize");
+    QTest::addColumn<QList<int>>("hide");  // and put the ROM back
+
+    const QList<int> none;
+    QTest::newRow("ascii8 SRAM 128K") << "ascii8-sram" << int(128 * K) << QList<int>{0x7000, 0x10} << 0x8000 << 0x2000
+                                      << QList<int>{0x7000, 0};
+    QTest::newRow("ascii8 SRAM 256K") << "ascii8-sram" << int(256 * K) << QList<int>{0x7800, 0x20} << 0xA000 << 0x2000
+                                      << QList<int>{0x7800, 0};
+    QTest::newRow("ascii8 SRAM 1M") << "ascii8-sram" << int(1024 * K) << QList<int>{0x7000, 0x80} << 0x8000 << 0x2000
+                                    << QList<int>{0x7000, 0};
+    QTest::newRow("ascii16 SRAM") << "ascii16-sram" << int(128 * K) << QList<int>{0x7000, 0x10} << 0x8000 << 0x800
+                                  << QList<int>{0x7000, 0};
+    QTest::newRow("game master 2, first half")
+        << "game-master2" << int(128 * K) << QList<int>{0xA000, 0x10} << 0xB000 << 0x1000 << QList<int>{0xA000, 3};
+    QTest::newRow("game master 2, second half")
+        << "game-master2" << int(128 * K) << QList<int>{0xA000, 0x30} << 0xB000 << 0x1000 << QList<int>{0xA000, 3};
+    QTest::newRow("fm-pac") << "fm-pac" << int(64 * K) << QList<int>{0x5FFE, 0x4D, 0x5FFF, 0x69} << 0x4000 << 0x1FFE
+                            << QList<int>{0x5FFE, 0};
+}
+
+// Info never changes a cartridge's battery RAM: its RAM is byte for byte what it was, and the
+// probes wrote no address where any board keeps RAM and no bank number that maps RAM.
+void MsxWorkersTest::batteryRamUntouched() {
+    QFETCH(QString, board);
+    QFETCH(int, size);
+    QFETCH(QList<int>, show);
+    QFETCH(int, ramAddress);
+    QFETCH(int, ramSize);
+    QFETCH(QList<int>, hide);
+
+    Rig rig(board.toStdString(), emu::MsxDemoRom::build(board.toStdString(), static_cast<std::size_t>(size)));
+    emu::MsxCartridge& cartridge = rig.cartridge();
+    auto writes = [&](const QList<int>& pairs) {
+        for (int i = 0; i + 1 < pairs.size(); i += 2) {
+            cartridge.write(static_cast<std::uint16_t>(pairs[i]), static_cast<std::uint8_t>(pairs[i + 1]));
+        }
+    };
+    auto ram = [&]() {
+        writes(show);
+        QByteArray content;
+        for (int i = 0; i < ramSize; ++i) {
+            content.append(static_cast<char>(cartridge.read(static_cast<std::uint16_t>(ramAddress + i))));
+        }
+        writes(hide);
+        return content;
+    };
+    writes(show);
+    for (int i = 0; i < ramSize; ++i) {
+        cartridge.write(static_cast<std::uint16_t>(ramAddress + i), static_cast<std::uint8_t>(i * 37 + 11));
+    }
+    writes(hide);
+    const QByteArray before = ram();
+    QCOMPARE(static_cast<std::uint8_t>(before.at(1)), std::uint8_t(48));
+
+    FakeSettings settings;
+    msxThreadInfo info;
+    info.owner = &settings;
+    rig.reader().clearEvents();
+    runWorker(info);
+    QCOMPARE(ram(), before);
+
+    for (const emu::ReaderEvent& event : rig.reader().events()) {
+        if (event.kind != emu::ReaderEvent::Kind::Command || event.code() != 0x0314) {
+            continue;
+        }
+        const std::uint32_t address = event.u32(4);
+        const bool ramArea = (address >= 0x4000 && address < 0x6000) || (address >= 0x8000 && address < 0xC000);
+        QVERIFY2(!ramArea, qPrintable(QString::number(address, 16)));
+        QVERIFY2(event.u8(12) < 0x10, qPrintable(QString::number(event.u8(12), 16)));
+    }
 }
 
 QTEST_GUILESS_MAIN(MsxWorkersTest)

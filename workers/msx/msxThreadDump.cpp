@@ -4,6 +4,8 @@
 #include "device/CommandBlock.h"
 #include "msx/MsxBus.h"
 
+#include <QStringList>
+
 #include <array>
 #include <iterator>
 
@@ -13,6 +15,7 @@ constexpr int kSmallRomLimit = 0x8000;
 constexpr int kChunkSize = 0x4000;
 constexpr std::uint64_t kFirstPage = 0x4000;
 constexpr std::uint64_t kSecondPage = 0x8000;
+constexpr std::size_t kSlotSize = 0x10000;
 
 // The bank value a write carries for chunk n (16 KB page n = 8 KB pages 2n and 2n + 1).
 enum class Bank { Page, EvenHalf, OddHalf };
@@ -66,6 +69,37 @@ const MapperRoutine kRoutines[] = {
     {17, {{{0x4000, Bank::Page}}}, 1, Window::Fixed, 0x4000, kSameWindow},
 };
 
+// Registers a routine relies on besides its bank registers, set once before the first chunk:
+// the FM-PAC shows its SRAM instead of bank ROM while 0x5FFE holds 0x4D and 0x5FFF 0x69.
+struct SetupWrite {
+    int mapper;
+    std::uint16_t address;
+    std::uint8_t value;
+};
+
+const SetupWrite kSetupWrites[] = {
+    {11, 0x5FFE, 0x00},
+};
+
+// Bytes of every 16 KB chunk where the board answers with registers instead of ROM.
+struct RegisterBytes {
+    int mapper;
+    int first;  // offsets within the chunk
+    int last;
+    const char* line;
+};
+
+const RegisterBytes kRegisterBytes[] = {
+    {11, 0x3FF6, 0x3FF7,
+     QT_TRANSLATE_NOOP("msxThreadDump",
+                       "These bytes hold the FM-PAC's registers, not ROM, and no reader can read "
+                       "them; a known dump differs there: ")},
+    {15, 0x3FF8, 0x3FFF,
+     QT_TRANSLATE_NOOP("msxThreadDump",
+                       "These bytes hold the disk controller's registers, not ROM, and no reader "
+                       "can read them; a known dump differs there: ")},
+};
+
 const MapperRoutine* routineFor(int mapper) {
     for (const MapperRoutine& routine : kRoutines) {
         if (routine.mapper == mapper) {
@@ -103,6 +137,10 @@ std::uint64_t windowFor(const MapperRoutine& routine, int offset) {
     return routine.window;
 }
 
+QString hex(qint64 offset) {
+    return QString::number(offset, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
 bool isBlank(const char* block) {
     return device::crc32(block, msx::kBlockSize) == msx::kBlankBlockCrc;
 }
@@ -117,15 +155,22 @@ qint64 msxThreadDump::bufferSize() const {
 }
 
 bool msxThreadDump::readRom(QByteArray& image) {
+    const MapperRoutine* routine = routineFor(mapper);
     const bool small = romSize <= kSmallRomLimit;
-    if (!small && mapper != 0 && !routineFor(mapper)) {
-        logText("Unknow mapper.");
+    if (!small && mapper != 0 && !routine) {
+        logText(QT_TR_NOOP("Unknow mapper."));
         return false;
     }
-    // The slot must be on the window and its mapper at power-on state, whatever ran before.
+    // The slot must be on the window, whatever bus ran before. The cartridge keeps whatever
+    // its registers were left at, so every routine sets each register it relies on.
     device::CommandBlock start(msx::kBusStart);
     if (!sendCommand(start)) {
         return false;
+    }
+    // A small ROM on a mapper board is banked in too: its windows show whatever pages the
+    // last operation left there.
+    if (routine && routine->writeCount > 0) {
+        return readBanked(image, mapper);
     }
     if (small) {
         return readSmall(image);
@@ -157,24 +202,42 @@ bool msxThreadDump::readSmall(QByteArray& image) {
 }
 
 bool msxThreadDump::readWholeSlot(QByteArray& image) {
-    logText("Debug dump 64K.");
+    logText(QT_TR_NOOP("Debug dump 64K."));
     emit set_progress(1, romSize);
-    if (!readWindow(0, image.data(), static_cast<std::size_t>(romSize))) {
+    const auto size = static_cast<std::size_t>(romSize);
+    if (!readWindow(0, image.data(), size)) {
+        return false;
+    }
+    // A 48 KB board answers either at 0x0000-0xBFFF or at 0x4000-0xFFFF.
+    if (size + kFirstPage <= kSlotSize && isBlank(image.constData()) && isBlank(image.constData() + msx::kBlockSize) &&
+        !readWindow(kFirstPage, image.data(), size)) {
         return false;
     }
     return chunkDone(romSize, romSize);
 }
 
+bool msxThreadDump::bankIn(int mapperValue, int page) {
+    const MapperRoutine& routine = *routineFor(mapperValue);
+    for (std::size_t i = 0; i < routine.writeCount; ++i) {
+        const BankWrite& write = routine.writes[i];
+        if (!writeByte(write.address, bankValue(write.bank, page))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool msxThreadDump::readBanked(QByteArray& image, int mapperValue) {
     const MapperRoutine& routine = *routineFor(mapperValue);
     emit set_progress(1, romSize);
+    for (const SetupWrite& setup : kSetupWrites) {
+        if (setup.mapper == routine.mapper && !writeByte(setup.address, setup.value)) {
+            return false;
+        }
+    }
     for (int offset = 0; offset < romSize; offset += kChunkSize) {
-        const int page = offset / kChunkSize;
-        for (std::size_t i = 0; i < routine.writeCount; ++i) {
-            const BankWrite& write = routine.writes[i];
-            if (!writeByte(write.address, bankValue(write.bank, page))) {
-                return false;
-            }
+        if (!bankIn(mapperValue, offset / kChunkSize)) {
+            return false;
         }
         if (!readWindow(windowFor(routine, offset), image.data() + offset, kChunkSize)) {
             return false;
@@ -183,12 +246,27 @@ bool msxThreadDump::readBanked(QByteArray& image, int mapperValue) {
             return false;
         }
     }
-    return true;
+    // The cartridge is left with its first page where its program starts, as after power-on.
+    return bankIn(mapperValue, 0);
+}
+
+void msxThreadDump::reportSavedImage(const char* data, qint64 size, std::uint32_t crc) {
+    MapperDumpWorker::reportSavedImage(data, size, crc);
+    for (const RegisterBytes& bytes : kRegisterBytes) {
+        if (bytes.mapper != mapper) {
+            continue;
+        }
+        QStringList ranges;
+        for (qint64 chunk = 0; chunk + bytes.last < size; chunk += kChunkSize) {
+            ranges << QStringLiteral("0x%1-0x%2").arg(hex(chunk + bytes.first), hex(chunk + bytes.last));
+        }
+        if (!ranges.isEmpty()) {
+            logText(bytes.line, ranges.join(QStringLiteral(", ")) + QLatin1Char('.'));
+        }
+    }
 }
 
 bool msxThreadDump::writeByte(std::uint16_t address, std::uint8_t value) {
-    device::CommandBlock write(msx::kBusWriteByte);
-    write.put32(msx::kWriteAddressOffset, address);
-    write.put8(msx::kWriteValueOffset, value);
+    device::CommandBlock write = msx::writeCommand(address, value);
     return sendCommand(write);
 }

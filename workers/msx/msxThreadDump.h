@@ -17,9 +17,15 @@ protected:
     // Whole 16 KB chunks, so the last one has room when ROM size is not a multiple.
     qint64 bufferSize() const override;
 
+    // Names the bytes where the selected board shows registers instead of ROM.
+    void reportSavedImage(const char* data, qint64 size, std::uint32_t crc) override;
+
 private:
     bool readSmall(QByteArray& image);
     bool readWholeSlot(QByteArray& image);
-    bool readBanked(QByteArray& image, int routine);
+    // `mapperValue` has a routine.
+    bool readBanked(QByteArray& image, int mapperValue);
+    // The bank writes of the mapper's routine that show 16 KB page `page` in its window.
+    bool bankIn(int mapperValue, int page);
     bool writeByte(std::uint16_t address, std::uint8_t value);
 };

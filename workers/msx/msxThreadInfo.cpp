@@ -5,6 +5,7 @@
 #include "device/Checksums.h"
 #include "device/CommandBlock.h"
 #include "msx/MsxBus.h"
+#include "msx/MsxSlotProbe.h"
 
 #include <QByteArray>
 
@@ -48,23 +49,35 @@ void msxThreadInfo::identify() {
         return true;
     };
 
+    // The blocks read on the way are evidence too: the slot probe reads them no more.
+    MsxSlotProbe probe([this](std::uint16_t address, std::uint8_t value) { return writeByte(address, value); },
+                       [this](std::uint16_t address, char* destination, std::size_t count) {
+                           return readWindow(address, destination, count);
+                       });
+
     std::uint32_t key = 0;
     if (!crcAt(kFirstPage, key)) {
         return;
     }
-    if (key == msx::kBlankBlockCrc && !crcAt(kSecondPage, key)) {
-        return;
-    }
+    probe.know(static_cast<std::uint16_t>(kFirstPage), block);
     if (key == msx::kBlankBlockCrc) {
-        std::uint32_t probe = 0;
-        if (!crcAt(kEagleFighterProbe, probe)) {
+        if (!crcAt(kSecondPage, key)) {
             return;
         }
-        if (probe == kEagleFighterCrc) {
-            report(eagleFighter());
-        } else {
-            reportUnknown();
+        probe.know(static_cast<std::uint16_t>(kSecondPage), block);
+    }
+    if (key == msx::kBlankBlockCrc) {
+        std::uint32_t eagle = 0;
+        if (!crcAt(kEagleFighterProbe, eagle)) {
+            return;
         }
+        if (eagle == kEagleFighterCrc) {
+            report(eagleFighter());
+            return;
+        }
+        probe.know(static_cast<std::uint16_t>(kEagleFighterProbe), block);
+        reportUnknown();
+        reportEvidence(probe);
         return;
     }
 
@@ -72,9 +85,38 @@ void msxThreadInfo::identify() {
     const tables::MsxGame* game = findGame(key);
     if (!game || game->romSize == 0 || !game->mapper) {
         reportUnknown();
+        reportEvidence(probe);
         return;
     }
     report(*game);
+}
+
+void msxThreadInfo::reportEvidence(MsxSlotProbe& probe) {
+    const MsxSlotProbe::Finding finding = probe.run();
+    if (finding.deviceFailed) {
+        return;
+    }
+    for (const MsxSlotProbe::Line& line : finding.lines) {
+        QString logged = text(line.source);
+        for (const QString& argument : line.arguments) {
+            logged = logged.arg(argument);
+        }
+        emit log(logged);
+    }
+    if (!owner) {
+        return;
+    }
+    if (finding.romSize > 0) {
+        owner->selectRomSize(finding.romSize);
+    }
+    if (finding.mapper >= 0) {
+        owner->selectMMCType(finding.mapper);
+    }
+}
+
+bool msxThreadInfo::writeByte(std::uint16_t address, std::uint8_t value) {
+    device::CommandBlock write = msx::writeCommand(address, value);
+    return sendCommand(write);
 }
 
 void msxThreadInfo::report(const tables::MsxGame& game) {

@@ -1,12 +1,15 @@
 // Information worker of the MSX / MSX2 cartridge slot: finds the first 8 KB that answer (at
 // 0x4000, else at 0x8000), looks their CRC-32 up in the MSX game table and pre-sets the
-// dump's ROM size and mapper. MSX ROMs carry no header that names their board, so a
-// cartridge the table does not know must be set up by hand.
+// dump's ROM size and mapper. MSX ROMs carry no header that names their board, so for a
+// cartridge the table does not know, the slot probe finds what it can from the cartridge
+// itself and says where each finding came from.
 #pragma once
 
 #include "InfoWorker.h"
 
 #include <cstdint>
+
+class MsxSlotProbe;
 
 namespace tables {
 struct MsxGame;
@@ -26,4 +29,7 @@ protected:
 private:
     void report(const tables::MsxGame& game);
     void reportUnknown();
+    // Logs the probe's findings and pre-sets what it established.
+    void reportEvidence(MsxSlotProbe& probe);
+    bool writeByte(std::uint16_t address, std::uint8_t value);
 };
