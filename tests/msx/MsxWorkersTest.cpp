@@ -1,65 +1,32 @@
 // The two MSX workers end to end: synthetic cartridges in the emulated reader, the real
 // Info and Dump workers over the real device link, the saved file compared byte for byte
 // and the commands and reads the reader received compared with each mapper's routine.
+#include "ReaderRig.h"
+#include "RomForge.h"
 #include "SettingsSelector.h"
+#include "WorkerRun.h"
 #include "data/GameTables.h"
 #include "device/Checksums.h"
-#include "device/CommandBlock.h"
-#include "device/DeviceLink.h"
-#include "device/Platform.h"
-#include "emulator/EmulatedPlatform.h"
-#include "emulator/Reader.h"
 #include "emulator/cartridges/MsxAdapter.h"
 #include "emulator/demo/MsxDemoRom.h"
 #include "msx/msxThreadDump.h"
 #include "msx/msxThreadInfo.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 namespace {
 
-const std::string kRoot = "/media/msx-reader";
 constexpr std::size_t K = 1024;
 constexpr std::uint32_t kEagleFighterCrc = 0xE2738B0A;
 
-using Rom = std::vector<std::uint8_t>;
-
-// Sets the last four bytes of rom[from, from + length) so that the range's CRC-32 is `target`.
-void forgeCrc(Rom& rom, std::size_t from, std::size_t length, std::uint32_t target) {
-    std::array<std::uint32_t, 256> table{};
-    std::array<std::uint8_t, 256> byTopByte{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int b = 0; b < 8; ++b) {
-            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-        }
-        table[i] = c;
-        byTopByte[c >> 24] = static_cast<std::uint8_t>(i);
-    }
-    std::uint32_t state = 0xFFFFFFFFu;
-    for (std::size_t i = from; i < from + length - 4; ++i) {
-        state = (state >> 8) ^ table[(state ^ rom[i]) & 0xFF];
-    }
-    std::array<std::uint8_t, 4> index{};
-    std::uint32_t x = target ^ 0xFFFFFFFFu;
-    for (int i = 3; i >= 0; --i) {
-        index[i] = byTopByte[x >> 24];
-        x = (x ^ table[index[i]]) << 8;
-    }
-    for (int i = 0; i < 4; ++i) {
-        rom[from + length - 4 + i] = static_cast<std::uint8_t>((state ^ index[i]) & 0xFF);
-        state = (state >> 8) ^ table[index[i]];
-    }
-}
+using Rom = rig::Rom;
 
 std::uint32_t crcOf(const Rom& rom, std::size_t from, std::size_t length) {
     return device::crc32(rom.data() + from, length);
@@ -71,14 +38,14 @@ Rom eagleFighterRom() {
     Rom rom = emu::MsxDemoRom::build("plain", 32 * K);
     std::fill(rom.begin(), rom.begin() + 0x2000, 0xFF);
     std::fill(rom.begin() + 0x4000, rom.begin() + 0x6000, 0xFF);
-    forgeCrc(rom, 0x2000, 0x2000, kEagleFighterCrc);
+    rig::forceCrc32(rom.data() + 0x2000, 0x2000, 0x2000 - 4, kEagleFighterCrc);
     return rom;
 }
 
 // Demo ROM of a board with its first 8 KB forged to a table key.
 Rom keyedRom(const char* board, std::size_t size, std::uint32_t key) {
     Rom rom = emu::MsxDemoRom::build(board, size);
-    forgeCrc(rom, 0, 0x2000, key);
+    rig::forceCrc32(rom, 0x2000, 0x2000 - 4, key);
     return rom;
 }
 
@@ -155,106 +122,53 @@ tables::MsxGame record(const char* name, std::uint32_t key, std::uint32_t romSiz
     return game;
 }
 
-// One emulated reader with one MSX cartridge, installed as the system's drives.
-class Rig {
-public:
-    Rig(const std::string& board, Rom rom) {
-        std::string error;
-        auto adapter = emu::MsxAdapter::create(std::move(rom), board, error);
-        if (!adapter) {
-            qFatal("cartridge not made: %s", error.c_str());
-        }
-        install(std::move(adapter));
+std::unique_ptr<emu::MsxAdapter> msxAdapter(const std::string& board, Rom rom) {
+    std::string error;
+    std::unique_ptr<emu::Adapter> adapter = emu::MsxAdapter::create(std::move(rom), board, error);
+    if (!adapter) {
+        qFatal("cartridge not made: %s", error.c_str());
     }
-    // A board the test makes itself.
-    explicit Rig(std::unique_ptr<emu::MsxCartridge> cartridge) {
-        install(std::make_unique<emu::MsxAdapter>(std::move(cartridge)));
-    }
-    ~Rig() {
-        device::installPlatform(nullptr);
-        device::forget_device();
-    }
+    return std::unique_ptr<emu::MsxAdapter>(static_cast<emu::MsxAdapter*>(adapter.release()));
+}
 
-    emu::Reader& reader() { return *reader_; }
+// What the reader received, one short text each: "C0114", "W5000=02", "R4000+4000".
+QString describeMsx(const emu::ReaderEvent& event) {
+    if (event.kind == emu::ReaderEvent::Kind::WindowRead) {
+        return QStringLiteral("R%1+%2").arg(event.offset, 4, 16, QLatin1Char('0')).arg(event.count, 0, 16);
+    }
+    if (event.code() == 0x0314) {
+        return QStringLiteral("W%1=%2")
+            .arg(event.u32(4), 4, 16, QLatin1Char('0'))
+            .arg(event.u8(12), 2, 16, QLatin1Char('0'));
+    }
+    return QStringLiteral("C%1").arg(event.code(), 4, 16, QLatin1Char('0'));
+}
+
+// The shared reader rig with one MSX cartridge.
+class Rig : public rig::ReaderRig {
+public:
+    Rig(const std::string& board, Rom rom) : Rig(msxAdapter(board, std::move(rom))) {}
+    // A board the test makes itself.
+    explicit Rig(std::unique_ptr<emu::MsxCartridge> cartridge)
+        : Rig(std::make_unique<emu::MsxAdapter>(std::move(cartridge))) {}
+
     // The cartridge itself, for the test to reach past the reader while no worker runs.
     emu::MsxCartridge& cartridge() { return *adapter_->cartridge(); }
-
-    int windowReads() const {
-        const std::vector<emu::ReaderEvent> events = reader_->events();
-        return static_cast<int>(std::count_if(events.begin(), events.end(), [](const emu::ReaderEvent& event) {
-            return event.kind == emu::ReaderEvent::Kind::WindowRead;
-        }));
-    }
-
-    // What the reader received, one short text each: "C0114", "W5000=02", "R4000+4000".
-    QStringList trace() const {
-        QStringList lines;
-        for (const emu::ReaderEvent& event : reader_->events()) {
-            if (event.kind == emu::ReaderEvent::Kind::WindowRead) {
-                lines << QStringLiteral("R%1+%2").arg(event.offset, 4, 16, QLatin1Char('0')).arg(event.count, 0, 16);
-            } else if (event.code() == 0x0314) {
-                lines << QStringLiteral("W%1=%2")
-                             .arg(event.u32(4), 4, 16, QLatin1Char('0'))
-                             .arg(event.u8(12), 2, 16, QLatin1Char('0'));
-            } else {
-                lines << QStringLiteral("C%1").arg(event.code(), 4, 16, QLatin1Char('0'));
-            }
-        }
-        return lines;
-    }
+    QStringList trace() const { return ReaderRig::trace(describeMsx); }
+    int windowReads() const { return static_cast<int>(reads().size()); }
 
 private:
-    void install(std::unique_ptr<emu::Adapter> adapter) {
-        adapter_ = static_cast<emu::MsxAdapter*>(adapter.get());
-        reader_ = std::make_unique<emu::Reader>(std::move(adapter));
-        platform_.addReader(kRoot, *reader_, "ROMHOLD");
-        device::installPlatform(&platform_);
-        device::forget_device();
-    }
+    explicit Rig(std::unique_ptr<emu::MsxAdapter> adapter) : Rig(adapter.get(), std::move(adapter)) {}
+    Rig(emu::MsxAdapter* raw, std::unique_ptr<emu::MsxAdapter>&& adapter)
+        : ReaderRig(std::move(adapter)), adapter_(raw) {}
 
-    emu::MsxAdapter* adapter_ = nullptr;
-    std::unique_ptr<emu::Reader> reader_;
-    emu::EmulatedPlatform platform_;
+    emu::MsxAdapter* adapter_;
 };
 
-struct Run {
-    QStringList lines;
-    QList<QPair<int, int>> progress;
-    QList<int> errors;
-};
+using Run = rig::WorkerRun;
 
-// Collects the signals as the worker thread emits them. The lock, not QThread::wait, is
-// what orders the worker's writes before the test's reads for ThreadSanitizer, which
-// cannot see inside Qt's own synchronisation.
 Run runWorker(WorkerBase& worker) {
-    std::mutex mutex;
-    Run run;
-    QObject context;
-    QObject::connect(
-        &worker, &WorkerBase::log, &context,
-        [&](const QString& line) {
-            std::lock_guard<std::mutex> guard(mutex);
-            run.lines << line;
-        },
-        Qt::DirectConnection);
-    QObject::connect(
-        &worker, &WorkerBase::set_progress, &context,
-        [&](int ile, int max) {
-            std::lock_guard<std::mutex> guard(mutex);
-            run.progress << qMakePair(ile, max);
-        },
-        Qt::DirectConnection);
-    QObject::connect(
-        &worker, &WorkerBase::error, &context,
-        [&](int err) {
-            std::lock_guard<std::mutex> guard(mutex);
-            run.errors << err;
-        },
-        Qt::DirectConnection);
-    worker.start();
-    worker.wait();
-    std::lock_guard<std::mutex> guard(mutex);
-    return run;
+    return rig::runToEnd(worker);
 }
 
 // The lines an Info logs after the device-information block.
@@ -299,30 +213,14 @@ QString ramLimit(int kilobytes) {
 }
 const QString kNothingAnswers = QStringLiteral("Not known: the ROM size and the mapper (nothing answers in the slot).");
 
-struct DumpResult {
-    Run run;
-    QByteArray file;
-    bool saved = false;
-};
-
-DumpResult dump(int romSize, int mapper, const QString& path) {
+rig::DumpRun dump(int romSize, int mapper, const QString& path) {
     msxThreadDump worker;
-    worker.fileName = path;
-    worker.romSize = romSize;
     worker.mapper = mapper;
-    DumpResult result;
-    result.run = runWorker(worker);
-    QFile file(path);
-    result.saved = file.open(QIODevice::ReadOnly);
-    if (result.saved) {
-        result.file = file.readAll();
-    }
-    return result;
+    return rig::runDump(worker, path, romSize);
 }
 
-QByteArray bytes(const Rom& rom, std::size_t from = 0, std::size_t length = std::size_t(-1)) {
-    length = std::min(length, rom.size() - from);
-    return QByteArray(reinterpret_cast<const char*>(rom.data() + from), static_cast<int>(length));
+QByteArray bytes(const Rom& rom) {
+    return rig::toBytes(rom);
 }
 
 QList<int> differences(const QByteArray& a, const QByteArray& b) {
@@ -571,18 +469,18 @@ void MsxWorkersTest::dumpCommands() {
                                  : board == "cross-blaim" || board == "msx-dos2" ? 64 * K
                                                                                  : 128 * K;
     Rig rig(board.toStdString(), emu::MsxDemoRom::build(board.toStdString(), cartSize));
-    const DumpResult result = dump(romSize, mapper, dir_.filePath("commands.rom"));
+    const rig::DumpRun result = dump(romSize, mapper, dir_.filePath("commands.rom"));
 
     QCOMPARE(rig.trace().join(' ').toLower(), trace.join(' ').toLower());
-    QCOMPARE(result.run.errors, QList<int>{1});
-    QVERIFY(result.saved);
+    QCOMPARE(result.errors, QVector<int>{1});
+    QVERIFY(result.fileExists);
     QCOMPARE(result.file.size(), romSize);
     for (const QString& line : lines) {
-        QVERIFY2(result.run.lines.contains(line), qPrintable(line));
+        QVERIFY2(result.lines.contains(line), qPrintable(line));
     }
-    QCOMPARE(result.run.progress.first(), qMakePair(1, romSize));
-    QCOMPARE(result.run.progress.at(result.run.progress.size() - 2), qMakePair(romSize, romSize));
-    QCOMPARE(result.run.progress.last(), qMakePair(1, 1));
+    QCOMPARE(result.progress.first(), qMakePair(1, romSize));
+    QCOMPARE(result.progress.at(result.progress.size() - 2), qMakePair(romSize, romSize));
+    QCOMPARE(result.progress.last(), qMakePair(1, 1));
 }
 
 void MsxWorkersTest::dumpRefusesUnknownMapper() {
@@ -593,11 +491,11 @@ void MsxWorkersTest::dumpRefusesUnknownMapper() {
     for (const auto& c : cases) {
         Rig rig("plain", emu::MsxDemoRom::build("plain", 64 * K));
         const QString path = dir_.filePath(QStringLiteral("unknown-%1.rom").arg(c.mapper));
-        const DumpResult result = dump(c.romSize, c.mapper, path);
-        QVERIFY(result.run.lines.contains("Unknow mapper."));
-        QCOMPARE(result.run.errors, QList<int>{0});
-        QCOMPARE(result.run.progress.last(), qMakePair(1, 1));
-        QVERIFY(!result.saved);
+        const rig::DumpRun result = dump(c.romSize, c.mapper, path);
+        QVERIFY(result.lines.contains("Unknow mapper."));
+        QCOMPARE(result.errors, QVector<int>{0});
+        QCOMPARE(result.progress.last(), qMakePair(1, 1));
+        QVERIFY(!result.fileExists);
         QVERIFY(rig.trace().isEmpty());
     }
 }
@@ -666,21 +564,19 @@ void MsxWorkersTest::dumpMatchesCartridge() {
     runWorker(info);
     if (otherBusFirst) {
         // Another console's operation left the Mega Drive bus on the window.
-        QVERIFY(device::find_device(kRoot));
-        device::CommandBlock mdStart(0x0113);
-        QCOMPARE(device::send_command(mdStart.data(), mdStart.size()), 512);
+        QVERIFY(rig.send(0x0113));
     }
     const QString path = dir_.filePath("match.rom");
-    const DumpResult result = dump(static_cast<int>(rom.size()), mapper, path);
-    QCOMPARE(result.run.errors, QList<int>{1});
-    QVERIFY(result.saved);
+    const rig::DumpRun result = dump(static_cast<int>(rom.size()), mapper, path);
+    QCOMPARE(result.errors, QVector<int>{1});
+    QVERIFY(result.fileExists);
     QCOMPARE(result.file.size(), int(rom.size()));
     QCOMPARE(differences(result.file, bytes(rom)), QList<int>{});
     const QString crcLine = "File CRC: 0x" + QString::number(device::crc32(rom.data(), rom.size()), 16);
-    QVERIFY2(result.run.lines.contains(crcLine), qPrintable(result.run.lines.join('\n')));
+    QVERIFY2(result.lines.contains(crcLine), qPrintable(result.lines.join('\n')));
 
     // A second dump right after the first sets its registers again.
-    const DumpResult again = dump(static_cast<int>(rom.size()), mapper, dir_.filePath("again.rom"));
+    const rig::DumpRun again = dump(static_cast<int>(rom.size()), mapper, dir_.filePath("again.rom"));
     QCOMPARE(again.file, result.file);
 }
 
@@ -726,8 +622,8 @@ void MsxWorkersTest::dumpAfterOtherRoutines() {
     msxThreadInfo info;
     info.owner = &settings;
     runWorker(info);
-    const DumpResult result = dump(size, mapper, dir_.filePath("after-others.rom"));
-    QCOMPARE(result.run.errors, QList<int>{1});
+    const rig::DumpRun result = dump(size, mapper, dir_.filePath("after-others.rom"));
+    QCOMPARE(result.errors, QVector<int>{1});
     QCOMPARE(differences(result.file, bytes(rom)), mapper == 11 ? registerBytes(size, 0x3FF6, 0x3FF7) : QList<int>{});
     QCOMPARE(result.file.size(), size);
 }
@@ -771,8 +667,8 @@ void MsxWorkersTest::registersInTheRomArea() {
 
     const Rom rom = emu::MsxDemoRom::build(board.toStdString(), static_cast<std::size_t>(romSize));
     Rig rig(board.toStdString(), rom);
-    const DumpResult result = dump(romSize, mapper, dir_.filePath("registers.rom"));
-    QCOMPARE(result.run.errors, QList<int>{1});
+    const rig::DumpRun result = dump(romSize, mapper, dir_.filePath("registers.rom"));
+    QCOMPARE(result.errors, QVector<int>{1});
     QCOMPARE(result.file.size(), romSize);
     QCOMPARE(differences(result.file, bytes(rom)), offsets);
     QByteArray seen;
@@ -781,9 +677,9 @@ void MsxWorkersTest::registersInTheRomArea() {
     }
     QCOMPARE(seen, registerValues);
     // The line comes after the result lines of the saved file.
-    const int crcLine = result.run.lines.indexOf(QRegularExpression(QStringLiteral("File CRC: 0x[0-9a-f]+")));
+    const int crcLine = result.lines.indexOf(QRegularExpression(QStringLiteral("File CRC: 0x[0-9a-f]+")));
     QVERIFY(crcLine >= 0);
-    QVERIFY2(result.run.lines.indexOf(line) > crcLine, qPrintable(result.run.lines.join('\n')));
+    QVERIFY2(result.lines.indexOf(line) > crcLine, qPrintable(result.lines.join('\n')));
 }
 
 void MsxWorkersTest::infoThenDump_data() {
@@ -818,8 +714,8 @@ void MsxWorkersTest::infoThenDump() {
     }
     QCOMPARE(romSize, int(rom.size()));
 
-    const DumpResult result = dump(romSize, mapper, dir_.filePath("identified.rom"));
-    QCOMPARE(result.run.errors, QList<int>{1});
+    const rig::DumpRun result = dump(romSize, mapper, dir_.filePath("identified.rom"));
+    QCOMPARE(result.errors, QVector<int>{1});
     QCOMPARE(differences(result.file, bytes(rom)), QList<int>{});
     QCOMPARE(result.file.size(), int(rom.size()));
 
@@ -963,8 +859,8 @@ void MsxWorkersTest::evidence() {
 
     QCOMPARE(settings.romSize, romSize);
     QCOMPARE(settings.mmcType, mapper);
-    const DumpResult result = dump(settings.romSize, settings.mmcType, dir_.filePath("evidence.rom"));
-    QCOMPARE(result.run.errors, QList<int>{1});
+    const rig::DumpRun result = dump(settings.romSize, settings.mmcType, dir_.filePath("evidence.rom"));
+    QCOMPARE(result.errors, QVector<int>{1});
     QCOMPARE(result.file.size(), int(rom.size()));
     QCOMPARE(differences(result.file, bytes(rom)), registerOffsets);
 }
