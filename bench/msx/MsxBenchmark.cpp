@@ -1,15 +1,18 @@
 // Time of a Konami SCC dump through the emulated reader against the protocol's floor: the
 // same bank writes and window reads replayed with no worker. Three sizes show how the time
-// grows. The dumped files go to memory (/dev/shm) where there is one, so that the disk's
-// flush does not stand in for the dump's own cost. The processor-time columns count what a
-// run did; on a shared, busy machine the wall clock also holds the waits for a processor.
-// Usage: romhold-bench-msx [repetitions] [output folder]
+// grows. Then the time and the reads of an Info that finds a cartridge's size and mapper by
+// probing its slot (no game table record), for the boards that take it the most probes. The dumped files go to memory
+// (/dev/shm) where there is one, so that the disk's flush does not stand in for the dump's own cost. The processor-time
+// columns count what a run did; on a shared, busy machine the wall clock also holds the waits for a processor. Usage:
+// romhold-bench-msx [repetitions] [output folder]
+#include "SettingsSelector.h"
 #include "bench/harness/BenchTimer.h"
 #include "bench/harness/EmulatedReaderRig.h"
 #include "bench/harness/ReplayScript.h"
 #include "emulator/cartridges/MsxAdapter.h"
 #include "emulator/demo/MsxDemoRom.h"
 #include "msx/msxThreadDump.h"
+#include "msx/msxThreadInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -87,6 +90,82 @@ Result measure(const Case& c, int repetitions, const QString& fileName) {
     return result;
 }
 
+struct InfoCase {
+    const char* board;
+    std::size_t size;
+};
+
+constexpr InfoCase kInfoCases[] = {
+    {"plain", 0x8000},         {"konami-scc", 0x80000},     {"r-type", 0x60000},
+    {"korean-80in1", 0x80000}, {"korean-126in1", 0x200000}, {"ascii8-sram", 0x20000},
+};
+
+// The Info's budget on the emulated reader: window reads and median wall-clock time.
+constexpr std::size_t kInfoReadBudget = 40;
+constexpr double kInfoTimeBudget = 0.150;
+
+struct InfoResult {
+    bench::Timing info;
+    bench::Timing floor;
+    std::size_t commands = 0;
+    std::size_t reads = 0;
+    bool selected = false;
+};
+
+// Records the selections so that the run can be checked; the panel is not needed.
+class NoPanel : public SettingsSelector {
+public:
+    int selections = 0;
+    void selectRomSize(int) override { ++selections; }
+    void selectMMCType(int) override { ++selections; }
+    void selectRamSize(int) override {}
+    void selectRamType(int) override {}
+};
+
+InfoResult measureInfo(const InfoCase& c, int repetitions) {
+    InfoResult result;
+    std::string error;
+    bench::EmulatedReaderRig rig(emu::MsxAdapter::create(emu::MsxDemoRom::build(c.board, c.size), c.board, error));
+    NoPanel panel;
+    msxThreadInfo worker;
+    worker.owner = &panel;
+    auto info = [&]() {
+        panel.selections = 0;
+        worker.start();
+        worker.wait();
+        return panel.selections > 0;
+    };
+    rig.reader().clearEvents();
+    result.selected = info();
+    bench::ReplayScript script = bench::ReplayScript::fromEvents(rig.reader().events());
+    result.commands = script.commands();
+    result.reads = script.reads();
+    if (!result.selected || !rig.findDevice()) {
+        return result;
+    }
+    bench::BenchTimer::compare(
+        info, [&]() { return script.run(); }, repetitions, result.info, result.floor);
+    return result;
+}
+
+bool reportInfo(int repetitions) {
+    std::printf("\nInfo by probing the slot (budget: %zu window reads, %s median)\n", kInfoReadBudget,
+                bench::BenchTimer::milliseconds(kInfoTimeBudget).c_str());
+    std::printf("%-14s %8s %9s %7s %12s %12s %12s  %s\n", "", "size", "commands", "reads", "info", "floor", "info cpu",
+                "within budget");
+    bool allGood = true;
+    for (const InfoCase& c : kInfoCases) {
+        const InfoResult r = measureInfo(c, repetitions);
+        const bool good = r.selected && r.info.ok && r.reads <= kInfoReadBudget && r.info.median() <= kInfoTimeBudget;
+        allGood = allGood && good;
+        std::printf("%-14s %6zu KB %9zu %7zu %12s %12s %12s  %s\n", c.board, c.size / 1024, r.commands, r.reads,
+                    bench::BenchTimer::milliseconds(r.info.median()).c_str(),
+                    bench::BenchTimer::milliseconds(r.floor.median()).c_str(),
+                    bench::BenchTimer::milliseconds(r.info.cpuMedian()).c_str(), good ? "yes" : "NO");
+    }
+    return allGood;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,5 +207,6 @@ int main(int argc, char** argv) {
         previousFloor = r.floor.median();
     }
     std::printf("medians of %d interleaved runs each; files in %s\n", repetitions, qPrintable(base));
+    allGood = reportInfo(repetitions) && allGood;
     return allGood ? 0 : 1;
 }
