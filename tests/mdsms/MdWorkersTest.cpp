@@ -1,8 +1,8 @@
 // The Mega Drive workers end to end: a synthetic cartridge in the emulated reader, the real
 // workers through the real device link, the log lines, selections, progress, saved file and
 // the commands that reached the reader.
+#include "ReaderRig.h"
 #include "RomForge.h"
-#include "WorkerRig.h"
 #include "data/GameTables.h"
 #include "device/Checksums.h"
 #include "device/DeviceLink.h"
@@ -38,7 +38,7 @@ std::vector<std::uint8_t> romWithKey(std::size_t size, std::uint32_t key) {
     std::vector<std::uint8_t> rom = demoRom(size);
     auto word = [&](std::size_t at) { return static_cast<std::uint16_t>(rom[at] << 8 | rom[at + 1]); };
     const std::uint16_t before = static_cast<std::uint16_t>(word(0x1FFC) + word(0x1FFE));
-    if (!romforge::forceCrc32(rom, kKeyBytes, 0x1FFC, key)) {
+    if (!rig::forceCrc32(rom, kKeyBytes, 0x1FFC, key)) {
         qFatal("no patch for key %08x", key);
     }
     const std::uint16_t after = static_cast<std::uint16_t>(word(0x1FFC) + word(0x1FFE));
@@ -128,9 +128,9 @@ void MdWorkersTest::info() {
         QVERIFY(tables::findMdGame(device::crc32(rom.data(), kKeyBytes)) == nullptr);
     }
 
-    WorkerRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
+    rig::ReaderRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
     mdThreadInfo worker;
-    const InfoRun run = rig.runInfo(worker);
+    const rig::InfoRun run = rig.runInfo(worker);
 
     QCOMPARE(run.allLines.mid(0, 4),
              QStringList({"--Device information--", "Driver label: ROMREADER", "Device firmware: KD-EMU 2.1", "\r\n"}));
@@ -142,25 +142,10 @@ void MdWorkersTest::info() {
 }
 
 void MdWorkersTest::infoWithoutReader() {
-    emu::EmulatedPlatform platform;
-    platform.addDrive("/media/stick", true, "STICK");
-    device::installPlatform(&platform);
-    device::forget_device();
+    rig::InstalledPlatform machine;
+    machine.platform().addDrive("/media/stick", true, "STICK");
     mdThreadInfo worker;
-    QStringList lines;
-    std::mutex mutex;
-    connect(
-        &worker, &WorkerBase::log, &worker,
-        [&](const QString& line) {
-            std::lock_guard<std::mutex> guard(mutex);
-            lines.append(line);
-        },
-        Qt::DirectConnection);
-    worker.start();
-    worker.wait();
-    std::lock_guard<std::mutex> guard(mutex);  // the order a race detector can see
-    device::installPlatform(nullptr);
-    QCOMPARE(lines, QStringList{"Can not open dump device."});
+    QCOMPARE(rig::runInfo(worker).allLines, QStringList{"Can not open dump device."});
 }
 
 void MdWorkersTest::dump_data() {
@@ -185,7 +170,7 @@ void MdWorkersTest::dump() {
     QFETCH(int, before);
     const bool sram = before == int(Before::SramShown);
     const std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(cartridgeSize), sram ? "sram" : "");
-    WorkerRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
+    rig::ReaderRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
     if (sram) {
         QVERIFY(rig.send(0x0113));
         QVERIFY(rig.send(0x0613, 0xA130F1, 0x01));
@@ -200,7 +185,7 @@ void MdWorkersTest::dump() {
     rig.reader().clearEvents();
 
     mdThreadDump worker;
-    const DumpRun run = rig.runDump(worker, romSize);
+    const rig::DumpRun run = rig.runDump(worker, romSize);
 
     QCOMPARE(run.errors, QVector<int>{1});
     QVERIFY(run.fileExists);
@@ -215,7 +200,8 @@ void MdWorkersTest::dump() {
     const bool above2M = romSize > 0x200000;
     const std::vector<std::uint16_t> codes =
         above2M ? std::vector<std::uint16_t>{0x0113, 0x0613} : std::vector<std::uint16_t>{0x0113};
-    const std::vector<BusWrite> writes = above2M ? std::vector<BusWrite>{{0xA130F1, 0}} : std::vector<BusWrite>{};
+    const std::vector<rig::BusWrite> writes =
+        above2M ? std::vector<rig::BusWrite>{{0xA130F1, 0}} : std::vector<rig::BusWrite>{};
     QCOMPARE(rig.codes(), codes);
     QCOMPARE(rig.busWrites(), writes);
     const auto reads = rig.reads();
@@ -238,20 +224,20 @@ void MdWorkersTest::dumpBeyondCartridgeArea() {
     QFETCH(int, leftPage);
     constexpr int kSize = 0x500000;
     const std::vector<std::uint8_t> rom = demoRom(kSize);
-    WorkerRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
+    rig::ReaderRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
     if (leftPage >= 0) {
         QVERIFY(rig.send(0x0113));
         QVERIFY(rig.send(0x0613, 0xA130FF, static_cast<std::uint16_t>(leftPage)));
     }
     rig.reader().clearEvents();
     mdThreadDump worker;
-    const DumpRun run = rig.runDump(worker, kSize);
+    const rig::DumpRun run = rig.runDump(worker, kSize);
 
     QCOMPARE(run.errors, QVector<int>{1});
     QVERIFY(run.file == QByteArray(reinterpret_cast<const char*>(rom.data()), kSize));
     QCOMPARE(run.progress, expectedProgress(kSize));
     QCOMPARE(rig.busWrites(),
-             (std::vector<BusWrite>{{0xA130F1, 0}, {0xA130FF, 7}, {0xA130FF, 8}, {0xA130FF, 9}, {0xA130FF, 7}}));
+             (std::vector<rig::BusWrite>{{0xA130F1, 0}, {0xA130FF, 7}, {0xA130FF, 8}, {0xA130FF, 9}, {0xA130FF, 7}}));
     const auto reads = rig.reads();
     QCOMPARE(reads.size(), std::size_t{40});
     QCOMPARE(reads[27].first, std::uint64_t{0x360000});
@@ -277,7 +263,7 @@ void MdWorkersTest::dumpFailures() {
     QFETCH(QString, failure);
     QFETCH(QString, line);
     const std::vector<std::uint8_t> rom = demoRom(0x80000);
-    WorkerRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
+    rig::ReaderRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
     mdThreadDump worker;
     int cancelAfter = 0;
     if (failure == "vanish") {
@@ -287,7 +273,7 @@ void MdWorkersTest::dumpFailures() {
     } else {
         cancelAfter = 2;
     }
-    const DumpRun run = rig.runDump(worker, 0x80000, cancelAfter);
+    const rig::DumpRun run = rig.runDump(worker, 0x80000, rig::cancelAfter(cancelAfter));
 
     QCOMPARE(run.errors, QVector<int>{0});
     QVERIFY(!run.progress.isEmpty());

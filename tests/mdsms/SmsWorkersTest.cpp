@@ -1,8 +1,8 @@
 // The Master System workers end to end: a synthetic cartridge on the emulated reader's Mega
 // Drive bus, the real workers through the real device link, the log lines, selections,
 // progress, saved file and the bank writes and window reads that reached the reader.
+#include "ReaderRig.h"
 #include "RomForge.h"
-#include "WorkerRig.h"
 #include "data/GameTables.h"
 #include "device/Checksums.h"
 #include "device/DeviceLink.h"
@@ -37,7 +37,7 @@ std::vector<std::uint8_t> romWithKey(std::size_t size, std::uint32_t key) {
     std::vector<std::uint8_t> rom = demoRom(size);
     const std::uint8_t code = rom[emu::SmsDemoRom::headerOffset(size) + 15] & 0x0F;
     const std::uint16_t sum = emu::SmsDemoRom::checksum(rom, code);
-    if (!romforge::forceCrc32(rom, kKeyBytes, kKeyBytes - 4, key)) {
+    if (!rig::forceCrc32(rom, kKeyBytes, kKeyBytes - 4, key)) {
         qFatal("no patch for key %08x", key);
     }
     unsigned missing = static_cast<std::uint16_t>(sum - emu::SmsDemoRom::checksum(rom, code));
@@ -75,7 +75,7 @@ const QStringList kMissLines = {QStringLiteral("Can not auto detect cartridge in
                                 QStringLiteral("\r\n")};
 
 // What earlier operations left in the reader and the cartridge before the worker runs.
-void prepare(WorkerRig& rig, const QString& before) {
+void prepare(rig::ReaderRig& rig, const QString& before) {
     if (before == "gb-info") {
         QVERIFY(rig.send(0x02F0));
         QVERIFY(rig.send(0x0102));
@@ -142,11 +142,11 @@ void SmsWorkersTest::info() {
     if (!game) {
         QVERIFY(tables::findSmsGame(device::crc32(rom.data(), kKeyBytes)) == nullptr);
     }
-    WorkerRig rig(cartridge(rom, board));
+    rig::ReaderRig rig(cartridge(rom, board));
     prepare(rig, before);
 
     smsThreadInfo worker;
-    const InfoRun run = rig.runInfo(worker);
+    const rig::InfoRun run = rig.runInfo(worker);
 
     if (game) {
         QCOMPARE(
@@ -161,7 +161,7 @@ void SmsWorkersTest::info() {
     // Bus start; ROM in slot 2, no shift, bank 0 everywhere; then the 8 KB of slot 0.
     QCOMPARE(rig.codes(), (std::vector<std::uint16_t>{0x0113, 0x0613, 0x0613, 0x0613, 0x0613, 0x0613}));
     QCOMPARE(rig.busWrites(),
-             (std::vector<BusWrite>{
+             (std::vector<rig::BusWrite>{
                  {kBus * 0xFFFC, 0}, {kBus * 0xFFFD, 0}, {kBus * 0xFFFE, 0}, {kBus * 0xFFFF, 0}, {kBus * 0xFFFF, 0}}));
     QCOMPARE(rig.reads(), (std::vector<QPair<std::uint64_t, std::size_t>>{{0, 0x4000}}));
 }
@@ -220,11 +220,11 @@ void SmsWorkersTest::dump() {
     QFETCH(QString, board);
     QFETCH(QString, before);
     const std::vector<std::uint8_t> rom = demoRom(romSize, board);
-    WorkerRig rig(cartridge(rom, board));
+    rig::ReaderRig rig(cartridge(rom, board));
     prepare(rig, before);
 
     smsThreadDump worker;
-    const DumpRun run = rig.runDump(worker, romSize);
+    const rig::DumpRun run = rig.runDump(worker, romSize);
 
     QCOMPARE(run.errors, QVector<int>{1});
     QVERIFY(run.fileExists);
@@ -239,7 +239,7 @@ void SmsWorkersTest::dump() {
     // 16 cartridge bytes of the Codemasters header at 0x7FE0 (the device link reads the 2 KB
     // piece of the window that holds them).
     std::vector<std::uint16_t> codes{0x0113, 0x0613, 0x0613, 0x0613};
-    std::vector<BusWrite> writes{{kBus * 0xFFFC, 0}, {kBus * 0xFFFE, 1}, {kBus * 0x4000, 1}};
+    std::vector<rig::BusWrite> writes{{kBus * 0xFFFC, 0}, {kBus * 0xFFFE, 1}, {kBus * 0x4000, 1}};
     std::vector<QPair<std::uint64_t, std::size_t>> reads{{0xFC00, 0x800}};
     const bool codemasters = board == "codemasters";
     QCOMPARE(run.lines.contains("Codemasters mapper, by its header at 0x7FE0: banks are read through 0x8000."),
@@ -272,10 +272,10 @@ void SmsWorkersTest::dump() {
 
 void SmsWorkersTest::dumpFailures() {
     const std::vector<std::uint8_t> rom = demoRom(0x40000);
-    WorkerRig rig(cartridge(rom, ""));
+    rig::ReaderRig rig(cartridge(rom, ""));
     rig.reader().vanishAfterReads(3);
     smsThreadDump worker;
-    const DumpRun run = rig.runDump(worker, 0x40000);
+    const rig::DumpRun run = rig.runDump(worker, 0x40000);
 
     QCOMPARE(run.errors, QVector<int>{0});
     QCOMPARE(run.progress.last(), qMakePair(1, 1));
