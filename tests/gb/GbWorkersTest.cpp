@@ -1,7 +1,6 @@
 // The Game Boy workers end to end: synthetic cartridges in the emulated reader, the real
 // workers through the real device link; the log lines, the selections, the saved file and
 // what reached the reader.
-#include "ReaderRig.h"
 #include "device/Checksums.h"
 #include "emulator/CartridgeFactory.h"
 #include "emulator/cartridges/GbAdapter.h"
@@ -9,6 +8,7 @@
 #include "emulator/demo/GbDemoRom.h"
 #include "gb/gbcThreadDump.h"
 #include "gb/gbcThreadInfo.h"
+#include "tests/rig/ReaderRig.h"
 
 #include <QtTest>
 
@@ -64,6 +64,12 @@ QVector<QPair<int, int>> bankProgress(int romSize) {
     }
     progress.append({1, 1});
     return progress;
+}
+
+// A dump with the mapper value given, as the operation page starts it.
+rig::DumpRun dumpWith(rig::ReaderRig& rig, gbcThreadDump& worker, int romSize, int mapper, int cancelAfterChunks = 0) {
+    worker.mapper = mapper;
+    return rig.runDump(worker, romSize, rig::cancelAfter(cancelAfterChunks));
 }
 
 }  // namespace
@@ -161,10 +167,10 @@ void GbWorkersTest::header() {
     }
     emu::GbDemoRom::sealChecksums(rom);
     // Only the first bank is read: a plain 32 KB board serves every header.
-    ReaderRig rig(std::make_unique<emu::GbAdapter>(emu::GbCartridge(rom, emu::GbMapper::None, 0)));
+    rig::ReaderRig rig(std::make_unique<emu::GbAdapter>(emu::GbCartridge(rom, emu::GbMapper::None, 0)));
 
     gbcThreadInfo worker;
-    const InfoRun run = rig.runInfo(worker);
+    const rig::InfoRun run = rig.runInfo(worker);
     QCOMPARE(run.lines, lines);
     QCOMPARE(run.selections, selections);
     QCOMPARE(rig.trace(), (QStringList{"command 02F0", "command 0102", "read 0000 8192"}));
@@ -193,9 +199,9 @@ void GbWorkersTest::dumpImage() {
     QFETCH(int, mapper);
 
     const std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(romSize), board.toStdString());
-    ReaderRig rig(cartridgeFor(rom));
+    rig::ReaderRig rig(cartridgeFor(rom));
     gbcThreadDump worker;
-    const DumpRun run = rig.runDump(worker, romSize, mapper);
+    const rig::DumpRun run = dumpWith(rig, worker, romSize, mapper);
 
     QCOMPARE(run.errors, QVector<int>{1});
     QVERIFY(run.fileExists);
@@ -252,9 +258,9 @@ void GbWorkersTest::bankCommands() {
     QFETCH(QStringList, segment);
 
     const std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(romSize), board.toStdString());
-    ReaderRig rig(cartridgeFor(rom));
+    rig::ReaderRig rig(cartridgeFor(rom));
     gbcThreadDump worker;
-    const DumpRun run = rig.runDump(worker, romSize, mapper);
+    const rig::DumpRun run = dumpWith(rig, worker, romSize, mapper);
     QCOMPARE(run.errors, QVector<int>{1});
     QCOMPARE(bankSegment(rig.trace(), bank), segment);
 }
@@ -276,9 +282,9 @@ void GbWorkersTest::dumpWithoutController() {
     QFETCH(QStringList, reads);
 
     const std::vector<std::uint8_t> rom = demoRom(32768, "none");
-    ReaderRig rig(cartridgeFor(rom));
+    rig::ReaderRig rig(cartridgeFor(rom));
     gbcThreadDump worker;
-    const DumpRun run = rig.runDump(worker, romSize, 0);
+    const rig::DumpRun run = dumpWith(rig, worker, romSize, 0);
     QCOMPARE(rig.trace(), (QStringList{"command 02F0", "command 0102"} + reads));
     QCOMPARE(run.progress, bankProgress(romSize));
     QCOMPARE(run.errors, QVector<int>{1});
@@ -287,10 +293,10 @@ void GbWorkersTest::dumpWithoutController() {
 
 void GbWorkersTest::dumpStopsOnAFailedRead() {
     const std::vector<std::uint8_t> rom = demoRom(131072, "mbc5");
-    ReaderRig rig(cartridgeFor(rom));
+    rig::ReaderRig rig(cartridgeFor(rom));
     rig.reader().vanishAfterReads(3);
     gbcThreadDump worker;
-    const DumpRun run = rig.runDump(worker, 131072, 4);
+    const rig::DumpRun run = dumpWith(rig, worker, 131072, 4);
     QCOMPARE(run.errors, QVector<int>{0});
     QVERIFY(!run.fileExists);
     QCOMPARE(run.progress.last(), qMakePair(1, 1));
@@ -299,9 +305,9 @@ void GbWorkersTest::dumpStopsOnAFailedRead() {
 
 void GbWorkersTest::dumpStopsOnCancel() {
     const std::vector<std::uint8_t> rom = demoRom(131072, "mbc5");
-    ReaderRig rig(cartridgeFor(rom));
+    rig::ReaderRig rig(cartridgeFor(rom));
     gbcThreadDump worker;
-    const DumpRun run = rig.runDump(worker, 131072, 4, 2);
+    const rig::DumpRun run = dumpWith(rig, worker, 131072, 4, 2);
     QCOMPARE(run.errors, QVector<int>{0});
     QVERIFY(!run.fileExists);
     QVERIFY(run.lines.contains(QStringLiteral("Dump canceled.")));
