@@ -103,7 +103,8 @@ const OptionEntry kSfcRamSizes[] = {
 };
 
 const OptionEntry kGbMbcTypes[] = {
-    {0, 0, "NONE"}, {1, 1, "MBC1"}, {2, 2, "MBC2"}, {3, 3, "MBC3"}, {4, 4, "MBC5"}, END_OF_LIST,
+    {0, 0, "NONE"}, {1, 1, "MBC1"},  {2, 2, "MBC2"}, {3, 3, "MBC3"},
+    {4, 4, "MBC5"}, {5, 5, "MBC1M"}, {6, 6, "HuC1"}, END_OF_LIST,
 };
 
 const OptionEntry kGbRomSizes[] = {

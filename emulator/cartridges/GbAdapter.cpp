@@ -20,8 +20,8 @@ struct MapperName {
 };
 
 constexpr MapperName kMapperNames[] = {
-    {"none", GbMapper::None}, {"mbc1", GbMapper::Mbc1}, {"mbc2", GbMapper::Mbc2},
-    {"mbc3", GbMapper::Mbc3}, {"mbc5", GbMapper::Mbc5},
+    {"none", GbMapper::None}, {"mbc1", GbMapper::Mbc1},   {"mbc2", GbMapper::Mbc2}, {"mbc3", GbMapper::Mbc3},
+    {"mbc5", GbMapper::Mbc5}, {"mbc1m", GbMapper::Mbc1m}, {"huc1", GbMapper::Huc1}, {"mmm01", GbMapper::Mmm01},
 };
 
 }  // namespace
@@ -45,7 +45,8 @@ std::unique_ptr<Adapter> GbAdapter::fromRom(std::vector<std::uint8_t> rom, const
         const auto* row = std::find_if(std::begin(kMapperNames), std::end(kMapperNames),
                                        [&](const MapperName& candidate) { return mapper == candidate.name; });
         if (row == std::end(kMapperNames)) {
-            error = "Unknown Game Boy controller \"" + mapper + "\" (none, mbc1, mbc2, mbc3, mbc5).";
+            error =
+                "Unknown Game Boy controller \"" + mapper + "\" (none, mbc1, mbc2, mbc3, mbc5, mbc1m, huc1, mmm01).";
             return nullptr;
         }
         controller = row->mapper;

@@ -23,7 +23,8 @@ public:
     explicit GbAdapter(GbCartridge cartridge);
 
     // The adapter with a cartridge built from a ROM image: the controller from the header's
-    // cartridge type unless `mapper` names one ("none", "mbc1", "mbc2", "mbc3", "mbc5"), the
+    // cartridge type unless `mapper` names one ("none", "mbc1", "mbc2", "mbc3", "mbc5", "mbc1m",
+    // "huc1", "mmm01"), the
     // RAM from its RAM size code. Null, with `error` set, when the image cannot be such a
     // cartridge.
     static std::unique_ptr<Adapter> fromRom(std::vector<std::uint8_t> rom, const std::string& mapper,

@@ -15,7 +15,7 @@ constexpr unsigned kMbc3FirstClockRegister = 0x08;
 constexpr unsigned kMbc3LastClockRegister = 0x0C;
 constexpr std::size_t kRamBankSize = 0x2000;
 
-enum class Register { RamEnable, RomBankLow, RomBankHigh, Upper, Mode, RamBank, ClockLatch };
+enum class Register { RamEnable, RomBankLow, RomBankHigh, Upper, Mode, RamBank, ClockLatch, RamSelect };
 
 // Which register a write reaches: the first row whose (address & mask) == match.
 struct RegisterDecode {
@@ -42,7 +42,24 @@ constexpr RegisterDecode kRegisterDecode[] = {
     {GbMapper::Mbc5, 0xF000, 0x2000, Register::RomBankLow, 0xFF},
     {GbMapper::Mbc5, 0xF000, 0x3000, Register::RomBankHigh, 0x01},
     {GbMapper::Mbc5, 0xE000, 0x4000, Register::RamBank, 0x0F},
+    {GbMapper::Mbc1m, 0xE000, 0x0000, Register::RamEnable, 0x0F},
+    {GbMapper::Mbc1m, 0xE000, 0x2000, Register::RomBankLow, 0x1F},
+    {GbMapper::Mbc1m, 0xE000, 0x4000, Register::Upper, 0x03},
+    {GbMapper::Mbc1m, 0xE000, 0x6000, Register::Mode, 0x01},
+    // HuC1: 0x0E selects the infrared port, any other value the RAM; 0x6000-0x7FFF does nothing.
+    {GbMapper::Huc1, 0xE000, 0x0000, Register::RamSelect, 0xFF},
+    {GbMapper::Huc1, 0xE000, 0x2000, Register::RomBankLow, 0x3F},
+    {GbMapper::Huc1, 0xE000, 0x4000, Register::RamBank, 0x03},
+    // MMM01 runs its game as an MBC1 once mapped. The game-select and mask bits its menu writes
+    // before that are not modelled: the mapped cartridge is the whole ROM as one MBC1 game.
+    {GbMapper::Mmm01, 0xE000, 0x0000, Register::RamEnable, 0x4F},
+    {GbMapper::Mmm01, 0xE000, 0x2000, Register::RomBankLow, 0x1F},
+    {GbMapper::Mmm01, 0xE000, 0x4000, Register::Upper, 0x03},
+    {GbMapper::Mmm01, 0xE000, 0x6000, Register::Mode, 0x01},
 };
+
+constexpr unsigned kHuc1InfraredValue = 0x0E;
+constexpr unsigned kMmm01MappingEnable = 0x40;
 
 struct TypeRow {
     std::uint8_t type;
@@ -50,11 +67,12 @@ struct TypeRow {
 };
 
 constexpr TypeRow kCartridgeTypes[] = {
-    {0x00, GbMapper::None}, {0x01, GbMapper::Mbc1}, {0x02, GbMapper::Mbc1}, {0x03, GbMapper::Mbc1},
-    {0x05, GbMapper::Mbc2}, {0x06, GbMapper::Mbc2}, {0x08, GbMapper::None}, {0x09, GbMapper::None},
-    {0x0F, GbMapper::Mbc3}, {0x10, GbMapper::Mbc3}, {0x11, GbMapper::Mbc3}, {0x12, GbMapper::Mbc3},
-    {0x13, GbMapper::Mbc3}, {0x19, GbMapper::Mbc5}, {0x1A, GbMapper::Mbc5}, {0x1B, GbMapper::Mbc5},
-    {0x1C, GbMapper::Mbc5}, {0x1D, GbMapper::Mbc5}, {0x1E, GbMapper::Mbc5},
+    {0x00, GbMapper::None},  {0x01, GbMapper::Mbc1},  {0x02, GbMapper::Mbc1}, {0x03, GbMapper::Mbc1},
+    {0x05, GbMapper::Mbc2},  {0x06, GbMapper::Mbc2},  {0x08, GbMapper::None}, {0x09, GbMapper::None},
+    {0x0F, GbMapper::Mbc3},  {0x10, GbMapper::Mbc3},  {0x11, GbMapper::Mbc3}, {0x12, GbMapper::Mbc3},
+    {0x13, GbMapper::Mbc3},  {0x19, GbMapper::Mbc5},  {0x1A, GbMapper::Mbc5}, {0x1B, GbMapper::Mbc5},
+    {0x1C, GbMapper::Mbc5},  {0x1D, GbMapper::Mbc5},  {0x1E, GbMapper::Mbc5}, {0x0B, GbMapper::Mmm01},
+    {0x0C, GbMapper::Mmm01}, {0x0D, GbMapper::Mmm01}, {0xFF, GbMapper::Huc1},
 };
 
 constexpr std::size_t kRamSizes[] = {0, 0x800, 0x2000, 0x8000, 0x20000, 0x10000};
@@ -85,12 +103,16 @@ std::size_t GbCartridge::ramSizeForCode(std::uint8_t code) {
 
 void GbCartridge::reset() {
     ramEnabled_ = false;
-    // MBC1 powers up with 0, which reads as bank 1; the others hold 1.
-    romBankLow_ = mapper_ == GbMapper::Mbc1 ? 0 : 1;
+    // The MBC1 family powers up with 0, which reads as bank 1; the others hold 1.
+    const bool mbc1 = mapper_ == GbMapper::Mbc1 || mapper_ == GbMapper::Mbc1m || mapper_ == GbMapper::Mmm01;
+    romBankLow_ = mbc1 ? 0 : 1;
     romBankHigh_ = 0;
     upper_ = 0;
     mode_ = 0;
     ramBank_ = 0;
+    // HuC1 has no RAM-disable: its window shows RAM until 0x0E selects the infrared port.
+    ramEnabled_ = mapper_ == GbMapper::Huc1;
+    mapped_ = mapper_ != GbMapper::Mmm01;
 }
 
 void GbCartridge::write(std::uint16_t address, std::uint8_t value) {
@@ -111,7 +133,13 @@ void GbCartridge::write(std::uint16_t address, std::uint8_t value) {
         const unsigned field = value & row.valueMask;
         switch (row.target) {
             case Register::RamEnable:
-                ramEnabled_ = field == kRamEnableValue;
+                ramEnabled_ = (field & 0x0F) == kRamEnableValue;
+                if (mapper_ == GbMapper::Mmm01 && (field & kMmm01MappingEnable) != 0) {
+                    mapped_ = true;  // locked until power-off
+                }
+                break;
+            case Register::RamSelect:
+                ramEnabled_ = field != kHuc1InfraredValue;
                 break;
             case Register::RomBankLow:
                 romBankLow_ = field;
@@ -152,6 +180,30 @@ std::size_t GbCartridge::bankAt(std::uint16_t address) const {
             }
             break;
         }
+        case GbMapper::Mbc1m: {
+            // The 0 -> 1 rule still sees all five bits; addressing uses the low four.
+            const unsigned low = romBankLow_ == 0 ? 1 : romBankLow_;
+            if (switchable) {
+                bank = (upper_ << 4) | (low & 0x0F);
+            } else {
+                bank = mode_ == 1 ? (upper_ << 4) : 0;
+            }
+            break;
+        }
+        case GbMapper::Mmm01: {
+            if (!mapped_) {
+                // The menu: the last 32 KB, whatever the registers hold.
+                bank = bankCount_ < 2 ? 0 : bankCount_ - (switchable ? 1 : 2);
+                break;
+            }
+            const unsigned low = romBankLow_ == 0 ? 1 : romBankLow_;
+            bank = switchable ? ((upper_ << 5) | low) : (mode_ == 1 ? (upper_ << 5) : 0);
+            break;
+        }
+        case GbMapper::Huc1:
+            // The notes give HuC1 no 0 -> 1 rule: the register is the bank.
+            bank = switchable ? romBankLow_ : 0;
+            break;
         case GbMapper::Mbc2:
         case GbMapper::Mbc3:
             bank = switchable ? (romBankLow_ == 0 ? 1 : romBankLow_) : 0;
@@ -170,10 +222,10 @@ std::size_t GbCartridge::ramOffset(std::uint16_t address) const {
         return inWindow % kMbc2RamSize;  // 512 half-bytes, mirrored through 0xBFFF.
     }
     unsigned bank = 0;
-    if (mapper_ == GbMapper::Mbc1) {
+    if (mapper_ == GbMapper::Mbc1 || mapper_ == GbMapper::Mbc1m || mapper_ == GbMapper::Mmm01) {
         // The upper register selects the RAM bank only in mode 1 and only on the 32 KB RAM boards.
         bank = (mode_ == 1 && rom_.size() <= 0x80000) ? upper_ : 0;
-    } else if (mapper_ == GbMapper::Mbc3 || mapper_ == GbMapper::Mbc5) {
+    } else if (mapper_ == GbMapper::Mbc3 || mapper_ == GbMapper::Mbc5 || mapper_ == GbMapper::Huc1) {
         bank = ramBank_;
     }
     if (ram_.empty()) {

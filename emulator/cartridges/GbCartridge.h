@@ -1,5 +1,6 @@
 // A Game Boy cartridge as its edge connector sees it: ROM, the memory bank controller
-// (none, MBC1, MBC2, MBC3 or MBC5) and its external RAM. Writes into 0x0000-0x7FFF reach
+// (none, MBC1, MBC1 on a 1 MB multicart, MBC2, MBC3, MBC5, HuC1 or MMM01) and its external
+// RAM. Writes into 0x0000-0x7FFF reach
 // the controller's registers, decoded by address exactly as the chips do (MBC2 on address
 // bit 8, MBC5 on 0x2000/0x3000); reads of 0x0000-0x7FFF show the banks those registers
 // select, masked to the ROM's size; 0xA000-0xBFFF is the RAM, open bus while disabled.
@@ -11,7 +12,12 @@
 
 namespace emu {
 
-enum class GbMapper { None, Mbc1, Mbc2, Mbc3, Mbc5 };
+// Mbc1m: an MBC1 on a 1 MB multicart, its ROM A18 output not connected: the 2-bit register
+// drives bank bits 4-5 and bit 4 of the low register is ignored for addressing.
+// Huc1: 6-bit ROM bank at 0x2000-0x3FFF, RAM bank at 0x4000-0x5FFF, no RAM-disable.
+// Mmm01: powers up unmapped, showing the last 32 KB at 0x0000-0x7FFF whatever its registers
+// hold, until a 0x0000-0x1FFF write with bit 6 set enables the mapping until power-off.
+enum class GbMapper { None, Mbc1, Mbc2, Mbc3, Mbc5, Mbc1m, Huc1, Mmm01 };
 
 class GbCartridge {
 public:
@@ -25,7 +31,8 @@ public:
     GbCartridge(std::vector<std::uint8_t> rom, GbMapper mapper, std::size_t ramSize);
 
     // The controller a cartridge type byte (header 0x147) names; false for the types not
-    // modelled here (MMM01, HuC1, HuC3, MBC6, MBC7, camera, TAMA5, unknown values).
+    // modelled here (HuC3, MBC6, MBC7, camera, TAMA5, unknown values). A 1 MB multicart
+    // names MBC1 in its header: its board is chosen by name.
     static bool mapperForType(std::uint8_t cartridgeType, GbMapper& mapper);
     // External RAM bytes a RAM size code (header 0x149) names; 0x04 is 128 KB, 0x05 64 KB.
     static std::size_t ramSizeForCode(std::uint8_t code);
@@ -62,6 +69,7 @@ private:
     unsigned upper_ = 0;
     unsigned mode_ = 0;
     unsigned ramBank_ = 0;
+    bool mapped_ = true;  // MMM01: false until the mapping is enabled
 };
 
 }  // namespace emu

@@ -23,9 +23,11 @@ struct MapperRow {
 };
 
 constexpr MapperRow kMappers[] = {
-    {"none", 0x00, 0x8000},   {"mbc1", 0x01, 0x200000}, {"mbc2", 0x05, 0x40000},
-    {"mbc3", 0x11, 0x200000}, {"mbc5", 0x19, 0x800000},
+    {"none", 0x00, 0x8000},   {"mbc1", 0x01, 0x200000},  {"mbc2", 0x05, 0x40000},  {"mbc3", 0x11, 0x200000},
+    {"mbc5", 0x19, 0x800000}, {"mbc1m", 0x01, 0x100000}, {"huc1", 0xFF, 0x100000}, {"mmm01", 0x0B, 0x800000},
 };
+
+constexpr std::size_t kMulticartGame = 0x40000;  // an MBC1M game: 256 KB
 
 }  // namespace
 
@@ -44,14 +46,44 @@ std::vector<std::uint8_t> GbDemoRom::build(std::size_t size, const std::string& 
     const auto* row = std::find_if(std::begin(kMappers), std::end(kMappers),
                                    [&](const MapperRow& candidate) { return name == candidate.name; });
     if (row == std::end(kMappers)) {
-        error = "unknown Game Boy mapper '" + mapper + "' (none, mbc1, mbc2, mbc3, mbc5)";
+        error = "unknown Game Boy mapper '" + mapper + "' (none, mbc1, mbc2, mbc3, mbc5, mbc1m, huc1, mmm01)";
         return {};
     }
     if (size > row->largestRom) {
         error = "a " + name + " cartridge holds at most " + std::to_string(row->largestRom / 1024) + " KB";
         return {};
     }
-    return make(size, row->cartridgeType);
+    if (name == "mbc1m" && size != 0x100000) {
+        error = "an MBC1M multicart holds 1 MB";
+        return {};
+    }
+    std::vector<std::uint8_t> rom = make(size, row->cartridgeType);
+    if (name == "mbc1m") {
+        // Four 256 KB games, each with its own header; the first is the menu.
+        for (std::size_t game = 1; game * kMulticartGame < size; ++game) {
+            putGameHeader(rom, game * kMulticartGame, "GAME " + std::to_string(game), 0x01, 0x03);
+        }
+    } else if (name == "mmm01") {
+        // The menu's header in the last 32 KB, which the cartridge shows at power-on.
+        putGameHeader(rom, size - 0x8000, "MENU", row->cartridgeType, romSizeCode(size));
+    }
+    sealChecksums(rom);
+    return rom;
+}
+
+void GbDemoRom::putGameHeader(std::vector<std::uint8_t>& rom, std::size_t base, const std::string& title,
+                              std::uint8_t cartridgeType, std::uint8_t romSizeCode) {
+    std::fill(rom.begin() + base + kEntryOffset, rom.begin() + base + kGlobalChecksumOffset + 2, 0);
+    std::copy(std::begin(kEntryPoint), std::end(kEntryPoint), rom.begin() + base + kEntryOffset);
+    std::copy(std::begin(kLogo), std::end(kLogo), rom.begin() + base + kLogoOffset);
+    std::copy_n(title.begin(), std::min(title.size(), kTitleSize), rom.begin() + base + kTitleOffset);
+    rom[base + kTypeOffset] = cartridgeType;
+    rom[base + kRomSizeOffset] = romSizeCode;
+    std::uint8_t sum = 0;
+    for (std::size_t at = base + kTitleOffset; at < base + kHeaderChecksumOffset; ++at) {
+        sum = static_cast<std::uint8_t>(sum - rom[at] - 1);
+    }
+    rom[base + kHeaderChecksumOffset] = sum;
 }
 
 std::uint8_t GbDemoRom::romSizeCode(std::size_t romSize) {

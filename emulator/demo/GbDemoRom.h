@@ -29,14 +29,21 @@ public:
     static const std::uint8_t kLogo[kLogoSize];
 
     // The demo registry's builder. `mapper`: "none" (32 KB only), "mbc1" (up to 2 MB),
-    // "mbc2" (up to 256 KB), "mbc3" (up to 2 MB), "mbc5" (up to 8 MB), or "" for ROM only
-    // at 32 KB and MBC5 above. Sizes are 32 KB shifted left by 0 to 8.
+    // "mbc2" (up to 256 KB), "mbc3" (up to 2 MB), "mbc5" (up to 8 MB), "mbc1m" (a 1 MB
+    // multicart: a game header at 0x40000, 0x80000 and 0xC0000 too), "huc1" (up to 1 MB),
+    // "mmm01" (its menu's header in the last 32 KB), or "" for ROM only at 32 KB and MBC5
+    // above. Sizes are 32 KB shifted left by 0 to 8.
     static std::vector<std::uint8_t> build(std::size_t size, const std::string& mapper, std::string& error);
 
     // `romSize` is 32 KB shifted left by the ROM size code (32 KB to 8 MB); the title is cut
     // to 16 bytes and padded with zeros.
     static std::vector<std::uint8_t> make(std::size_t romSize, std::uint8_t cartridgeType,
                                           std::uint8_t ramSizeCode = 0x00, const std::string& title = "ROMHOLD DEMO");
+
+    // Writes a game header (entry point, logo, title, type, ROM size code, header checksum) at
+    // `base` + 0x100, as a multicart holds one per game.
+    static void putGameHeader(std::vector<std::uint8_t>& rom, std::size_t base, const std::string& title,
+                              std::uint8_t cartridgeType, std::uint8_t romSizeCode);
 
     // The ROM size code for `romSize` (0xFF when it has none).
     static std::uint8_t romSizeCode(std::size_t romSize);

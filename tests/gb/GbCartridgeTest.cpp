@@ -122,6 +122,40 @@ const BankCase kBankCases[] = {
     {"MBC5 bank wraps on a 2 MB ROM", GbMapper::Mbc5, 0x200000, {{0x2000, 0x85}}, 0, 5},
     {"MBC5 high bit wraps on a 4 MB ROM", GbMapper::Mbc5, 0x400000, {{0x3000, 0x01}, {0x2000, 0x07}}, 0, 7},
     {"MBC1 upper bits wrap on a 1 MB ROM", GbMapper::Mbc1, 0x100000, {{0x2000, 0x02}, {0x4000, 0x03}}, 0, 0x22},
+    // MBC1M: the 2-bit register drives bank bits 4-5, bit 4 of the low register is not wired.
+    {"MBC1M low 1, upper 1 shows 0x11",
+     GbMapper::Mbc1m,
+     0x100000,
+     {{0x6000, 0}, {0x2000, 0x01}, {0x4000, 0x01}},
+     0,
+     0x11},
+    {"MBC1M low 0x10 shows bank 0x10 with upper 1",
+     GbMapper::Mbc1m,
+     0x100000,
+     {{0x2000, 0x10}, {0x4000, 0x01}},
+     0,
+     0x10},
+    {"MBC1M low 0x10 is no 0 for the 0 -> 1 rule", GbMapper::Mbc1m, 0x100000, {{0x2000, 0x10}}, 0, 0x00},
+    {"MBC1M low 0 reads as 1", GbMapper::Mbc1m, 0x100000, {{0x2000, 0x00}, {0x4000, 0x02}}, 0, 0x21},
+    {"MBC1M mode 1 shows upper << 4 at 0x0000", GbMapper::Mbc1m, 0x100000, {{0x6000, 1}, {0x4000, 0x03}}, 0x30, 0x31},
+    {"MBC1M bank 0x3F", GbMapper::Mbc1m, 0x100000, {{0x2000, 0x1F}, {0x4000, 0x03}}, 0, 0x3F},
+    // HuC1: a 6-bit ROM bank at 0x2000-0x3FFF; 0x4000 is the RAM bank, 0x6000 does nothing.
+    {"HuC1 power-on", GbMapper::Huc1, 0x100000, {}, 0, 1},
+    {"HuC1 bank 0x25 keeps bit 5", GbMapper::Huc1, 0x100000, {{0x2000, 0x25}}, 0, 0x25},
+    {"HuC1 bank keeps 6 bits", GbMapper::Huc1, 0x100000, {{0x3FFF, 0xE5}}, 0, 0x25},
+    {"HuC1 0x4000 selects RAM, not ROM", GbMapper::Huc1, 0x100000, {{0x2000, 0x03}, {0x4000, 0x01}}, 0, 3},
+    {"HuC1 0x6000 does nothing", GbMapper::Huc1, 0x100000, {{0x2000, 0x05}, {0x6000, 0x01}}, 0, 5},
+    // MMM01: the last 32 KB until bit 6 of a 0x0000-0x1FFF write enables the mapping.
+    {"MMM01 power-on shows the last 32 KB", GbMapper::Mmm01, 0x100000, {}, 62, 63},
+    {"MMM01 unmapped ignores bank writes", GbMapper::Mmm01, 0x100000, {{0x2000, 0x05}, {0x4000, 0x01}}, 62, 63},
+    {"MMM01 RAM enable alone keeps it unmapped", GbMapper::Mmm01, 0x100000, {{0x0000, 0x0A}}, 62, 63},
+    {"MMM01 mapping enabled", GbMapper::Mmm01, 0x100000, {{0x0000, 0x40}}, 0, 1},
+    {"MMM01 mapped banks as MBC1",
+     GbMapper::Mmm01,
+     0x100000,
+     {{0x0000, 0x40}, {0x2000, 0x05}, {0x4000, 0x01}},
+     0,
+     0x25},
 };
 
 void testBanks() {
@@ -162,6 +196,8 @@ const RamCase kRamCases[] = {
     {"no RAM reads open bus", GbMapper::Mbc5, 0, {{0x0000, 0x0A}}, 0xA000, 0xFF},
     {"0x8000 is not the cartridge", GbMapper::None, 0x2000, {{0x8000, 0x12}}, 0x8000, 0xFF},
     {"0xC000 is not the cartridge", GbMapper::Mbc1, 0x2000, {{0x0000, 0x0A}}, 0xC000, 0xFF},
+    {"HuC1 RAM has no disable", GbMapper::Huc1, 0x2000, {{0x0000, 0x00}, {0xA000, 0x12}}, 0xA000, 0x12},
+    {"HuC1 0x0E selects the infrared port", GbMapper::Huc1, 0x2000, {{0x0000, 0x0E}}, 0xA000, 0xFF},
 };
 
 void testRam() {
@@ -201,11 +237,11 @@ struct TypeCase {
 };
 
 const TypeCase kTypeCases[] = {
-    {0x00, true, GbMapper::None},  {0x01, true, GbMapper::Mbc1},  {0x03, true, GbMapper::Mbc1},
-    {0x05, true, GbMapper::Mbc2},  {0x06, true, GbMapper::Mbc2},  {0x09, true, GbMapper::None},
-    {0x0B, false, GbMapper::None}, {0x0F, true, GbMapper::Mbc3},  {0x13, true, GbMapper::Mbc3},
-    {0x19, true, GbMapper::Mbc5},  {0x1E, true, GbMapper::Mbc5},  {0x1F, false, GbMapper::None},
-    {0xFE, false, GbMapper::None}, {0xFF, false, GbMapper::None},
+    {0x00, true, GbMapper::None},  {0x01, true, GbMapper::Mbc1}, {0x03, true, GbMapper::Mbc1},
+    {0x05, true, GbMapper::Mbc2},  {0x06, true, GbMapper::Mbc2}, {0x09, true, GbMapper::None},
+    {0x0B, true, GbMapper::Mmm01}, {0x0F, true, GbMapper::Mbc3}, {0x13, true, GbMapper::Mbc3},
+    {0x19, true, GbMapper::Mbc5},  {0x1E, true, GbMapper::Mbc5}, {0x1F, false, GbMapper::None},
+    {0xFE, false, GbMapper::None}, {0xFF, true, GbMapper::Huc1}, {0x0D, true, GbMapper::Mmm01},
 };
 
 void testTypes() {

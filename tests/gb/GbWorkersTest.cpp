@@ -9,6 +9,7 @@
 #include "gb/gbcThreadDump.h"
 #include "gb/gbcThreadInfo.h"
 #include "tests/rig/ReaderRig.h"
+#include "tests/rig/RomForge.h"
 
 #include <QtTest>
 
@@ -29,10 +30,10 @@ std::vector<std::uint8_t> demoRom(std::size_t size, const std::string& mapper) {
     return rom;
 }
 
-// The cartridge the header names, as the reader's factory builds it.
-std::unique_ptr<emu::Adapter> cartridgeFor(const std::vector<std::uint8_t>& rom) {
+// The cartridge the header names (or the board named), as the reader's factory builds it.
+std::unique_ptr<emu::Adapter> cartridgeFor(const std::vector<std::uint8_t>& rom, const QString& board = QString()) {
     std::string error;
-    std::unique_ptr<emu::Adapter> adapter = emu::CartridgeFactory::create("gb", rom, "", error);
+    std::unique_ptr<emu::Adapter> adapter = emu::CartridgeFactory::create("gb", rom, board.toStdString(), error);
     if (!adapter) {
         qFatal("GB cartridge: %s", error.c_str());
     }
@@ -88,7 +89,37 @@ private slots:
     void dumpWithoutController();
     void dumpStopsOnAFailedRead();
     void dumpStopsOnCancel();
+    void infoThenDump_data();
+    void infoThenDump();
+    void mmm01IsRefused();
+    void headerMutations_data();
+    void headerMutations();
 };
+
+// A board for a header's cartridge type: the controller it names where the emulator models
+// it, else one that banks the way the routine for it writes (HuC3 like MBC3, the Pocket
+// Camera like MBC5), else a plain board.
+std::string boardFor(int type) {
+    emu::GbMapper mapper = emu::GbMapper::None;
+    if (emu::GbCartridge::mapperForType(static_cast<std::uint8_t>(type), mapper)) {
+        return "";
+    }
+    return type == 0xFE ? "mbc3" : type == 0xFC ? "mbc5" : "none";
+}
+
+QString mapperLine(const char* name, int type, const char* readAs = nullptr) {
+    const QString code = QStringLiteral("0x") + QString::number(type, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    return readAs
+               ? QStringLiteral("Mapper: %1 (read as %2), from the header's cartridge type %3.").arg(name, readAs, code)
+               : QStringLiteral("Mapper: %1, from the header's cartridge type %2.").arg(name, code);
+}
+
+QString sizeLine(int romSize, int code, bool banked = true) {
+    return QStringLiteral("ROM size %1 KB from the header's size code 0x%2%3")
+        .arg(romSize / 1024)
+        .arg(code, 2, 16, QLatin1Char('0'))
+        .arg(banked ? ", checked where the banks repeat." : ".");
+}
 
 void GbWorkersTest::header_data() {
     QTest::addColumn<int>("cartridgeType");
@@ -100,52 +131,105 @@ void GbWorkersTest::header_data() {
     QTest::addColumn<QStringList>("selections");
 
     const QByteArray demo("ROMHOLD DEMO");
-    const auto row = [&](const char* name, int type, int romCode, int ramCode, int mbc, const char* romLine,
-                         int romSize, const char* ramLine, int ramSize) {
-        QTest::newRow(name) << type << romCode << ramCode << demo << true
-                            << QStringList{kRule, "Title: ROMHOLD DEMO", romLine, ramLine}
-                            << QStringList{QStringLiteral("selectMMCType %1").arg(mbc),
-                                           QStringLiteral("selectRomSize %1").arg(romSize),
-                                           QStringLiteral("selectRamSize %1").arg(ramSize)};
+    // The Part's four lines, then the findings.
+    const auto row = [&](const char* name, int type, int romCode, int ramCode, const QString& romLine,
+                         const char* ramLine, const QStringList& findings, const QStringList& selections) {
+        QStringList lines{kRule, "Title: ROMHOLD DEMO"};
+        if (!romLine.isEmpty()) {
+            lines << romLine;
+        }
+        lines << ramLine << findings;
+        QTest::newRow(name) << type << romCode << ramCode << demo << true << lines << selections;
     };
-    // Cartridge type -> MBC value.
-    row("ROM only 0x00", 0x00, 0x00, 0x00, 0, "ROM SIZE: 32 KB", 32768, "RAM SIZE: 0 Bytes", 0);
-    row("ROM+RAM+battery 0x09", 0x09, 0x00, 0x02, 0, "ROM SIZE: 32 KB", 32768, "RAM SIZE: 8 KBytes", 8192);
-    row("MBC1+RAM+battery 0x03", 0x03, 0x05, 0x03, 1, "ROM SIZE: 1024 KB", 1048576, "RAM SIZE: 32 KBytes", 32768);
-    row("MMM01 0x0B as MBC1", 0x0B, 0x04, 0x00, 1, "ROM SIZE: 512 KB", 524288, "RAM SIZE: 0 Bytes", 0);
-    row("HuC1 0xFF as MBC1", 0xFF, 0x03, 0x02, 1, "ROM SIZE: 256 KB", 262144, "RAM SIZE: 8 KBytes", 8192);
-    row("MBC2+battery 0x06", 0x06, 0x03, 0x00, 2, "ROM SIZE: 256 KB", 262144, "RAM SIZE: 0 Bytes", 0);
-    row("MBC3+RAM+battery 0x13", 0x13, 0x06, 0x03, 3, "ROM SIZE: 2048 KB", 2097152, "RAM SIZE: 32 KBytes", 32768);
-    row("HuC3 0xFE as MBC3", 0xFE, 0x02, 0x00, 3, "ROM SIZE: 128 KB", 131072, "RAM SIZE: 0 Bytes", 0);
-    row("MBC5+RAM+battery 0x1B", 0x1B, 0x07, 0x03, 4, "ROM SIZE: 4096 KB", 4194304, "RAM SIZE: 32 KBytes", 32768);
-    row("camera 0xFC as MBC5", 0xFC, 0x05, 0x04, 4, "ROM SIZE: 1024 KB", 1048576, "RAM SIZE: 128 KBytes", 131072);
-    row("TAMA5 0xFD as MBC5", 0xFD, 0x01, 0x00, 4, "ROM SIZE: 64 KB", 65536, "RAM SIZE: 0 Bytes", 0);
-    row("MBC6 0x20 as MBC5", 0x20, 0x08, 0x00, 4, "ROM SIZE: 8192 KB", 8388608, "RAM SIZE: 0 Bytes", 0);
-    // ROM size codes.
-    row("ROM code 0x53 is 2 MB", 0x19, 0x53, 0x00, 4, "ROM SIZE: 2048 KB", 2097152, "RAM SIZE: 0 Bytes", 0);
-    row("ROM code 0x52 is 2 MB", 0x19, 0x52, 0x00, 4, "ROM SIZE: 2048 KB", 2097152, "RAM SIZE: 0 Bytes", 0);
-    row("ROM code 0x09 is 32 KB", 0x19, 0x09, 0x00, 4, "ROM SIZE: 32 KB", 32768, "RAM SIZE: 0 Bytes", 0);
-    row("ROM code 0xFF is 32 KB", 0x19, 0xFF, 0x00, 4, "ROM SIZE: 32 KB", 32768, "RAM SIZE: 0 Bytes", 0);
+    const auto select = [](int mbc, int romSize, int ramSize) {
+        QStringList list;
+        if (mbc >= 0) {
+            list << QStringLiteral("selectMMCType %1").arg(mbc);
+        }
+        if (romSize > 0) {
+            list << QStringLiteral("selectRomSize %1").arg(romSize);
+        }
+        return list << QStringLiteral("selectRamSize %1").arg(ramSize);
+    };
+    // Cartridge type -> MBC value, each checked on a board of that kind.
+    row("ROM only 0x00", 0x00, 0x00, 0x00, "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes",
+        {mapperLine("ROM only", 0x00, "NONE"), sizeLine(32768, 0, false)}, select(0, 32768, 0));
+    row("ROM+RAM+battery 0x09", 0x09, 0x00, 0x02, "ROM SIZE: 32 KB", "RAM SIZE: 8 KBytes",
+        {mapperLine("ROM + RAM", 0x09, "NONE"), sizeLine(32768, 0, false)}, select(0, 32768, 8192));
+    row("MBC1+RAM+battery 0x03", 0x03, 0x05, 0x03, "ROM SIZE: 1024 KB", "RAM SIZE: 32 KBytes",
+        {mapperLine("MBC1", 0x03), sizeLine(1048576, 5)}, select(1, 1048576, 32768));
+    row("HuC1 0xFF", 0xFF, 0x03, 0x02, "ROM SIZE: 256 KB", "RAM SIZE: 8 KBytes",
+        {mapperLine("HuC1", 0xFF), sizeLine(262144, 3)}, select(6, 262144, 8192));
+    row("MBC2+battery 0x06", 0x06, 0x03, 0x00, "ROM SIZE: 256 KB", "RAM SIZE: 0 Bytes",
+        {mapperLine("MBC2", 0x06), sizeLine(262144, 3)}, select(2, 262144, 0));
+    row("MBC3+RAM+battery 0x13", 0x13, 0x06, 0x03, "ROM SIZE: 2048 KB", "RAM SIZE: 32 KBytes",
+        {mapperLine("MBC3", 0x13), sizeLine(2097152, 6)}, select(3, 2097152, 32768));
+    row("HuC3 0xFE as MBC3", 0xFE, 0x02, 0x00, "ROM SIZE: 128 KB", "RAM SIZE: 0 Bytes",
+        {mapperLine("HuC3", 0xFE, "MBC3"), sizeLine(131072, 2)}, select(3, 131072, 0));
+    row("MBC5+RAM+battery 0x1B", 0x1B, 0x07, 0x03, "ROM SIZE: 4096 KB", "RAM SIZE: 32 KBytes",
+        {mapperLine("MBC5", 0x1B), sizeLine(4194304, 7)}, select(4, 4194304, 32768));
+    row("camera 0xFC as MBC5", 0xFC, 0x05, 0x04, "ROM SIZE: 1024 KB", "RAM SIZE: 128 KBytes",
+        {mapperLine("Pocket Camera", 0xFC, "MBC5"), sizeLine(1048576, 5)}, select(4, 1048576, 131072));
+    // Types no routine reads, and types outside the documented set: no mapper selected.
+    row("MMM01 0x0B", 0x0B, 0x00, 0x00, "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes",
+        {"Not known: the mapper (MMM01, cartridge type 0x0B: no routine of this program reads it right).",
+         "ROM size 32 KB from the header's size code 0x00 (not checked: the mapper is not known)."},
+        select(-1, 32768, 0));
+    row("TAMA5 0xFD", 0xFD, 0x00, 0x00, "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes",
+        {"Not known: the mapper (TAMA5, cartridge type 0xFD: no routine of this program reads it right).",
+         "ROM size 32 KB from the header's size code 0x00 (not checked: the mapper is not known)."},
+        select(-1, 32768, 0));
+    row("MBC6 0x20", 0x20, 0x00, 0x00, "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes",
+        {"Not known: the mapper (MBC6, cartridge type 0x20: no routine of this program reads it right).",
+         "ROM size 32 KB from the header's size code 0x00 (not checked: the mapper is not known)."},
+        select(-1, 32768, 0));
+    row("type 0x5B is no documented type", 0x5B, 0x00, 0x00, "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes",
+        {"Not known: the mapper (cartridge type 0x5B is not a documented type).",
+         "ROM size 32 KB from the header's size code 0x00 (not checked: the mapper is not known)."},
+        select(-1, 32768, 0));
+    // ROM size codes outside 0x00-0x08 (0x52-0x54 included: no cartridge uses them).
+    for (int code : {0x09, 0x53, 0x8A, 0xFF}) {
+        const QString name = QStringLiteral("ROM code 0x%1 is not known").arg(code, 2, 16, QLatin1Char('0'));
+        row(qPrintable(name), 0x19, code, 0x00, QString(), "RAM SIZE: 0 Bytes",
+            {QStringLiteral("Not known: the ROM size (size code 0x%1 is not a documented code).")
+                 .arg(QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper())},
+            select(4, 0, 0));
+    }
+    // A size the controller cannot reach.
+    row("MBC2 cannot reach 512 KB", 0x05, 0x04, 0x00, "ROM SIZE: 512 KB", "RAM SIZE: 0 Bytes",
+        {"Not known: the ROM size and the mapper (the header names MBC2 and 512 KB, but MBC2 reaches 256 KB)."},
+        select(-1, 0, 0));
     // RAM size codes; 0x04 is the 128 KB part and 0x05 the 64 KB one.
-    row("RAM code 0x01", 0x1B, 0x01, 0x01, 4, "ROM SIZE: 64 KB", 65536, "RAM SIZE: 2 KBytes", 2048);
-    row("RAM code 0x04 is 128 KB", 0x1B, 0x05, 0x04, 4, "ROM SIZE: 1024 KB", 1048576, "RAM SIZE: 128 KBytes", 131072);
-    row("RAM code 0x05 is 64 KB", 0x1B, 0x05, 0x05, 4, "ROM SIZE: 1024 KB", 1048576, "RAM SIZE: 64 KBytes", 65536);
-    row("RAM code 0x06", 0x1B, 0x05, 0x06, 4, "ROM SIZE: 1024 KB", 1048576, "RAM SIZE: 256 KBytes", 262144);
-    row("RAM code 0x07", 0x1B, 0x05, 0x07, 4, "ROM SIZE: 1024 KB", 1048576, "RAM SIZE: 512 Bytes", 512);
-    row("RAM code 0x09", 0x1B, 0x05, 0x09, 4, "ROM SIZE: 1024 KB", 1048576, "RAM SIZE: 2048 KBytes", 2097152);
-    row("RAM code 0x0A", 0x1B, 0x05, 0x0A, 4, "ROM SIZE: 1024 KB", 1048576, "RAM SIZE: 0 Bytes", 0);
-    row("RAM code 0xFF", 0x1B, 0x05, 0xFF, 4, "ROM SIZE: 1024 KB", 1048576, "RAM SIZE: 0 Bytes", 0);
+    const QStringList mbc5Findings{mapperLine("MBC5", 0x1B), sizeLine(65536, 1)};
+    row("RAM code 0x01", 0x1B, 0x01, 0x01, "ROM SIZE: 64 KB", "RAM SIZE: 2 KBytes", mbc5Findings,
+        select(4, 65536, 2048));
+    row("RAM code 0x04 is 128 KB", 0x1B, 0x01, 0x04, "ROM SIZE: 64 KB", "RAM SIZE: 128 KBytes", mbc5Findings,
+        select(4, 65536, 131072));
+    row("RAM code 0x05 is 64 KB", 0x1B, 0x01, 0x05, "ROM SIZE: 64 KB", "RAM SIZE: 64 KBytes", mbc5Findings,
+        select(4, 65536, 65536));
+    row("RAM code 0x06", 0x1B, 0x01, 0x06, "ROM SIZE: 64 KB", "RAM SIZE: 256 KBytes", mbc5Findings,
+        select(4, 65536, 262144));
+    row("RAM code 0x07", 0x1B, 0x01, 0x07, "ROM SIZE: 64 KB", "RAM SIZE: 512 Bytes", mbc5Findings,
+        select(4, 65536, 512));
+    row("RAM code 0x09", 0x1B, 0x01, 0x09, "ROM SIZE: 64 KB", "RAM SIZE: 2048 KBytes", mbc5Findings,
+        select(4, 65536, 2097152));
+    row("RAM code 0x0A", 0x1B, 0x01, 0x0A, "ROM SIZE: 64 KB", "RAM SIZE: 0 Bytes", mbc5Findings, select(4, 65536, 0));
+    row("RAM code 0xFF", 0x1B, 0x01, 0xFF, "ROM SIZE: 64 KB", "RAM SIZE: 0 Bytes", mbc5Findings, select(4, 65536, 0));
 
+    const QStringList plainFindings{mapperLine("ROM only", 0x00, "NONE"), sizeLine(32768, 0, false)};
     const QStringList plainSelections{"selectMMCType 0", "selectRomSize 32768", "selectRamSize 0"};
     QTest::newRow("title of 16 bytes without zero")
         << 0x00 << 0x00 << 0x00 << QByteArray("ABCDEFGHIJKLMNOP") << true
-        << QStringList{kRule, "Title: ABCDEFGHIJKLMNOP", "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes"} << plainSelections;
+        << QStringList{kRule, "Title: ABCDEFGHIJKLMNOP", "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes"} + plainFindings
+        << plainSelections;
     QTest::newRow("title of six letters")
         << 0x00 << 0x00 << 0x00 << QByteArray("TETRIS\0\0\0\0\0\0\0\0\0\0", 16) << true
-        << QStringList{kRule, "Title: TETRIS", "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes"} << plainSelections;
+        << QStringList{kRule, "Title: TETRIS", "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes"} + plainFindings
+        << plainSelections;
     QTest::newRow("wrong logo warns, then the header")
         << 0x00 << 0x00 << 0x00 << demo << false
-        << kLogoWarning + QStringList{kRule, "Title: ROMHOLD DEMO", "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes"}
+        << kLogoWarning + QStringList{kRule, "Title: ROMHOLD DEMO", "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes"} +
+               plainFindings
         << plainSelections;
 }
 
@@ -158,22 +242,25 @@ void GbWorkersTest::header() {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, selections);
 
+    // The image is as large as a documented size code says, on a board of the type's kind.
+    const std::size_t size = romCode <= 0x08 ? std::size_t{32768} << romCode : 32768;
     std::vector<std::uint8_t> rom =
-        emu::GbDemoRom::make(32768, static_cast<std::uint8_t>(cartridgeType), static_cast<std::uint8_t>(ramCode), "");
+        emu::GbDemoRom::make(size, static_cast<std::uint8_t>(cartridgeType), static_cast<std::uint8_t>(ramCode), "");
     rom[emu::GbDemoRom::kRomSizeOffset] = static_cast<std::uint8_t>(romCode);
     std::copy(title.begin(), title.end(), rom.begin() + emu::GbDemoRom::kTitleOffset);
     if (!logoIntact) {
         rom[emu::GbDemoRom::kLogoOffset + 47] ^= 0x01;
     }
     emu::GbDemoRom::sealChecksums(rom);
-    // Only the first bank is read: a plain 32 KB board serves every header.
-    rig::ReaderRig rig(std::make_unique<emu::GbAdapter>(emu::GbCartridge(rom, emu::GbMapper::None, 0)));
+    std::string error;
+    rig::ReaderRig rig(emu::GbAdapter::fromRom(rom, boardFor(cartridgeType), error));
 
     gbcThreadInfo worker;
     const rig::InfoRun run = rig.runInfo(worker);
     QCOMPARE(run.lines, lines);
     QCOMPARE(run.selections, selections);
-    QCOMPARE(rig.trace(), (QStringList{"command 02F0", "command 0102", "read 0000 8192"}));
+    QCOMPARE(rig.trace().mid(0, 3), (QStringList{"command 02F0", "command 0102", "read 0000 8192"}));
+    QVERIFY(rig.trace().filter("read ").size() <= 40);
 }
 
 void GbWorkersTest::dumpImage_data() {
@@ -191,6 +278,10 @@ void GbWorkersTest::dumpImage_data() {
     QTest::newRow("MBC3 2 MB") << 2097152 << "mbc3" << 3;
     QTest::newRow("MBC5 8 MB") << 8388608 << "mbc5" << 4;
     QTest::newRow("MBC5 4 MB, mapper value past the list") << 4194304 << "mbc5" << 7;
+    // Banks 0x10-0x1F and 0x30-0x3F would be copies of 0x00-0x0F and 0x20-0x2F with MBC1 arithmetic.
+    QTest::newRow("MBC1M multicart 1 MB") << 1048576 << "mbc1m" << 5;
+    // Banks 0x20 and up would lose bit 5 through the MBC1 route.
+    QTest::newRow("HuC1 1 MB") << 1048576 << "huc1" << 6;
 }
 
 void GbWorkersTest::dumpImage() {
@@ -199,7 +290,7 @@ void GbWorkersTest::dumpImage() {
     QFETCH(int, mapper);
 
     const std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(romSize), board.toStdString());
-    rig::ReaderRig rig(cartridgeFor(rom));
+    rig::ReaderRig rig(cartridgeFor(rom, board));
     gbcThreadDump worker;
     const rig::DumpRun run = dumpWith(rig, worker, romSize, mapper);
 
@@ -314,6 +405,149 @@ void GbWorkersTest::dumpStopsOnCancel() {
     QCOMPARE(run.progress, (QVector<QPair<int, int>>{{1, 131072}, {16384, 131072}, {32768, 131072}, {1, 1}}));
     // No bank is read after the one during which Cancel was pressed.
     QCOMPARE(rig.trace().filter(QStringLiteral("read ")).size(), 2);
+}
+
+// What the settings panel holds after an Info of a freshly set-up GB/GBC panel, as the
+// select-by-value requests leave it; -1 where nothing was selected.
+struct Selected {
+    int mapper = -1;
+    int romSize = -1;
+};
+
+Selected selectedBy(const rig::InfoRun& run) {
+    Selected selected;
+    for (const rig::Selection& selection : run.requests) {
+        if (selection.kind == rig::Selection::MMCType) {
+            selected.mapper = selection.value;
+        } else if (selection.kind == rig::Selection::RomSize) {
+            selected.romSize = selection.value;
+        }
+    }
+    return selected;
+}
+
+void GbWorkersTest::infoThenDump_data() {
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<int>("romSize");
+    QTest::addColumn<int>("mapper");
+
+    QTest::newRow("no MBC 32 KB") << "none" << 32768 << 0;
+    QTest::newRow("MBC1 64 KB") << "mbc1" << 65536 << 1;
+    QTest::newRow("MBC1 512 KB") << "mbc1" << 524288 << 1;
+    QTest::newRow("MBC1 1 MB") << "mbc1" << 1048576 << 1;
+    QTest::newRow("MBC1 2 MB") << "mbc1" << 2097152 << 1;
+    QTest::newRow("MBC1M multicart 1 MB") << "mbc1m" << 1048576 << 5;
+    QTest::newRow("MBC2 128 KB") << "mbc2" << 131072 << 2;
+    QTest::newRow("MBC3 2 MB") << "mbc3" << 2097152 << 3;
+    QTest::newRow("MBC5 8 MB") << "mbc5" << 8388608 << 4;
+    QTest::newRow("HuC1 1 MB") << "huc1" << 1048576 << 6;
+    QTest::newRow("HuC1 512 KB") << "huc1" << 524288 << 6;
+}
+
+// Info with nothing given selects the mapper and the size; the dump with them is the ROM.
+void GbWorkersTest::infoThenDump() {
+    QFETCH(QString, board);
+    QFETCH(int, romSize);
+    QFETCH(int, mapper);
+
+    const std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(romSize), board.toStdString());
+    std::string error;
+    rig::ReaderRig rig(emu::GbAdapter::fromRom(rom, board.toStdString(), error));
+    gbcThreadInfo info;
+    const rig::InfoRun infoRun = rig.runInfo(info);
+    const Selected selected = selectedBy(infoRun);
+    QCOMPARE(selected.mapper, mapper);
+    QCOMPARE(selected.romSize, romSize);
+    QVERIFY(rig.trace().filter(QStringLiteral("read ")).size() <= 40);
+    if (board == "mbc1m") {
+        QVERIFY(
+            infoRun.lines.contains("Mapper: MBC1M, a 1 MB multicart, by the second logo at ROM 0x40104 (the "
+                                   "header's cartridge type 0x01 names MBC1)."));
+    }
+
+    gbcThreadDump dump;
+    const rig::DumpRun run = dumpWith(rig, dump, selected.romSize, selected.mapper);
+    QCOMPARE(run.errors, QVector<int>{1});
+    QVERIFY(run.file == rig::toBytes(rom));
+}
+
+void GbWorkersTest::mmm01IsRefused() {
+    const std::vector<std::uint8_t> rom = demoRom(524288, "mmm01");
+    std::string error;
+    rig::ReaderRig rig(emu::GbAdapter::fromRom(rom, "", error));
+    gbcThreadInfo info;
+    const rig::InfoRun infoRun = rig.runInfo(info);
+    QCOMPARE(selectedBy(infoRun).mapper, -1);
+    QVERIFY(infoRun.lines.contains(
+        "Not known: the mapper (MMM01, cartridge type 0x0B: no routine of this program reads it right)."));
+    // Whatever mapper is chosen by hand, no image of the menu alone is saved.
+    for (int mapper : {0, 1, 3, 4}) {
+        gbcThreadDump dump;
+        const rig::DumpRun run = dumpWith(rig, dump, 524288, mapper);
+        QCOMPARE(run.errors, QVector<int>{0});
+        QVERIFY(!run.fileExists);
+        QVERIFY(
+            run.lines.contains("The cartridge is an MMM01 multicart (cartridge type 0x0b): it shows its menu in "
+                               "every bank, and this program can not read it."));
+    }
+}
+
+void GbWorkersTest::headerMutations_data() {
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<int>("romSize");
+    QTest::addColumn<int>("offset");
+
+    // Every value of the cartridge type and the ROM size code, on boards of each kind.
+    for (const auto& [board, size] : std::initializer_list<std::pair<const char*, int>>{{"none", 32768},
+                                                                                        {"mbc1", 1048576},
+                                                                                        {"mbc1m", 1048576},
+                                                                                        {"mbc2", 262144},
+                                                                                        {"mbc3", 524288},
+                                                                                        {"mbc5", 262144},
+                                                                                        {"huc1", 1048576}}) {
+        for (int offset : {0x147, 0x148}) {
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 %2 KB, byte 0x%3").arg(board).arg(size / 1024).arg(offset, 0, 16)))
+                << QString(board) << size << offset;
+        }
+    }
+}
+
+// One header byte changed on a real board: Info and the dump it sets up must never end in a
+// saved image that is not the cartridge's.
+void GbWorkersTest::headerMutations() {
+    QFETCH(QString, board);
+    QFETCH(int, romSize);
+    QFETCH(int, offset);
+
+    const std::vector<std::uint8_t> original = demoRom(static_cast<std::size_t>(romSize), board.toStdString());
+    int dumps = 0;
+    for (int value = 0; value < 256; ++value) {
+        if (value == original[static_cast<std::size_t>(offset)]) {
+            continue;
+        }
+        std::vector<std::uint8_t> rom = original;
+        rom[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(value);
+        std::string error;
+        rig::ReaderRig rig(emu::GbAdapter::fromRom(rom, board.toStdString(), error));
+        gbcThreadInfo info;
+        const Selected selected = selectedBy(rig.runInfo(info));
+        if (selected.mapper < 0 || selected.romSize < 0) {
+            continue;  // nothing for a dump to take: the front ends refuse "auto"
+        }
+        gbcThreadDump dump;
+        const rig::DumpRun run = dumpWith(rig, dump, selected.romSize, selected.mapper);
+        ++dumps;
+        if (run.errors == QVector<int>{1} && run.file != rig::toBytes(rom)) {
+            gbcThreadInfo again;
+            qInfo() << rig.runInfo(again).lines;
+            QFAIL(qPrintable(QStringLiteral("value 0x%1 saved a wrong image (%2 bytes, mapper %3)")
+                                 .arg(value, 2, 16, QLatin1Char('0'))
+                                 .arg(selected.romSize)
+                                 .arg(selected.mapper)));
+        }
+    }
+    qInfo("%d of 255 mutations were dumped", dumps);
 }
 
 QTEST_GUILESS_MAIN(GbWorkersTest)

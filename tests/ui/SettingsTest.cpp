@@ -209,7 +209,10 @@ void SettingsTest::consoleSetup_data() {
                                             {"128 Kbytes", 131072}}};
 
     QTest::newRow("GB/GBC")
-        << 2 << ListSetup{"MBC TYPE:", true, {{"NONE", 0}, {"MBC1", 1}, {"MBC2", 2}, {"MBC3", 3}, {"MBC5", 4}}}
+        << 2
+        << ListSetup{"MBC TYPE:",
+                     true,
+                     {{"NONE", 0}, {"MBC1", 1}, {"MBC2", 2}, {"MBC3", 3}, {"MBC5", 4}, {"MBC1M", 5}, {"HuC1", 6}}}
         << ListSetup{"ROM SIZE:",
                      true,
                      {{"32KB", 32768},

@@ -5,7 +5,7 @@
 namespace {
 
 // What a write carries, worked out from the bank number.
-enum class Value { Zero, One, BankLow5, BankUpper2, BankLow8, BankHigh8 };
+enum class Value { Zero, One, BankLow5, BankUpper2, BankLow8, BankHigh8, BankLow6, MulticartLow, MulticartUpper };
 
 struct RouteWrite {
     std::uint16_t address;
@@ -62,6 +62,18 @@ constexpr Route kRoutes[] = {
      kInBank,
      {},
      0},
+    // MBC1M: bank bit 4 of the low register is set always, so that no bank asks for a low
+    // register of 0 (read as 1); it is not wired to the ROM.
+    {GbHeader::kMbc1m,
+     0x00,
+     0x00,
+     {{{0x6000, Value::Zero}, {0x2000, Value::MulticartLow}, {0x4000, Value::MulticartUpper}}},
+     3,
+     kSwitchableWindow,
+     kInBank,
+     {},
+     0},
+    {GbHeader::kHuc1, 0x00, 0x00, {{{0x2000, Value::BankLow6}}}, 1, kSwitchableWindow, kInBank, {}, 0},
 };
 
 std::uint8_t valueFor(Value value, std::uint32_t bank) {
@@ -78,6 +90,12 @@ std::uint8_t valueFor(Value value, std::uint32_t bank) {
             return static_cast<std::uint8_t>(bank & 0xFF);
         case Value::BankHigh8:
             return static_cast<std::uint8_t>((bank >> 8) & 0xFF);
+        case Value::BankLow6:
+            return static_cast<std::uint8_t>(bank & 0x3F);
+        case Value::MulticartLow:
+            return static_cast<std::uint8_t>((bank & 0x0F) | 0x10);
+        case Value::MulticartUpper:
+            return static_cast<std::uint8_t>((bank >> 4) & 0x03);
     }
     return 0;
 }
@@ -91,7 +109,7 @@ GbBankReader::Step GbBankReader::step(int mapper, std::uint32_t romOffset) {
         result.windowOffset = romOffset;
         return result;
     }
-    if (mapper < GbHeader::kMbcNone || mapper > GbHeader::kMbc5) {
+    if (mapper < GbHeader::kMbcNone || mapper > GbHeader::kHuc1) {
         mapper = GbHeader::kMbc5;
     }
     const std::uint32_t bank = romOffset / kBankSize;

@@ -5,7 +5,8 @@
 // MBC2 takes its bank at 0x2100: it decodes its registers on address bit 8, and a write to
 // 0x2000 would reach its RAM-enable latch. MBC1 turns a low bank register of 0 into 1, so
 // banks 0x20, 0x40 and 0x60 are read at 0x0000-0x3FFF in banking mode 1 instead, and the
-// controller is put back into mode 0 after the read.
+// controller is put back into mode 0 after the read. A 1 MB MBC1 multicart (MBC1M) drives
+// bank bits 4-5 from the upper register; HuC1 takes 6 bank bits at 0x2000.
 #pragma once
 
 #include <array>
@@ -30,6 +31,6 @@ public:
     };
 
     // The step for the 16 KB at ROM offset `romOffset` (a multiple of 16 KB) with the MBC
-    // value `mapper`; values other than 0-3 take the MBC5 route.
+    // value `mapper`; values other than 0-3, 5 and 6 take the MBC5 route.
     static Step step(int mapper, std::uint32_t romOffset);
 };

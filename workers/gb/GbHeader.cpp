@@ -11,31 +11,43 @@ constexpr std::uint8_t kLogo[GbHeader::kLogoSize] = {
     0xBB, 0xBB, 0x67, 0x63, 0x6E, 0x0E, 0xEC, 0xCC, 0xDD, 0xDC, 0x99, 0x9F, 0xBB, 0xB9, 0x33, 0x3E,
 };
 
-struct MbcRow {
-    std::uint8_t cartridgeType;
-    int mbc;
+struct TypeRow {
+    std::uint8_t first;
+    std::uint8_t last;
+    const char* name;
+    int mbc;  // -1: no routine reads it
+    int maxBanks;
 };
 
-// Every type not listed here is read as MBC5.
-constexpr MbcRow kMbcRows[] = {
-    {0x00, GbHeader::kMbcNone}, {0x08, GbHeader::kMbcNone}, {0x09, GbHeader::kMbcNone}, {0x01, GbHeader::kMbc1},
-    {0x02, GbHeader::kMbc1},    {0x03, GbHeader::kMbc1},    {0x0B, GbHeader::kMbc1},    {0x0C, GbHeader::kMbc1},
-    {0xFF, GbHeader::kMbc1},    {0x05, GbHeader::kMbc2},    {0x06, GbHeader::kMbc2},    {0x0D, GbHeader::kMbc3},
-    {0x0F, GbHeader::kMbc3},    {0x10, GbHeader::kMbc3},    {0x11, GbHeader::kMbc3},    {0x12, GbHeader::kMbc3},
-    {0x13, GbHeader::kMbc3},    {0xFE, GbHeader::kMbc3},
+// The documented cartridge types. HuC3 and the Pocket Camera bank at 0x2000-0x3FFF as the
+// MBC3 and MBC5 routines write; MBC7 banks like MBC5. MMM01 shows its menu in every bank
+// until it locks a game's mapping, MBC6 banks 8 KB halves, TAMA5 has its registers at 0xA000:
+// no routine reads them.
+constexpr TypeRow kTypes[] = {
+    {0x00, 0x00, "ROM only", GbHeader::kMbcNone, 2},
+    {0x01, 0x03, "MBC1", GbHeader::kMbc1, 128},
+    {0x05, 0x06, "MBC2", GbHeader::kMbc2, 16},
+    {0x08, 0x09, "ROM + RAM", GbHeader::kMbcNone, 2},
+    {0x0B, 0x0D, "MMM01", -1, 0},
+    {0x0F, 0x13, "MBC3", GbHeader::kMbc3, 128},
+    {0x19, 0x1E, "MBC5", GbHeader::kMbc5, 512},
+    {0x20, 0x20, "MBC6", -1, 0},
+    {0x22, 0x22, "MBC7", GbHeader::kMbc5, 128},
+    {0xFC, 0xFC, "Pocket Camera", GbHeader::kMbc5, 64},
+    {0xFD, 0xFD, "TAMA5", -1, 0},
+    {0xFE, 0xFE, "HuC3", GbHeader::kMbc3, 128},
+    {0xFF, 0xFF, "HuC1", GbHeader::kHuc1, 64},
 };
 
-struct RomSizeRow {
-    std::uint8_t code;
-    int bytes;
-};
+// MBC30: MBC3 types with RAM whose RAM size code names 64 KB.
+constexpr std::uint8_t kMbc30RamCode = 0x05;
+constexpr int kMbc30Banks = 256;
 
-// Codes 0x52-0x54 are read as 2 MB; every code not listed here as 32 KB.
-constexpr RomSizeRow kRomSizeRows[] = {
-    {0x01, 65536},   {0x02, 131072},  {0x03, 262144},  {0x04, 524288},  {0x05, 1048576}, {0x06, 2097152},
-    {0x52, 2097152}, {0x53, 2097152}, {0x54, 2097152}, {0x07, 4194304}, {0x08, 8388608},
-};
-constexpr int kDefaultRomSize = 32768;
+constexpr const char* kMbcLabels[] = {"NONE", "MBC1", "MBC2", "MBC3", "MBC5", "MBC1M", "HuC1"};
+
+// ROM size = 32 KB << code, for the documented codes 0x00-0x08.
+constexpr std::uint8_t kLargestRomSizeCode = 0x08;
+constexpr int kSmallestRom = 32768;
 
 // Indexed by the RAM size code. 0x04 is the 128 KB part and 0x05 the 64 KB one.
 constexpr GbHeader::RamSize kRamSizes[] = {
@@ -65,22 +77,34 @@ QString GbHeader::title(const QByteArray& header) {
     return QString::fromUtf8(end < 0 ? field : field.left(end));
 }
 
-int GbHeader::mbcValue(std::uint8_t cartridgeType) {
-    for (const MbcRow& row : kMbcRows) {
-        if (row.cartridgeType == cartridgeType) {
-            return row.mbc;
+GbHeader::Controller GbHeader::controller(std::uint8_t cartridgeType, std::uint8_t ramSizeCode) {
+    Controller result;
+    for (const TypeRow& row : kTypes) {
+        if (cartridgeType >= row.first && cartridgeType <= row.last) {
+            result.documented = true;
+            result.name = row.name;
+            result.mbc = row.mbc;
+            result.maxBanks = row.maxBanks;
         }
     }
-    return kMbc5;
+    const bool mbc3WithRam = cartridgeType == 0x10 || cartridgeType == 0x12 || cartridgeType == 0x13;
+    if (mbc3WithRam && ramSizeCode == kMbc30RamCode) {
+        result.name = "MBC30";
+        result.maxBanks = kMbc30Banks;
+    }
+    return result;
+}
+
+const char* GbHeader::mbcLabel(int mbc) {
+    return mbc >= 0 && mbc < static_cast<int>(std::size(kMbcLabels)) ? kMbcLabels[mbc] : "";
 }
 
 int GbHeader::romSize(std::uint8_t code) {
-    for (const RomSizeRow& row : kRomSizeRows) {
-        if (row.code == code) {
-            return row.bytes;
-        }
-    }
-    return kDefaultRomSize;
+    return code <= kLargestRomSizeCode ? kSmallestRom << code : 0;
+}
+
+const std::uint8_t* GbHeader::logo() {
+    return kLogo;
 }
 
 GbHeader::RamSize GbHeader::ramSize(std::uint8_t code) {

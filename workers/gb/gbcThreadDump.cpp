@@ -9,6 +9,13 @@ constexpr std::uint16_t kBusStart = 0x0102;
 constexpr std::uint16_t kBusWriteByte = 0x0D02;
 constexpr std::size_t kAddressParameter = 3;
 constexpr std::size_t kValueParameter = 5;
+constexpr int kCartridgeTypeOffset = 0x147;
+
+// MMM01 (types 0x0B-0x0D) shows its menu, the last 32 KB, in every bank until a game's
+// mapping is locked in, and nothing documented reaches the rest before that.
+bool isMmm01(std::uint8_t cartridgeType) {
+    return cartridgeType >= 0x0B && cartridgeType <= 0x0D;
+}
 }  // namespace
 
 gbcThreadDump::gbcThreadDump(QObject* parent) : MapperDumpWorker(parent) {}
@@ -39,6 +46,12 @@ bool gbcThreadDump::readRom(QByteArray& image) {
             }
         }
         if (!readWindow(step.windowOffset, image.data() + offset, GbBankReader::kBankSize)) {
+            return false;
+        }
+        if (offset == 0 && isMmm01(static_cast<std::uint8_t>(image.at(kCartridgeTypeOffset)))) {
+            emit log(text(QT_TR_NOOP("The cartridge is an MMM01 multicart (cartridge type 0x%1): it shows its "
+                                     "menu in every bank, and this program can not read it."))
+                         .arg(static_cast<std::uint8_t>(image.at(kCartridgeTypeOffset)), 2, 16, QLatin1Char('0')));
             return false;
         }
         for (std::size_t i = 0; i < step.afterCount; ++i) {

@@ -1,18 +1,146 @@
 #include "gbcThreadInfo.h"
 
+#include "GbBankReader.h"
 #include "GbHeader.h"
 #include "SettingsSelector.h"
 #include "device/CommandBlock.h"
 
-#include <QByteArray>
+#include <cstring>
 
 namespace {
 constexpr std::uint16_t kSlotMode = 0x02F0;
 constexpr std::uint16_t kBusStart = 0x0102;
+constexpr std::uint16_t kBusWriteByte = 0x0D02;
+constexpr std::size_t kAddressParameter = 3;
+constexpr std::size_t kValueParameter = 5;
 constexpr int kHeaderReadSize = 8192;
+
+// What a bank is recognised by: its bytes 0x100-0x14F (entry, logo, title, codes, checksum).
+constexpr std::uint32_t kHeaderStart = 0x100;
+constexpr int kHeaderBytes = 0x50;
+constexpr int kLogoInHeader = 4;
+
+constexpr int kMulticartSize = 0x100000;
+constexpr int kMulticartBanks = 64;
+constexpr unsigned kMbc1LowBanks = 32;  // what the 5-bit low register reaches alone
+
+QString hexByte(unsigned value) {
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
 }  // namespace
 
 gbcThreadInfo::gbcThreadInfo(QObject* parent) : InfoWorker(parent) {}
+
+bool gbcThreadInfo::writeByte(std::uint16_t address, std::uint8_t value) {
+    device::CommandBlock block(kBusWriteByte);
+    block.put16(kAddressParameter, address).put8(kValueParameter, value);
+    return sendCommand(block);
+}
+
+bool gbcThreadInfo::readBankHeader(int mbc, unsigned bank, QByteArray& bytes) {
+    const GbBankReader::Step step = GbBankReader::step(mbc, bank * GbBankReader::kBankSize);
+    for (std::size_t i = 0; i < step.beforeCount; ++i) {
+        if (!writeByte(step.before[i].address, step.before[i].value)) {
+            return false;
+        }
+    }
+    bytes = QByteArray(kHeaderBytes, '\0');
+    if (!readWindow(step.windowOffset + kHeaderStart, bytes.data(), kHeaderBytes)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < step.afterCount; ++i) {
+        if (!writeByte(step.after[i].address, step.after[i].value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool gbcThreadInfo::isMulticart(const QByteArray& header, bool& multicart) {
+    // Low register 0x10, upper 1: bank 0x10 on the multicart wiring, 0x30 on a plain MBC1.
+    QByteArray upperOne(kHeaderBytes, '\0');
+    QByteArray upperZero(kHeaderBytes, '\0');
+    if (!writeByte(0x6000, 0x00) || !writeByte(0x4000, 0x01) || !writeByte(0x2000, 0x10) ||
+        !readWindow(GbBankReader::kBankSize + kHeaderStart, upperOne.data(), kHeaderBytes)) {
+        return false;
+    }
+    // Upper 0: bank 0 again on the multicart wiring (bit 4 of the low register is not wired),
+    // 0x10 on a plain MBC1.
+    if (!writeByte(0x4000, 0x00) ||
+        !readWindow(GbBankReader::kBankSize + kHeaderStart, upperZero.data(), kHeaderBytes)) {
+        return false;
+    }
+    const bool logo = std::memcmp(upperOne.constData() + kLogoInHeader, GbHeader::logo(), GbHeader::kLogoSize) == 0;
+    multicart = logo && upperZero == header.mid(kHeaderStart, kHeaderBytes);
+    return true;
+}
+
+gbcThreadInfo::Evidence gbcThreadInfo::checkSize(int mbc, unsigned banks, unsigned maxBanks, const QByteArray& header) {
+    Evidence evidence;
+    if (mbc == GbHeader::kMbcNone) {
+        return evidence;  // nothing to switch: 32 KB is all the bus shows
+    }
+    const QByteArray bank0 = header.mid(kHeaderStart, kHeaderBytes);
+    QByteArray bytes;
+    if (banks < maxBanks) {
+        if (!readBankHeader(mbc, banks, bytes)) {
+            evidence.read = false;
+            return evidence;
+        }
+        if (bytes != bank0) {
+            evidence.reason = text(QT_TR_NOOP("bank %1 does not repeat bank 0: the cartridge holds more than %2 KB"))
+                                  .arg(hexByte(banks))
+                                  .arg(banks * 16);
+            return evidence;
+        }
+    }
+    const unsigned half = banks / 2;
+    if (half >= 1) {
+        if (!readBankHeader(mbc, half, bytes)) {
+            evidence.read = false;
+            return evidence;
+        }
+        if (bytes == bank0) {
+            evidence.reason = text(QT_TR_NOOP("the ROM repeats from bank %1, %2 KB")).arg(hexByte(half)).arg(half * 16);
+            return evidence;
+        }
+    }
+    QByteArray bank1;
+    if (half >= 2 || (mbc == GbHeader::kMbc1 && banks <= kMbc1LowBanks)) {
+        if (!readBankHeader(mbc, 1, bank1)) {
+            evidence.read = false;
+            return evidence;
+        }
+    }
+    // The highest bank bit must reach the ROM: a controller that drops it shows bank 1 again.
+    if (half >= 2) {
+        if (!readBankHeader(mbc, half + 1, bytes)) {
+            evidence.read = false;
+            return evidence;
+        }
+        if (bytes == bank1) {
+            evidence.reason = text(QT_TR_NOOP("bank %1 shows bank 0x01 again")).arg(hexByte(half + 1));
+            return evidence;
+        }
+    }
+    // An MBC1 of 512 KB or less has no ROM on its upper bank register: with it set, 0x4000
+    // still shows bank 1. (A multicart's menu looks like a 256 KB MBC1 cartridge otherwise.)
+    if (mbc == GbHeader::kMbc1 && banks <= kMbc1LowBanks) {
+        bytes = QByteArray(kHeaderBytes, '\0');
+        if (!writeByte(0x6000, 0x00) || !writeByte(0x2000, 0x01) || !writeByte(0x4000, 0x01) ||
+            !readWindow(GbBankReader::kBankSize + kHeaderStart, bytes.data(), kHeaderBytes) ||
+            !writeByte(0x4000, 0x00)) {
+            evidence.read = false;
+            return evidence;
+        }
+        if (bytes != bank1) {
+            evidence.reason = text(QT_TR_NOOP("the upper bank register switches ROM, so the cartridge holds more "
+                                              "than %1 KB"))
+                                  .arg(banks * 16);
+        }
+    }
+    return evidence;
+}
 
 void gbcThreadInfo::identify() {
     device::CommandBlock slotMode(kSlotMode);
@@ -26,28 +154,109 @@ void gbcThreadInfo::identify() {
     }
 
     if (!GbHeader::logoMatches(header)) {
-        logText("Can not detect gameboy logo.");
-        logText("Maybe it's not a standard cartridge.");
+        logText(QT_TR_NOOP("Can not detect gameboy logo."));
+        logText(QT_TR_NOOP("Maybe it's not a standard cartridge."));
         emit log(QStringLiteral("\r\n"));
     }
-    logText("--GB/GBC Cartridge information--");
-    logText("Title: ", GbHeader::title(header));
+    logText(QT_TR_NOOP("--GB/GBC Cartridge information--"));
+    logText(QT_TR_NOOP("Title: "), GbHeader::title(header));
 
     const auto byteAt = [&header](std::size_t offset) { return static_cast<std::uint8_t>(header.at(int(offset))); };
-    const int mbc = GbHeader::mbcValue(byteAt(GbHeader::kCartridgeTypeOffset));
-    if (owner != nullptr) {
-        owner->selectMMCType(mbc);
+    const std::uint8_t type = byteAt(GbHeader::kCartridgeTypeOffset);
+    const std::uint8_t romCode = byteAt(GbHeader::kRomSizeOffset);
+    const std::uint8_t ramCode = byteAt(GbHeader::kRamSizeOffset);
+    const GbHeader::Controller controller = GbHeader::controller(type, ramCode);
+    int romSize = GbHeader::romSize(romCode);
+    const GbHeader::RamSize ram = GbHeader::ramSize(ramCode);
+
+    if (romSize > 0) {
+        logText(QT_TR_NOOP("ROM SIZE: "), QString::number(romSize / 1024) + text(QT_TR_NOOP(" KB")));
+    }
+    logText(QT_TR_NOOP("RAM SIZE: "), QString::number(ram.shown) + text(ram.unit));
+
+    // What the header says, checked against the cartridge; one line for each finding.
+    QStringList findings;
+    int mbc = controller.mbc;
+    if (!controller.documented) {
+        findings << text(QT_TR_NOOP("Not known: the mapper (cartridge type %1 is not a documented type)."))
+                        .arg(hexByte(type));
+    } else if (mbc < 0) {
+        findings << text(QT_TR_NOOP("Not known: the mapper (%1, cartridge type %2: no routine of this program "
+                                    "reads it right)."))
+                        .arg(QString::fromLatin1(controller.name), hexByte(type));
+    }
+    if (romSize == 0) {
+        findings << text(QT_TR_NOOP("Not known: the ROM size (size code %1 is not a documented code)."))
+                        .arg(hexByte(romCode));
     }
 
-    const int romSize = GbHeader::romSize(byteAt(GbHeader::kRomSizeOffset));
-    logText("ROM SIZE: ", QString::number(romSize / 1024) + text(" KB"));
-    if (owner != nullptr) {
-        owner->selectRomSize(romSize);
+    if (mbc >= 0 && romSize > 0) {
+        const unsigned banks = static_cast<unsigned>(romSize) / GbBankReader::kBankSize;
+        unsigned maxBanks = static_cast<unsigned>(controller.maxBanks);
+        const QString name = QString::fromLatin1(controller.name);
+        const QString label = QString::fromLatin1(GbHeader::mbcLabel(mbc));
+        QString mapperLine =
+            name == label
+                ? text(QT_TR_NOOP("Mapper: %1, from the header's cartridge type %2.")).arg(name, hexByte(type))
+                : text(QT_TR_NOOP("Mapper: %1 (read as %2), from the header's cartridge type %3."))
+                      .arg(name, label, hexByte(type));
+        QString contradiction;
+        bool multicart = false;
+        if (mbc == GbHeader::kMbc1 && romSize >= kMulticartSize && !isMulticart(header, multicart)) {
+            return;
+        }
+        if (multicart) {
+            mbc = GbHeader::kMbc1m;
+            maxBanks = kMulticartBanks;
+            mapperLine = text(QT_TR_NOOP("Mapper: MBC1M, a 1 MB multicart, by the second logo at ROM 0x40104 (the "
+                                         "header's cartridge type %1 names MBC1)."))
+                             .arg(hexByte(type));
+        }
+        if (banks > maxBanks) {
+            contradiction = text(QT_TR_NOOP("%1 reaches %2 KB")).arg(GbHeader::mbcLabel(mbc)).arg(maxBanks * 16);
+        } else {
+            const Evidence evidence = checkSize(mbc, banks, maxBanks, header);
+            if (!evidence.read) {
+                return;
+            }
+            contradiction = evidence.reason;
+        }
+        if (contradiction.isEmpty()) {
+            findings << mapperLine;
+            findings << (mbc == GbHeader::kMbcNone
+                             ? text(QT_TR_NOOP("ROM size %1 KB from the header's size code %2."))
+                                   .arg(romSize / 1024)
+                                   .arg(hexByte(romCode))
+                             : text(QT_TR_NOOP("ROM size %1 KB from the header's size code %2, checked where the "
+                                               "banks repeat."))
+                                   .arg(romSize / 1024)
+                                   .arg(hexByte(romCode)));
+        } else {
+            findings << text(QT_TR_NOOP("Not known: the ROM size and the mapper (the header names %1 and %2 KB, but "
+                                        "%3)."))
+                            .arg(name)
+                            .arg(romSize / 1024)
+                            .arg(contradiction);
+            mbc = -1;
+            romSize = 0;
+        }
+    } else if (romSize > 0) {
+        findings << text(QT_TR_NOOP("ROM size %1 KB from the header's size code %2 (not checked: the mapper is not "
+                                    "known)."))
+                        .arg(romSize / 1024)
+                        .arg(hexByte(romCode));
+    }
+    for (const QString& line : findings) {
+        emit log(line);
     }
 
-    const GbHeader::RamSize ram = GbHeader::ramSize(byteAt(GbHeader::kRamSizeOffset));
-    logText("RAM SIZE: ", QString::number(ram.shown) + text(ram.unit));
     if (owner != nullptr) {
+        if (mbc >= 0) {
+            owner->selectMMCType(mbc);
+        }
+        if (romSize > 0) {
+            owner->selectRomSize(romSize);
+        }
         owner->selectRamSize(ram.bytes);
     }
 }
