@@ -40,12 +40,13 @@ constexpr Case kCases[] = {
     {"konami-scc", 0x80000, 2},
 };
 
+// A worker's runs against the replay of its own commands and reads.
 struct Result {
-    bench::Timing dump;
+    bench::Timing worker;
     bench::Timing floor;
     std::size_t commands = 0;
     std::size_t reads = 0;
-    bool identical = false;
+    bool good = false;  // the dump's file is the ROM; the Info selected something
 };
 
 Result measure(const Case& c, int repetitions, const QString& fileName) {
@@ -77,16 +78,15 @@ Result measure(const Case& c, int repetitions, const QString& fileName) {
     result.commands = script.commands();
     result.reads = script.reads();
     QFile file(fileName);
-    result.identical =
-        file.open(QIODevice::ReadOnly) &&
-        file.readAll() == QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(c.size));
+    result.good = file.open(QIODevice::ReadOnly) &&
+                  file.readAll() == QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(c.size));
     file.close();
 
     if (!rig.findDevice()) {
         return result;
     }
     bench::BenchTimer::compare(
-        dump, [&]() { return script.run(); }, repetitions, result.dump, result.floor);
+        dump, [&]() { return script.run(); }, repetitions, result.worker, result.floor);
     return result;
 }
 
@@ -104,14 +104,6 @@ constexpr InfoCase kInfoCases[] = {
 constexpr std::size_t kInfoReadBudget = 40;
 constexpr double kInfoTimeBudget = 0.150;
 
-struct InfoResult {
-    bench::Timing info;
-    bench::Timing floor;
-    std::size_t commands = 0;
-    std::size_t reads = 0;
-    bool selected = false;
-};
-
 // Records the selections so that the run can be checked; the panel is not needed.
 class NoPanel : public SettingsSelector {
 public:
@@ -122,8 +114,8 @@ public:
     void selectRamType(int) override {}
 };
 
-InfoResult measureInfo(const InfoCase& c, int repetitions) {
-    InfoResult result;
+Result measureInfo(const InfoCase& c, int repetitions) {
+    Result result;
     std::string error;
     bench::EmulatedReaderRig rig(emu::MsxAdapter::create(emu::MsxDemoRom::build(c.board, c.size), c.board, error));
     NoPanel panel;
@@ -136,15 +128,15 @@ InfoResult measureInfo(const InfoCase& c, int repetitions) {
         return panel.selections > 0;
     };
     rig.reader().clearEvents();
-    result.selected = info();
+    result.good = info();
     bench::ReplayScript script = bench::ReplayScript::fromEvents(rig.reader().events());
     result.commands = script.commands();
     result.reads = script.reads();
-    if (!result.selected || !rig.findDevice()) {
+    if (!result.good || !rig.findDevice()) {
         return result;
     }
     bench::BenchTimer::compare(
-        info, [&]() { return script.run(); }, repetitions, result.info, result.floor);
+        info, [&]() { return script.run(); }, repetitions, result.worker, result.floor);
     return result;
 }
 
@@ -155,13 +147,13 @@ bool reportInfo(int repetitions) {
                 "within budget");
     bool allGood = true;
     for (const InfoCase& c : kInfoCases) {
-        const InfoResult r = measureInfo(c, repetitions);
-        const bool good = r.selected && r.info.ok && r.reads <= kInfoReadBudget && r.info.median() <= kInfoTimeBudget;
+        const Result r = measureInfo(c, repetitions);
+        const bool good = r.good && r.worker.ok && r.reads <= kInfoReadBudget && r.worker.median() <= kInfoTimeBudget;
         allGood = allGood && good;
         std::printf("%-14s %6zu KB %9zu %7zu %12s %12s %12s  %s\n", c.board, c.size / 1024, r.commands, r.reads,
-                    bench::BenchTimer::milliseconds(r.info.median()).c_str(),
+                    bench::BenchTimer::milliseconds(r.worker.median()).c_str(),
                     bench::BenchTimer::milliseconds(r.floor.median()).c_str(),
-                    bench::BenchTimer::milliseconds(r.info.cpuMedian()).c_str(), good ? "yes" : "NO");
+                    bench::BenchTimer::milliseconds(r.worker.cpuMedian()).c_str(), good ? "yes" : "NO");
     }
     return allGood;
 }
@@ -184,26 +176,26 @@ int main(int argc, char** argv) {
     bool allGood = true;
     for (const Case& c : kCases) {
         const Result r = measure(c, repetitions, dir.filePath("bench.rom"));
-        const bool good = r.dump.ok && r.floor.ok && r.identical;
+        const bool good = r.worker.ok && r.floor.ok && r.good;
         allGood = allGood && good;
-        const double ratio = r.floor.median() > 0 ? r.dump.median() / r.floor.median() : 0;
-        const double fastestRatio = r.floor.fastest() > 0 ? r.dump.fastest() / r.floor.fastest() : 0;
-        const double dumpCpu = r.dump.cpuMedian();
+        const double ratio = r.floor.median() > 0 ? r.worker.median() / r.floor.median() : 0;
+        const double fastestRatio = r.floor.fastest() > 0 ? r.worker.fastest() / r.floor.fastest() : 0;
+        const double dumpCpu = r.worker.cpuMedian();
         const double floorCpu = r.floor.cpuMedian();
         std::printf("%-11s %6zu KB %9zu %7zu %12s %12s %7.3f %12s %12s %7.3f %12s %12s %7.3f  %s\n", c.board,
-                    c.size / 1024, r.commands, r.reads, bench::BenchTimer::milliseconds(r.dump.median()).c_str(),
+                    c.size / 1024, r.commands, r.reads, bench::BenchTimer::milliseconds(r.worker.median()).c_str(),
                     bench::BenchTimer::milliseconds(r.floor.median()).c_str(), ratio,
-                    bench::BenchTimer::milliseconds(r.dump.fastest()).c_str(),
+                    bench::BenchTimer::milliseconds(r.worker.fastest()).c_str(),
                     bench::BenchTimer::milliseconds(r.floor.fastest()).c_str(), fastestRatio,
                     bench::BenchTimer::milliseconds(dumpCpu).c_str(), bench::BenchTimer::milliseconds(floorCpu).c_str(),
                     floorCpu > 0 ? dumpCpu / floorCpu : 0, good ? "identical" : "WRONG OR FAILED");
         if (previousDump > 0) {
             std::printf("            growth %zu KB -> %zu KB (x%.2f in size): dump x%.2f, floor x%.2f\n",
                         previousSize / 1024, c.size / 1024, static_cast<double>(c.size) / previousSize,
-                        r.dump.median() / previousDump, r.floor.median() / previousFloor);
+                        r.worker.median() / previousDump, r.floor.median() / previousFloor);
         }
         previousSize = c.size;
-        previousDump = r.dump.median();
+        previousDump = r.worker.median();
         previousFloor = r.floor.median();
     }
     std::printf("medians of %d interleaved runs each; files in %s\n", repetitions, qPrintable(base));
