@@ -111,6 +111,8 @@ private slots:
     void dump_data();
     void dump();
     void dumpFailures();
+    void infoThenDump_data();
+    void infoThenDump();
 };
 
 void SmsWorkersTest::info_data() {
@@ -155,15 +157,24 @@ void SmsWorkersTest::info() {
                          QStringLiteral("Please set ROM SIZE to %1 Kbytes to dump ROM.").arg(game->romSize / 1024)}));
         QCOMPARE(run.romSizes, QVector<int>{static_cast<int>(game->romSize)});
     } else {
-        QCOMPARE(run.lines, kMissLines);
-        QVERIFY(run.romSizes.isEmpty());
+        // The Part's lines first; what the cartridge shows of itself follows them.
+        QCOMPARE(run.lines.mid(0, 3), kMissLines);
+        QVERIFY(run.lines.contains("ROM size 128 KB, by where the banks paged into slot 2 repeat bank 0 (bank 8)."));
     }
     // Bus start; ROM in slot 2, no shift, bank 0 everywhere; then the 8 KB of slot 0.
-    QCOMPARE(rig.codes(), (std::vector<std::uint16_t>{0x0113, 0x0613, 0x0613, 0x0613, 0x0613, 0x0613}));
-    QCOMPARE(rig.busWrites(),
+    const std::vector<std::uint16_t> codes = rig.codes();
+    QCOMPARE(std::vector<std::uint16_t>(codes.begin(), codes.begin() + 6),
+             (std::vector<std::uint16_t>{0x0113, 0x0613, 0x0613, 0x0613, 0x0613, 0x0613}));
+    const std::vector<rig::BusWrite> writes = rig.busWrites();
+    QCOMPARE(std::vector<rig::BusWrite>(writes.begin(), writes.begin() + 5),
              (std::vector<rig::BusWrite>{
                  {kBus * 0xFFFC, 0}, {kBus * 0xFFFD, 0}, {kBus * 0xFFFE, 0}, {kBus * 0xFFFF, 0}, {kBus * 0xFFFF, 0}}));
-    QCOMPARE(rig.reads(), (std::vector<QPair<std::uint64_t, std::size_t>>{{0, 0x4000}}));
+    QCOMPARE(rig.reads().front(), (QPair<std::uint64_t, std::size_t>{0, 0x4000}));
+    if (game) {
+        QCOMPARE(codes.size(), std::size_t{6});
+        QCOMPARE(rig.reads().size(), std::size_t{1});
+    }
+    QVERIFY(rig.reads().size() <= 40);
 }
 
 void SmsWorkersTest::dump_data() {
@@ -281,6 +292,98 @@ void SmsWorkersTest::dumpFailures() {
     QCOMPARE(run.progress.last(), qMakePair(1, 1));
     QVERIFY2(run.lines.contains("Can not send command 0x0613 to the device."), qPrintable(run.lines.join(" | ")));
     QVERIFY(!run.fileExists);
+}
+
+void SmsWorkersTest::infoThenDump_data() {
+    QTest::addColumn<int>("romSize");
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<int>("found");  // the size Info selects; 0: none
+
+    QTest::newRow("8 KB, no mapper") << 0x2000 << ""
+                                     << "" << 0x2000;
+    QTest::newRow("16 KB, no mapper") << 0x4000 << ""
+                                      << "" << 0x4000;
+    QTest::newRow("32 KB, no mapper") << 0x8000 << ""
+                                      << "" << 0x8000;
+    QTest::newRow("48 KB, no mapper") << 0xC000 << ""
+                                      << "" << 0xC000;
+    QTest::newRow("16 KB with a Sega mapper") << 0x4000 << "sega"
+                                              << "" << 0x4000;
+    QTest::newRow("32 KB with a Sega mapper") << 0x8000 << "sega"
+                                              << "" << 0x8000;
+    QTest::newRow("48 KB with a Sega mapper") << 0xC000 << "sega"
+                                              << "" << 0xC000;
+    QTest::newRow("64 KB") << 0x10000 << ""
+                           << "" << 0x10000;
+    QTest::newRow("128 KB, size code says 32 KB") << 0x20000 << ""
+                                                  << "code 32 KB" << 0x20000;
+    QTest::newRow("256 KB, header at 0x3FF0 only") << 0x40000 << ""
+                                                   << "at 0x3FF0" << 0x40000;
+    QTest::newRow("432 KB") << 0x6C000 << ""
+                            << "" << 0x6C000;
+    QTest::newRow("512 KB, mapper banking slot 2 only") << 0x80000 << "slot2"
+                                                        << "" << 0x80000;
+    QTest::newRow("800 KB") << 0xC8000 << ""
+                            << "" << 0xC8000;
+    QTest::newRow("1 MB, the size code says 1 MB") << 0x100000 << ""
+                                                   << "" << 0x100000;
+    QTest::newRow("Codemasters 128 KB") << 0x20000 << "codemasters"
+                                        << "" << 0x20000;
+    QTest::newRow("Codemasters 256 KB") << 0x40000 << "codemasters"
+                                        << "" << 0x40000;
+    QTest::newRow("Codemasters 512 KB") << 0x80000 << "codemasters"
+                                        << "" << 0x80000;
+    // Evidence that does not settle the size: nothing selected.
+    QTest::newRow("1 MB without a header") << 0x100000 << ""
+                                           << "none" << 0;
+    QTest::newRow("96 KB, no size of the list") << 0x18000 << "sega"
+                                                << "" << 0;
+    QTest::newRow("32 KB whose size code says 128 KB") << 0x8000 << ""
+                                                       << "code 128 KB" << 0;
+    QTest::newRow("Codemasters 256 KB whose header counts 8 banks") << 0x40000 << "codemasters"
+                                                                    << "8 banks" << 0;
+}
+
+// Info of a cartridge the table does not know, with nothing given: the size it selects, and
+// the dump with that size is the ROM.
+void SmsWorkersTest::infoThenDump() {
+    QFETCH(int, romSize);
+    QFETCH(QString, board);
+    QFETCH(QString, header);
+    QFETCH(int, found);
+
+    std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(romSize), board);
+    const std::size_t at = emu::SmsDemoRom::headerOffset(rom.size());
+    if (header == "code 32 KB") {
+        rom[at + 15] = 0x4C;
+    } else if (header == "code 128 KB") {
+        rom[at + 15] = 0x4F;
+    } else if (header == "at 0x3FF0") {
+        std::copy(rom.begin() + 0x7FF0, rom.begin() + 0x8000, rom.begin() + 0x3FF0);
+        std::fill(rom.begin() + 0x7FF0, rom.begin() + 0x7FF8, 0);
+    } else if (header == "none") {
+        std::fill(rom.begin() + at, rom.begin() + at + 8, 0);
+    } else if (header == "8 banks") {
+        rom[0x7FE0] = 8;
+    }
+    QVERIFY(tables::findSmsGame(device::crc32(rom.data(), kKeyBytes)) == nullptr);
+    rig::ReaderRig rig(cartridge(rom, board));
+    smsThreadInfo info;
+    const rig::InfoRun infoRun = rig.runInfo(info);
+    QVERIFY(rig.reads().size() <= 40);
+    if (found == 0) {
+        QVERIFY(infoRun.romSizes.isEmpty());
+        QVERIFY2(!infoRun.lines.filter("Not known: the ROM size (").isEmpty(), qPrintable(infoRun.lines.join(" | ")));
+        return;
+    }
+    QVERIFY2(infoRun.romSizes == QVector<int>{found}, qPrintable(infoRun.lines.join(" | ")));
+    QCOMPARE(infoRun.lines.filter("ROM size ").size(), 1);
+
+    smsThreadDump dump;
+    const rig::DumpRun run = rig.runDump(dump, found);
+    QCOMPARE(run.errors, QVector<int>{1});
+    QVERIFY(run.file == rig::toBytes(rom));
 }
 
 QTEST_GUILESS_MAIN(SmsWorkersTest)
