@@ -50,20 +50,14 @@ Rom keyedRom(const char* board, std::size_t size, std::uint32_t key) {
 }
 
 // The settings panel as far as an MSX Info reaches it: the MSX lists, select by value,
-// first match wins, unknown values change nothing.
+// first match wins, unknown values change nothing. The rig's recording selector passes the
+// requests on; its run orders them before the test reads the panel.
 class FakeSettings : public SettingsSelector {
 public:
     int romSize = 8192;
     int mmcType = 0;
-    QStringList requests;
-    // Requests come from the worker thread; the test reads after the worker ended.
-    std::mutex mutex;
-
-    ~FakeSettings() override { std::lock_guard<std::mutex> guard(mutex); }
 
     void selectRomSize(int value) override {
-        std::lock_guard<std::mutex> guard(mutex);
-        requests << QStringLiteral("rom %1").arg(value);
         static const int kSizes[] = {8192,   16384,  32768,  49152,   65536,  131072,
                                      262144, 393216, 524288, 1048576, 2097152};
         if (std::find(std::begin(kSizes), std::end(kSizes), value) != std::end(kSizes)) {
@@ -71,21 +65,16 @@ public:
         }
     }
     void selectMMCType(int value) override {
-        std::lock_guard<std::mutex> guard(mutex);
-        requests << QStringLiteral("mmc %1").arg(value);
         if (value >= 0 && value <= 17) {
             mmcType = value;
         }
     }
-    void selectRamSize(int value) override {
-        std::lock_guard<std::mutex> guard(mutex);
-        requests << QStringLiteral("ram size %1").arg(value);
-    }
-    void selectRamType(int value) override {
-        std::lock_guard<std::mutex> guard(mutex);
-        requests << QStringLiteral("ram type %1").arg(value);
-    }
+    void selectRamSize(int) override {}
+    void selectRamType(int) override {}
 };
+
+// The requests as the rows write them: "rom 32768", "mmc 2".
+const rig::SelectionNames kRequestNames = {"rom", "mmc", "ram size", "ram type"};
 
 // The Info worker with its table look-up recorded, and optionally answered from `records`.
 class RecordingInfo : public msxThreadInfo {
@@ -370,17 +359,17 @@ void MsxWorkersTest::info() {
 
     Rig rig(board.toStdString(), rom);
     FakeSettings settings;
+    rig::RecordingSelector recorder(&settings);
     RecordingInfo worker;
-    worker.owner = &settings;
+    worker.owner = &recorder;
     worker.records = records;
     worker.useRecords = useRecords;
     const Run run = runWorker(worker);
     std::lock_guard<std::mutex> lookUps(worker.mutex);
-    std::lock_guard<std::mutex> selections(settings.mutex);
 
     QCOMPARE(identification(run), lines);
     QCOMPARE(worker.lookedUp, lookups);
-    QCOMPARE(settings.requests, requests);
+    QCOMPARE(rig::describe(recorder.selections(), kRequestNames), requests);
     QCOMPARE(settings.romSize, romSizeAfter);
     QCOMPARE(settings.mmcType, mmcAfter);
     QVERIFY(run.progress.isEmpty());
@@ -558,10 +547,8 @@ void MsxWorkersTest::dumpMatchesCartridge() {
     QFETCH(bool, otherBusFirst);
 
     Rig rig(board.toStdString(), rom);
-    FakeSettings settings;
     msxThreadInfo info;
-    info.owner = &settings;
-    runWorker(info);
+    rig.runInfo(info);
     if (otherBusFirst) {
         // Another console's operation left the Mega Drive bus on the window.
         QVERIFY(rig.send(0x0113));
@@ -618,10 +605,8 @@ void MsxWorkersTest::dumpAfterOtherRoutines() {
             dump(int(64 * K), other, dir_.filePath("other.rom"));
         }
     }
-    FakeSettings settings;
     msxThreadInfo info;
-    info.owner = &settings;
-    runWorker(info);
+    rig.runInfo(info);
     const rig::DumpRun result = dump(size, mapper, dir_.filePath("after-others.rom"));
     QCOMPARE(result.errors, QVector<int>{1});
     QCOMPARE(differences(result.file, bytes(rom)), mapper == 11 ? registerBytes(size, 0x3FF6, 0x3FF7) : QList<int>{});
@@ -703,24 +688,16 @@ void MsxWorkersTest::infoThenDump() {
     settings.romSize = 2097152;
     settings.mmcType = 17;
     msxThreadInfo info;
-    info.owner = &settings;
-    const QStringList identified = identification(runWorker(info));
-    int romSize = 0;
-    int mapper = 0;
-    {
-        std::lock_guard<std::mutex> guard(settings.mutex);
-        romSize = settings.romSize;
-        mapper = settings.mmcType;
-    }
-    QCOMPARE(romSize, int(rom.size()));
+    const QStringList identified = rig.runInfo(info, &settings).lines;
+    QCOMPARE(settings.romSize, int(rom.size()));
 
-    const rig::DumpRun result = dump(romSize, mapper, dir_.filePath("identified.rom"));
+    const rig::DumpRun result = dump(settings.romSize, settings.mmcType, dir_.filePath("identified.rom"));
     QCOMPARE(result.errors, QVector<int>{1});
     QCOMPARE(differences(result.file, bytes(rom)), QList<int>{});
     QCOMPARE(result.file.size(), int(rom.size()));
 
     // The dump banks the first page in again; the next Info sees what the first one saw.
-    QCOMPARE(identification(runWorker(info)), identified);
+    QCOMPARE(rig.runInfo(info).lines, identified);
 }
 
 namespace {
@@ -839,11 +816,9 @@ void MsxWorkersTest::evidence() {
     settings.romSize = 2097152;
     settings.mmcType = 17;
     RecordingInfo worker;
-    worker.owner = &settings;
     worker.useRecords = true;
-    const Run run = runWorker(worker);
-    std::lock_guard<std::mutex> selections(settings.mutex);
-    QCOMPARE(identification(run), kUnknownLines + lines);
+    const rig::InfoRun run = rig->runInfo(worker, &settings);
+    QCOMPARE(run.lines, kUnknownLines + lines);
     QStringList requests;
     if (romSize > 0) {
         requests << QStringLiteral("rom %1").arg(romSize);
@@ -851,7 +826,7 @@ void MsxWorkersTest::evidence() {
     if (mapper >= 0) {
         requests << QStringLiteral("mmc %1").arg(mapper);
     }
-    QCOMPARE(settings.requests, requests);
+    QCOMPARE(rig::describe(run.requests, kRequestNames), requests);
     QVERIFY2(rig->windowReads() <= 40, qPrintable(QString::number(rig->windowReads())));
     if (romSize == 0 || mapper < 0) {
         return;
@@ -924,11 +899,9 @@ void MsxWorkersTest::batteryRamUntouched() {
     const QByteArray before = ram();
     QCOMPARE(static_cast<std::uint8_t>(before.at(1)), std::uint8_t(48));
 
-    FakeSettings settings;
     msxThreadInfo info;
-    info.owner = &settings;
     rig.reader().clearEvents();
-    runWorker(info);
+    rig.runInfo(info);
     QCOMPARE(ram(), before);
 
     for (const emu::ReaderEvent& event : rig.reader().events()) {
