@@ -98,6 +98,8 @@ private slots:
     void dumpBeyondCartridgeArea();
     void dumpFailures_data();
     void dumpFailures();
+    void infoThenDump_data();
+    void infoThenDump();
 };
 
 void MdWorkersTest::info_data() {
@@ -134,11 +136,19 @@ void MdWorkersTest::info() {
 
     QCOMPARE(run.allLines.mid(0, 4),
              QStringList({"--Device information--", "Driver label: ROMREADER", "Device firmware: KD-EMU 2.1", "\r\n"}));
-    QCOMPARE(run.lines, game ? hitLines(*game) : kMissLines);
-    QCOMPARE(run.romSizes, game ? QVector<int>{static_cast<int>(game->romSize)} : QVector<int>{});
-    QCOMPARE(run.otherSelections, 0);
-    QCOMPARE(rig.codes(), std::vector<std::uint16_t>{0x0113});
-    QCOMPARE(rig.reads(), (std::vector<QPair<std::uint64_t, std::size_t>>{{0, 0x2000}}));
+    if (game) {
+        QCOMPARE(run.lines, hitLines(*game));
+        QCOMPARE(run.romSizes, QVector<int>{static_cast<int>(game->romSize)});
+        QCOMPARE(run.otherSelections, 0);
+        QCOMPARE(rig.codes(), std::vector<std::uint16_t>{0x0113});
+        QCOMPARE(rig.reads(), (std::vector<QPair<std::uint64_t, std::size_t>>{{0, 0x2000}}));
+    } else {
+        // The Part's lines first; what the cartridge shows of itself follows them.
+        QCOMPARE(run.lines.mid(0, 3), kMissLines);
+        QCOMPARE(run.romSizes, QVector<int>{0x80000});
+        QCOMPARE(rig.codes().front(), std::uint16_t{0x0113});
+        QCOMPARE(rig.reads().front(), (QPair<std::uint64_t, std::size_t>{0, 0x2000}));
+    }
 }
 
 void MdWorkersTest::infoWithoutReader() {
@@ -283,6 +293,92 @@ void MdWorkersTest::dumpFailures() {
     for (const QString& l : run.lines) {
         QVERIFY(!l.startsWith("Save file") && !l.startsWith("File CRC"));
     }
+}
+
+void MdWorkersTest::infoThenDump_data() {
+    QTest::addColumn<int>("romSize");
+    QTest::addColumn<QString>("variant");  // demo ROM variant: "" or "sram" (RA at 0x200001)
+    QTest::addColumn<int>("endAddress");   // written at 0x1A4; -1 keeps size - 1
+    QTest::addColumn<int>("blankFrom");    // 0xFF from here to the end; 0 for none
+    QTest::addColumn<bool>("sramShown");   // 0xA130F1 bit 0 left set before the Info
+    QTest::addColumn<int>("found");        // the size Info selects; 0: none
+    QTest::addColumn<int>("mapper");       // the MMC type it selects; -1: none
+
+    QTest::newRow("128 KB") << 0x20000 << "" << -1 << 0 << false << 0x20000 << 0;
+    QTest::newRow("384 KB, 256 + 128") << 0x60000 << "" << -1 << 0 << false << 0x60000 << 0;
+    QTest::newRow("512 KB, end address says 1 MB") << 0x80000 << "" << 0x0FFFFF << 0 << false << 0x80000 << 0;
+    QTest::newRow("640 KB") << 0xA0000 << "" << -1 << 0 << false << 0xA0000 << 0;
+    QTest::newRow("1 MB with backup RAM") << 0x100000 << "sram" << -1 << 0 << false << 0x100000 << 0;
+    QTest::newRow("1.25 MB, end address says 1 MB") << 0x140000 << "" << 0x0FFFFF << 0 << false << 0x140000 << 0;
+    QTest::newRow("1.5 MB") << 0x180000 << "" << -1 << 0 << false << 0x180000 << 0;
+    QTest::newRow("2 MB with backup RAM past it") << 0x200000 << "sram" << -1 << 0 << false << 0x200000 << 0;
+    QTest::newRow("2.5 MB") << 0x280000 << "" << -1 << 0 << false << 0x280000 << 0;
+    QTest::newRow("3 MB") << 0x300000 << "" << -1 << 0 << false << 0x300000 << 0;
+    QTest::newRow("3.25 MB, end address says 1 MB") << 0x340000 << "" << 0x0FFFFF << 0 << false << 0x340000 << 0;
+    QTest::newRow("4 MB, backup RAM left shown over it") << 0x400000 << "sram" << -1 << 0 << true << 0x400000 << 0;
+    QTest::newRow("5 MB, Super Street Fighter II board") << 0x500000 << "" << -1 << 0 << false << 0x500000 << 1;
+    QTest::newRow("2 MB, blank upper half, end address settles it")
+        << 0x200000 << "" << -1 << 0x100000 << false << 0x200000 << 0;
+    // Blank ROM and an end address that does not fit what the cartridge shows: nothing.
+    QTest::newRow("2 MB, blank upper half, end address says 1 MB")
+        << 0x200000 << "" << 0x0FFFFF << 0x100000 << false << 0 << -1;
+}
+
+// Info of a cartridge the table does not know, with nothing given: the size and mapper it
+// selects, and the dump with that size is the ROM.
+void MdWorkersTest::infoThenDump() {
+    QFETCH(int, romSize);
+    QFETCH(QString, variant);
+    QFETCH(int, endAddress);
+    QFETCH(int, blankFrom);
+    QFETCH(bool, sramShown);
+    QFETCH(int, found);
+    QFETCH(int, mapper);
+
+    std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(romSize), variant.toStdString());
+    if (endAddress >= 0) {
+        for (int i = 0; i < 4; ++i) {
+            rom[0x1A4 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(endAddress) >> (24 - 8 * i));
+        }
+    }
+    if (blankFrom > 0) {
+        std::fill(rom.begin() + blankFrom, rom.end(), 0xFF);
+    }
+    QVERIFY(tables::findMdGame(device::crc32(rom.data(), kKeyBytes)) == nullptr);
+    rig::ReaderRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
+    if (sramShown) {
+        QVERIFY(rig.send(0x0113));
+        QVERIFY(rig.send(0x0613, 0xA130F1, 0x01));
+    }
+    mdThreadInfo info;
+    const rig::InfoRun infoRun = rig.runInfo(info);
+    QVERIFY(rig.reads().size() <= 40);
+    const QString said = infoRun.lines.join(" | ");
+    QVERIFY2(infoRun.lines.contains("Serial: GM 00000000-00, from the header at 0x180."), qPrintable(said));
+    int mapperSelected = -1;
+    for (const rig::Selection& selection : infoRun.requests) {
+        if (selection.kind == rig::Selection::MMCType) {
+            mapperSelected = selection.value;
+        }
+    }
+    QVERIFY2(mapperSelected == mapper, qPrintable(said));
+    if (found == 0) {
+        QVERIFY2(infoRun.romSizes.isEmpty(), qPrintable(said));
+        QVERIFY2(!infoRun.lines.filter("Not known: the ROM size (").isEmpty(), qPrintable(said));
+        return;
+    }
+    QVERIFY2(infoRun.romSizes == QVector<int>{found}, qPrintable(said));
+    QCOMPARE(infoRun.lines.filter(QRegularExpression("^ROM size \\d+ KB")).size(), 1);
+    if (variant == "sram") {
+        QVERIFY2(infoRun.lines.contains("Backup RAM: 0x200001 to 0x203FFF on odd bytes, battery-backed, from the "
+                                        "header's RA field."),
+                 qPrintable(said));
+    }
+
+    mdThreadDump dump;
+    const rig::DumpRun run = rig.runDump(dump, found);
+    QCOMPARE(run.errors, QVector<int>{1});
+    QVERIFY(run.file == rig::toBytes(rom));
 }
 
 QTEST_GUILESS_MAIN(MdWorkersTest)

@@ -1,6 +1,7 @@
 #include "mdThreadInfo.h"
 
 #include "MdBus.h"
+#include "MdHeader.h"
 #include "SettingsSelector.h"
 #include "data/GameTables.h"
 #include "device/Checksums.h"
@@ -10,6 +11,30 @@
 
 namespace {
 constexpr std::size_t kKeyBytes = 8192;  // the table's key covers the first 8 KB
+
+// What the ROM's start is recognised by where it repeats: the header, 256 bytes.
+constexpr int kPrint = 0x100;
+constexpr std::uint64_t kPrintAt = 0x100;
+constexpr std::uint64_t kSmallestRom = 0x4000;
+constexpr std::uint64_t kHalfArea = 0x200000;
+constexpr std::uint64_t kGranule = 0x4000;  // sizes are settled to 16 KB
+constexpr int kBankedPages = 8;             // the 4 MB area in 512 KB pages
+constexpr int kLargestPageCount = 64;       // six page bits: 32 MB
+constexpr int kSupterStreetFighter = 1;     // the MD mapper list's values
+constexpr int kNormalMapper = 0;
+constexpr int kSram = 0;
+
+bool uniform(const QByteArray& bytes) {
+    return bytes.count(bytes.at(0)) == bytes.size();
+}
+
+QString kb(std::uint64_t bytes) {
+    return QString::number(bytes / 1024) + QStringLiteral(" KB");
+}
+
+QString hex(std::uint64_t value, int digits) {
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+}
 }  // namespace
 
 mdThreadInfo::mdThreadInfo(QObject* parent) : InfoWorker(parent) {}
@@ -40,7 +65,252 @@ void mdThreadInfo::identify() {
             return;
         }
     }
-    logText("Can not auto detect cartridge information");
-    logText("Please set ROM SIZE by yourself to dump the ROM");
+    logText(QT_TR_NOOP("Can not auto detect cartridge information"));
+    logText(QT_TR_NOOP("Please set ROM SIZE by yourself to dump the ROM"));
     emit log(QStringLiteral("\r\n"));
+    identifyFromCartridge(head);
+}
+
+bool mdThreadInfo::busWrite(std::uint32_t address, std::uint16_t value) {
+    device::CommandBlock block = mdbus::writeBlock(address, value);
+    return sendCommand(block);
+}
+
+bool mdThreadInfo::readBus(std::uint64_t address, int count, QByteArray& bytes, int page) {
+    if (page >= 0 && !busWrite(mdbus::kLastBankRegister, static_cast<std::uint16_t>(page))) {
+        return false;
+    }
+    bytes = QByteArray(count, '\0');
+    const std::uint64_t at = page >= 0 ? mdbus::kLastBankWindow + address : address;
+    return readWindow(at, bytes.data(), static_cast<std::size_t>(count));
+}
+
+mdThreadInfo::Size mdThreadInfo::measure(const QByteArray& head, const MdHeader& header) {
+    Size size;
+    const QByteArray start = head.mid(static_cast<int>(kPrintAt), kPrint);
+    const MdHeader::BackupRam ram = header.backupRam();
+    // The smallest power of two at which the ROM's start repeats; backup RAM mapped past the
+    // ROM hides it there, so the comparison is made just above the RAM instead.
+    std::uint64_t repeat = 0;
+    for (std::uint64_t at = kSmallestRom; at <= kHalfArea && repeat == 0; at <<= 1) {
+        std::uint64_t offset = kPrintAt;
+        QByteArray reference = start;
+        if (ram.present && at + offset >= ram.start && at + offset <= ram.end) {
+            offset = ((ram.end + 1 - at) + 0xFF) & ~std::uint64_t{0xFF};
+            if (!readBus(offset, kPrint, reference)) {
+                size.read = false;
+                return size;
+            }
+        }
+        QByteArray shown;
+        if (!readBus(at + offset, kPrint, shown)) {
+            size.read = false;
+            return size;
+        }
+        if (shown == reference && !uniform(reference)) {
+            repeat = at;
+            size.where = text(QT_TR_NOOP("the ROM repeats at %1")).arg(hex(at, 6));
+        }
+    }
+    if (repeat == 0) {
+        // Nothing repeats within 4 MB: more than 2 MB, up to the end of the cartridge area.
+        repeat = mdbus::kCartridgeArea;
+        size.where = text(QT_TR_NOOP("the ROM does not repeat below 0x400000, where the cartridge area ends"));
+    }
+
+    // Between half that and that, the ROM is a row of chips: where a part repeats its lower
+    // half, the chip there is no larger; where it does not, the lower half is whole ROM.
+    std::uint64_t known = repeat / 2;
+    std::uint64_t base = repeat / 2;
+    std::uint64_t span = repeat / 2;
+    QByteArray lower;
+    if (span >= kGranule && !readBus(base, kPrint, lower)) {
+        size.read = false;
+        return size;
+    }
+    while (span > kGranule) {
+        const std::uint64_t half = span / 2;
+        QByteArray upper;
+        if (!readBus(base + half, kPrint, upper)) {
+            size.read = false;
+            return size;
+        }
+        if (upper == lower && !uniform(lower)) {
+            span = half;
+        } else if (upper != lower) {
+            known += half;
+            base += half;
+            span = half;
+            lower = upper;
+        } else {
+            // Blank (erased or padded) ROM and an empty bus look alike: the evidence ends here.
+            size.above = known;
+            size.atMost = known + span;
+            return size;
+        }
+    }
+    size.exact = known + span;
+    return size;
+}
+
+mdThreadInfo::Size mdThreadInfo::measureBanked(const QByteArray& head) {
+    Size size;
+    const QByteArray start = head.mid(static_cast<int>(kPrintAt), kPrint);
+    // The same search in 512 KB pages through the last window: the page where the ROM's start
+    // repeats, then the row of chips below it.
+    int repeat = 0;
+    for (int pages = kBankedPages * 2; pages < kLargestPageCount && repeat == 0; pages *= 2) {
+        QByteArray shown;
+        if (!readBus(kPrintAt, kPrint, shown, pages)) {
+            size.read = false;
+            return size;
+        }
+        if (shown == start) {
+            repeat = pages;
+        }
+    }
+    if (repeat == 0) {
+        busWrite(mdbus::kLastBankRegister, mdbus::kLastBankResetPage);
+        return size;
+    }
+    size.where = text(QT_TR_NOOP("the ROM repeats at page %1 of the bank registers")).arg(repeat);
+    int known = repeat / 2;
+    int base = repeat / 2;
+    int span = repeat / 2;
+    QByteArray lower;
+    if (!readBus(0, kPrint, lower, base)) {
+        size.read = false;
+        return size;
+    }
+    while (span > 1) {
+        const int half = span / 2;
+        QByteArray upper;
+        if (!readBus(0, kPrint, upper, base + half)) {
+            size.read = false;
+            return size;
+        }
+        if (upper == lower && !uniform(lower)) {
+            span = half;
+        } else if (upper != lower) {
+            known += half;
+            base += half;
+            span = half;
+            lower = upper;
+        } else {
+            size.above = static_cast<std::uint64_t>(known) * mdbus::kBankPageSize;
+            size.atMost = static_cast<std::uint64_t>(known + span) * mdbus::kBankPageSize;
+            break;
+        }
+    }
+    if (size.atMost == 0) {
+        size.exact = static_cast<std::uint64_t>(known + span) * mdbus::kBankPageSize;
+    }
+    if (!busWrite(mdbus::kLastBankRegister, mdbus::kLastBankResetPage)) {
+        size.read = false;
+    }
+    return size;
+}
+
+void mdThreadInfo::identifyFromCartridge(const QByteArray& head) {
+    const MdHeader header(head);
+    if (!header.valid()) {
+        logText(QT_TR_NOOP("Not known: a Mega Drive header (no \"SEGA\" at 0x100)."));
+    } else {
+        emit log(text(QT_TR_NOOP("System: %1, from the header at 0x100.")).arg(header.systemName()));
+        emit log(text(QT_TR_NOOP("Domestic title: %1, from the header at 0x120.")).arg(header.domesticTitle()));
+        emit log(text(QT_TR_NOOP("Overseas title: %1, from the header at 0x150.")).arg(header.overseasTitle()));
+        emit log(text(QT_TR_NOOP("Serial: %1, from the header at 0x180.")).arg(header.serial()));
+        emit log(text(QT_TR_NOOP("Checksum: %1, from the header at 0x18E.")).arg(hex(header.checksum(), 4)));
+        emit log(text(QT_TR_NOOP("ROM addresses: %1 to %2, from the header at 0x1A0."))
+                     .arg(hex(header.romStart(), 6), hex(header.romEnd(), 6)));
+    }
+    const MdHeader::BackupRam ram = header.backupRam();
+    if (ram.present) {
+        const char* lanes = ram.lanes == 3   ? QT_TR_NOOP("odd bytes")
+                            : ram.lanes == 2 ? QT_TR_NOOP("even bytes")
+                                             : QT_TR_NOOP("both bytes of each word");
+        emit log(text(QT_TR_NOOP("Backup RAM: %1 to %2 on %3%4, from the header's RA field."))
+                     .arg(hex(ram.start, 6), hex(ram.end, 6), text(lanes),
+                          ram.battery ? text(QT_TR_NOOP(", battery-backed")) : QString()));
+    } else if (header.valid()) {
+        logText(QT_TR_NOOP("Backup RAM: none declared in the header's RA field."));
+    }
+
+    // ROM, not SRAM, from 2 MB up.
+    if (!busWrite(mdbus::kSramControlRegister, 0)) {
+        return;
+    }
+    Size size = measure(head, header);
+    if (!size.read) {
+        return;
+    }
+    const std::uint32_t hint = header.valid() ? header.sizeHint() : 0;
+    if (size.exact == mdbus::kCartridgeArea && (hint > mdbus::kCartridgeArea || header.namesBankedBoard())) {
+        // The whole area is ROM and the header says there is more: the Super Street Fighter II
+        // board's pages.
+        const Size banked = measureBanked(head);
+        if (!banked.read) {
+            return;
+        }
+        if (banked.exact != 0 || banked.atMost != 0) {
+            size = banked;
+        }
+    }
+
+    std::uint64_t romSize = 0;
+    if (size.exact != 0) {
+        romSize = size.exact;
+        if (hint == romSize) {
+            emit log(text(QT_TR_NOOP("ROM size %1 from the header's end address, confirmed where the cartridge "
+                                     "shows it (%2)."))
+                         .arg(kb(romSize), size.where));
+        } else if (hint != 0) {
+            emit log(text(QT_TR_NOOP("ROM size %1 where the cartridge shows it (%2); the header's end address "
+                                     "says %3, not taken."))
+                         .arg(kb(romSize), size.where, kb(hint)));
+        } else {
+            emit log(text(QT_TR_NOOP("ROM size %1 where the cartridge shows it (%2).")).arg(kb(romSize), size.where));
+        }
+    } else if (size.atMost != 0 && hint > size.above && hint <= size.atMost) {
+        romSize = hint;
+        emit log(text(QT_TR_NOOP("ROM size %1 from the header's end address; the cartridge agrees as far as it "
+                                 "shows (more than %2, at most %3: %4)."))
+                     .arg(kb(romSize), kb(size.above), kb(size.atMost), size.where));
+    } else if (size.atMost != 0) {
+        emit log(text(QT_TR_NOOP("Not known: the ROM size (the cartridge shows more than %1 and at most %2, and "
+                                 "the header's end address does not settle it)."))
+                     .arg(kb(size.above), kb(size.atMost)));
+    } else {
+        logText(QT_TR_NOOP("Not known: the ROM size (the cartridge does not show where its ROM ends)."));
+    }
+
+    int mapper = -1;
+    if (romSize > mdbus::kCartridgeArea) {
+        mapper = kSupterStreetFighter;
+        logText(
+            QT_TR_NOOP("Mapper: Supter Street Fighter (bank registers 0xA130F3-0xA130FF), as the ROM is "
+                       "larger than the 4 MB cartridge area."));
+    } else if (header.namesBankedBoard()) {
+        mapper = kSupterStreetFighter;
+        emit log(text(QT_TR_NOOP("Mapper: Supter Street Fighter, from the header's system name %1."))
+                     .arg(header.systemName()));
+    } else if (romSize != 0) {
+        mapper = kNormalMapper;
+        logText(QT_TR_NOOP("Mapper: Normal, as the ROM fits the 4 MB cartridge area."));
+    } else {
+        logText(QT_TR_NOOP("Not known: the mapper (the ROM size is not known)."));
+    }
+
+    if (owner != nullptr) {
+        if (romSize != 0) {
+            owner->selectRomSize(static_cast<int>(romSize));
+        }
+        if (mapper >= 0) {
+            owner->selectMMCType(mapper);
+        }
+        if (ram.present) {
+            owner->selectRamType(kSram);
+            owner->selectRamSize(static_cast<int>(ram.end - ram.start + 1));
+        }
+    }
 }
