@@ -78,7 +78,8 @@ void CliEndToEndTest::run_data() {
                                      << false;
     QTest::newRow("info, table miss") << "md" << 0x40000 << none << none << QStringList{"info", "--console", "md"} << 0
                                       << QStringList{"Can not auto detect cartridge information",
-                                                     "rom-size: 131072 (128 Kbytes)"}
+                                                     "ROM size 256 KB from the header's end address",
+                                                     "rom-size: 262144 (256 Kbytes)"}
                                       << none << false;
     QTest::newRow("dump, auto from the table")
         << "gba" << 0x400000 << none << "AWRE" << QStringList{"dump", "--console", "gba", "-o", "{out}"} << 0
@@ -95,8 +96,8 @@ void CliEndToEndTest::run_data() {
         << QStringList{"dump", "--console", "gba", "-o", "{out}", "--rom-size", "1048576"} << 0
         << QStringList{"Save file success."} << "--Device information--" << true;
     QTest::newRow("dump, auto finds nothing")
-        << "md" << 0x40000 << none << none << QStringList{"dump", "--console", "md", "-o", "{out}"} << 1
-        << QStringList{"Can not auto detect cartridge information"} << none << false;
+        << "sms" << 0x18000 << "sega" << none << QStringList{"dump", "--console", "sms", "-o", "{out}"} << 1
+        << QStringList{"Can not auto detect cartridge information", "Not known: the ROM size"} << none << false;
     QTest::newRow("dump, save fails") << "gb" << 0x8000 << none << none
                                       << QStringList{"dump",       "--console", "gb", "-o", "{out}/no/such/folder.gb",
                                                      "--rom-size", "32768"}
