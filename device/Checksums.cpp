@@ -35,11 +35,11 @@ std::uint16_t crc16_xmodem(const std::uint8_t* data, std::size_t length) {
     return crc;
 }
 
-std::uint32_t crc32(const void* data, std::size_t length) {
+std::uint32_t crc32(const void* data, std::size_t length, std::uint32_t previous) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     // zlib takes a 32-bit length; feed larger buffers in pieces.
     constexpr std::size_t kPiece = 1u << 30;
-    uLong crc = ::crc32(0L, Z_NULL, 0);
+    uLong crc = previous;
     while (length > 0) {
         const std::size_t piece = length < kPiece ? length : kPiece;
         crc = ::crc32(crc, bytes, static_cast<uInt>(piece));
