@@ -275,14 +275,20 @@ QHash<QString, QVector<int>> buildGbaIndex(const std::vector<GbaGame>& records) 
 
 KnownDumps::KnownDumps(const QByteArray& utf8) {
     const TsvText text(utf8);
-    const int crc = text.column("crc32"), size = text.column("size"), name = text.column("name");
+    const int crc = text.column("crc32"), sha1 = text.column("sha1"), size = text.column("size"),
+              name = text.column("name");
     entries_.reserve(static_cast<std::size_t>(text.rowCount()));
     for (int r = 0; r < text.rowCount(); ++r) {
         const std::optional<std::uint32_t> value = text.hex32(r, crc);
         if (!value) {
             continue;
         }
-        entries_.push_back({*value, static_cast<qint64>(text.number(r, size)), static_cast<int>(names_.size())});
+        QByteArray digest = QByteArray::fromHex(text.bytes(r, sha1));
+        if (digest.size() != 20) {
+            digest.clear();
+        }
+        entries_.push_back(
+            {*value, static_cast<qint64>(text.number(r, size)), static_cast<int>(names_.size()), std::move(digest)});
         names_.push_back(text.bytes(r, name));
     }
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
@@ -290,15 +296,18 @@ KnownDumps::KnownDumps(const QByteArray& utf8) {
     });
 }
 
-QString KnownDumps::find(std::uint32_t crc, qint64 size) const {
-    const auto it = std::lower_bound(entries_.begin(), entries_.end(), std::make_pair(crc, size),
-                                     [](const Entry& e, const std::pair<std::uint32_t, qint64>& k) {
-                                         return std::tie(e.crc, e.size) < std::tie(k.first, k.second);
-                                     });
-    if (it == entries_.end() || it->crc != crc || it->size != size) {
-        return QString();
+QString KnownDumps::find(std::uint32_t crc, const QByteArray& sha1, qint64 size) const {
+    // A SHA-1 match implies a CRC-32 match, so the CRC-32 narrows the search either way.
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), std::make_pair(crc, size),
+                               [](const Entry& e, const std::pair<std::uint32_t, qint64>& k) {
+                                   return std::tie(e.crc, e.size) < std::tie(k.first, k.second);
+                               });
+    for (; it != entries_.end() && it->crc == crc && it->size == size; ++it) {
+        if (it->sha1.isEmpty() || it->sha1 == sha1) {
+            return QString::fromUtf8(names_[static_cast<std::size_t>(it->order)]);
+        }
     }
-    return QString::fromUtf8(names_[static_cast<std::size_t>(it->order)]);
+    return QString();
 }
 
 // ---- look-ups ----
@@ -357,11 +366,11 @@ QVector<RomDatabase> knownDumpDatabases(int consoleCode) {
     return {};
 }
 
-QString findKnownDump(const QVector<RomDatabase>& databases, std::uint32_t crc, qint64 size) {
+QString findKnownDump(const QVector<RomDatabase>& databases, std::uint32_t crc, const QByteArray& sha1, qint64 size) {
     for (RomDatabase database : databases) {
         for (int i = 0; i < kDatabaseCount; ++i) {
             if (kDatabaseFiles[i].database == database) {
-                const QString name = knownDumps(i).find(crc, size);
+                const QString name = knownDumps(i).find(crc, sha1, size);
                 if (!name.isEmpty()) {
                     return name;
                 }

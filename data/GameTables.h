@@ -127,9 +127,10 @@ enum class RomDatabase {
 // both Game Boy databases); empty for an unknown code.
 QVector<RomDatabase> knownDumpDatabases(int consoleCode);
 
-// Name of the first dump in `databases` (searched in the order given) whose whole-ROM
-// CRC-32 and size both match, or an empty string.
-QString findKnownDump(const QVector<RomDatabase>& databases, std::uint32_t crc, qint64 size);
+// Name of the first dump in `databases` (searched in the order given) with this size and
+// whole-ROM SHA-1 (20 bytes), or CRC-32 where the database gives no SHA-1 for it; or an
+// empty string.
+QString findKnownDump(const QVector<RomDatabase>& databases, std::uint32_t crc, const QByteArray& sha1, qint64 size);
 
 // Builds every table and index now rather than on first use.
 void loadAll();

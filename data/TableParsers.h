@@ -46,8 +46,9 @@ public:
     KnownDumps() = default;
     explicit KnownDumps(const QByteArray& utf8);
 
-    // Name of the first entry with this CRC-32 and size, or an empty string.
-    QString find(std::uint32_t crc, qint64 size) const;
+    // Name of the first entry with this size and, where the entry has a SHA-1, this SHA-1
+    // (20 bytes), else this CRC-32; or an empty string.
+    QString find(std::uint32_t crc, const QByteArray& sha1, qint64 size) const;
     int size() const { return static_cast<int>(entries_.size()); }
 
 private:
@@ -55,6 +56,7 @@ private:
         std::uint32_t crc;
         qint64 size;
         int order;
+        QByteArray sha1;  // 20 bytes, or empty when the list gives none
     };
     std::vector<Entry> entries_;     // sorted by CRC, size, order
     std::vector<QByteArray> names_;  // UTF-8, decoded when found

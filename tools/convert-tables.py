@@ -441,8 +441,8 @@ def gba_save_check(src, gba_records, header_codes):
 def convert_known_dumps(src, name):
     rows = []
     for r in read_tsv(os.path.join(src, f"rom-db-{name}.tsv")):
-        rows.append(dict(crc32=r["crc32"], size=r["size"], name=r["name"]))
-    return ["crc32", "size", "name"], rows
+        rows.append(dict(crc32=r["crc32"], sha1=r["sha1"], size=r["size"], name=r["name"]))
+    return ["crc32", "sha1", "size", "name"], rows
 
 
 def update_readme(path, section):

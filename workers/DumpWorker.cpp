@@ -1,34 +1,33 @@
 #include "DumpWorker.h"
 
-#include "device/Checksums.h"
+#include "ImageDigest.h"
 #include "device/DeviceLink.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <climits>
+#include <cstring>
+#include <future>
 #include <memory>
 #include <new>
 
 namespace {
 // QByteArray holds at most INT_MAX bytes, its terminating zero and header included.
 constexpr qint64 kLargestBuffer = INT_MAX - 64;
-
-// The console code of each console's Dump worker.
-struct DumpWorkerConsole {
-    const char* className;
-    int consoleCode;
-};
-
-constexpr DumpWorkerConsole kDumpWorkerConsoles[] = {
-    {"mdThreadDump", 0x13},  {"smsThreadDump", 0x12}, {"msxThreadDump", 0x14},
-    {"sfcThreadDump", 0x0F}, {"gbcThreadDump", 0x02}, {"gbaThreadDump", 0x03},
-};
+// Links followed from the target before it counts as a loop (the save follows as many).
+constexpr int kLinkDepth = 128;
 }  // namespace
 
-DumpWorker::DumpWorker(QObject* parent) : WorkerBase(parent) {}
+DumpWorker::DumpWorker(int consoleCode, QObject* parent) : WorkerBase(parent), consoleCode_(consoleCode) {}
 
 void DumpWorker::run() {
     clearCancelRequest();
+    if (!targetUsable()) {
+        finish(false);
+        return;
+    }
     // The device is held from find_device to the last read; the save needs it no more.
     auto session = std::make_unique<device::DeviceSession>();
     if (!device::find_device(device::device_root())) {
@@ -59,7 +58,7 @@ void DumpWorker::run() {
 
     const bool complete = readRom(image);
     session.reset();
-    if (!complete) {
+    if (!complete || refuseBlankImage(image)) {
         finish(false);
         return;
     }
@@ -75,46 +74,163 @@ bool DumpWorker::chunkDone(int ile, int max) {
     return true;
 }
 
+bool DumpWorker::targetUsable() {
+    if (fileName.isEmpty()) {
+        logText(QT_TR_NOOP("No file name to save the ROM to."));
+        return false;
+    }
+    // A symbolic link is written through to what it points at, as the save does.
+    QFileInfo target(fileName);
+    for (int depth = 0; target.isSymLink(); ++depth) {
+        if (depth == kLinkDepth) {
+            logText(QT_TR_NOOP("The target file is a loop of symbolic links: "), fileName);
+            return false;
+        }
+        target.setFile(target.symLinkTarget());
+    }
+    // The save renames a new file over the target: over a device, a pipe, a socket or a
+    // folder that would replace it by a regular file.
+    if (target.exists() && !target.isFile()) {
+        logText(QT_TR_NOOP("The target is not a regular file, and is not replaced: "), target.filePath());
+        return false;
+    }
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.isDir()) {
+        logText(QT_TR_NOOP("The folder of the target file does not exist: "), folder.filePath());
+        return false;
+    }
+    // The new file is made in the folder before it takes the target's place.
+    if (!folder.isWritable()) {
+        logText(QT_TR_NOOP("The folder of the target file is not writable: "), folder.filePath());
+        return false;
+    }
+    if (target.exists() && !target.isWritable()) {
+        logText(QT_TR_NOOP("The target file is not writable: "), target.filePath());
+        return false;
+    }
+    // The old file keeps its space until the new one replaces it.
+    const QStorageInfo storage(folder.absoluteFilePath());
+    if (romSize > 0 && storage.isValid() && storage.isReady() && storage.bytesAvailable() >= 0 &&
+        storage.bytesAvailable() < romSize) {
+        emit log(text(QT_TR_NOOP("Not enough free space for the ROM in %1: %2 bytes free, %3 bytes needed."))
+                     .arg(folder.filePath())
+                     .arg(storage.bytesAvailable())
+                     .arg(romSize));
+        return false;
+    }
+    return true;
+}
+
+bool DumpWorker::refuseBlankImage(const QByteArray& image) {
+    const char* data = image.constData();
+    const unsigned char first = static_cast<unsigned char>(data[0]);
+    if ((first != 0x00 && first != 0xFF) || std::memcmp(data, data + 1, static_cast<std::size_t>(romSize - 1)) != 0) {
+        return false;
+    }
+    emit log(text(QT_TR_NOOP("Every byte the reader gave is 0x%1: no cartridge answered. Nothing was saved."))
+                 .arg(QStringLiteral("%1").arg(first, 2, 16, QLatin1Char('0')).toUpper()));
+    return true;
+}
+
 bool DumpWorker::save(const QByteArray& image) {
+    // The digests are taken while the file is written.
+    std::future<ImageDigest> digest =
+        std::async(std::launch::async, [&image, size = romSize] { return ImageDigest::of(image.constData(), size); });
     // Written beside the target and renamed over it only once complete and flushed.
     QSaveFile file(fileName);
     const bool saved =
         file.open(QIODevice::WriteOnly) && file.write(image.constData(), romSize) == romSize && file.commit();
+    const ImageDigest digests = digest.get();
     if (!saved) {
         logText(QT_TR_NOOP("Save file error."), fileName);
+        logText(QT_TR_NOOP("The system says: "), file.errorString());
         return false;
     }
-    const std::uint32_t crc = device::crc32(image.constData(), static_cast<std::size_t>(romSize));
     logText(QT_TR_NOOP("Save file success."), fileName);
-    logText(QT_TR_NOOP("File CRC: 0x"), QString::number(crc, 16));
-    logKnownDump(crc);
-    reportSavedImage(image.constData(), romSize, crc);
+    logText(QT_TR_NOOP("File CRC: 0x"), QString::number(digests.crc32, 16));
+    proveImage(image, digests);
     return true;
 }
 
-void DumpWorker::reportSavedImage(const char*, qint64, std::uint32_t) {}
+void DumpWorker::proveImage(const QByteArray& image, const ImageDigest& digest) {
+    const std::optional<QString> known = findKnownDump(digest, romSize);
+    if (known && known->isEmpty()) {
+        logText(QT_TR_NOOP("No known dump has this SHA-1 and size."));
+    } else if (known) {
+        logText(QT_TR_NOOP("Known dump: "), *known);
+    }
+    logText(QT_TR_NOOP("SHA-1: "), QString::fromLatin1(digest.sha1.toHex()));
+    logText(QT_TR_NOOP("MD5: "), QString::fromLatin1(digest.md5.toHex()));
 
-QVector<tables::RomDatabase> DumpWorker::knownDumpDatabases() const {
-    const char* name = metaObject()->className();
-    for (const DumpWorkerConsole& console : kDumpWorkerConsoles) {
-        if (qstrcmp(name, console.className) == 0) {
-            return tables::knownDumpDatabases(console.consoleCode);
+    const ImageChecks checks = checkImage(image.constData(), romSize);
+    int failed = 0;
+    if (checks.missingHeader != nullptr) {
+        logText(checks.missingHeader);
+        failed += checks.headerRequired ? 1 : 0;
+    }
+    for (const ChecksumCheck& check : checks.checksums) {
+        emit log(checksumLine(check));
+        failed += check.passed() ? 0 : 1;
+    }
+    for (const SizeClaim& claim : checks.sizes) {
+        if (!claim.agrees(romSize)) {
+            emit log(sizeLine(claim));
+            ++failed;
         }
     }
+    if (failed == 0) {
+        return;
+    }
+    if (known && !known->isEmpty()) {
+        // Real cartridges with wrong checksums exist; the known dump shows this is one.
+        logText(QT_TR_NOOP("The known dump fails the same checks: the image is an exact copy."));
+        return;
+    }
+    const QString line = text(QT_TR_NOOP("Warning: %1 of the checks above failed. The image was saved, but it may "
+                                         "not be an exact copy of the cartridge."))
+                             .arg(failed);
+    emit warning(line);
+    emit log(line);
+}
+
+QString DumpWorker::checksumLine(const ChecksumCheck& check) const {
+    const char* form = check.passed() ? QT_TR_NOOP("%1: stored 0x%2, computed 0x%3, passed.")
+                                      : QT_TR_NOOP("%1: stored 0x%2, computed 0x%3, FAILED.");
+    return text(form).arg(text(check.name),
+                          QStringLiteral("%1").arg(check.stored, check.digits, 16, QLatin1Char('0')).toUpper(),
+                          QStringLiteral("%1").arg(check.computed, check.digits, 16, QLatin1Char('0')).toUpper());
+}
+
+QString DumpWorker::sizeLine(const SizeClaim& claim) const {
+    if (claim.source == SizeClaim::Source::GameTable) {
+        return text(QT_TR_NOOP("ROM size: the game table says %1 bytes, the dump has %2 bytes."))
+            .arg(claim.bytes)
+            .arg(romSize);
+    }
+    if (claim.roundedUp) {
+        return text(QT_TR_NOOP("ROM size: the header says more than %1 and at most %2 bytes, the dump has %3 bytes."))
+            .arg(claim.bytes / 2)
+            .arg(claim.bytes)
+            .arg(romSize);
+    }
+    if (claim.atLeast) {
+        return text(QT_TR_NOOP("ROM size: the header says at least %1 bytes, the dump has %2 bytes."))
+            .arg(claim.bytes)
+            .arg(romSize);
+    }
+    return text(QT_TR_NOOP("ROM size: the header says %1 bytes, the dump has %2 bytes.")).arg(claim.bytes).arg(romSize);
+}
+
+ImageChecks DumpWorker::checkImage(const char*, qint64) const {
     return {};
 }
 
-void DumpWorker::logKnownDump(std::uint32_t crc) {
-    const QVector<tables::RomDatabase> databases = knownDumpDatabases();
+std::optional<QString> DumpWorker::findKnownDump(const ImageDigest& digest, qint64 size) const {
+    const QVector<tables::RomDatabase> databases = tables::knownDumpDatabases(consoleCode_);
     if (databases.isEmpty()) {
-        return;
+        return std::nullopt;
     }
-    const QString name = tables::findKnownDump(databases, crc, romSize);
-    if (name.isEmpty()) {
-        logText(QT_TR_NOOP("No known dump has this CRC-32 and size."));
-    } else {
-        logText(QT_TR_NOOP("Known dump: "), name);
-    }
+    return tables::findKnownDump(databases, digest.crc32, digest.sha1, size);
 }
 
 void DumpWorker::finish(bool success) {
@@ -122,4 +238,4 @@ void DumpWorker::finish(bool success) {
     emit error(success ? 1 : 0);
 }
 
-MapperDumpWorker::MapperDumpWorker(QObject* parent) : DumpWorker(parent) {}
+MapperDumpWorker::MapperDumpWorker(int consoleCode, QObject* parent) : DumpWorker(consoleCode, parent) {}

@@ -1,10 +1,14 @@
-// Skeleton of a Dump worker: holds the device for the whole run, finds it, gives the
-// console's readRom() a zeroed buffer, and saves the image only when every command and
-// read succeeded. The file is written beside the target and renamed over it once
-// complete, so a failed save never leaves a partial file or harms an existing one.
+// Skeleton of a Dump worker: checks the target file, holds the device for the whole run,
+// finds it, gives the console's readRom() a zeroed buffer, refuses an image that no
+// cartridge can have made, and saves the image only when every command and read
+// succeeded. The file is written beside the target and renamed over it once complete, so a
+// failed save never leaves a partial file or harms an existing one. After the save it
+// proves the image: its digests, the known dump it matches, the cartridge's own checks
+// and the ROM size others name, ending with a warning when any of these does not hold.
 #pragma once
 
 #include "GameTables.h"
+#include "ImageCheck.h"
 #include "WorkerBase.h"
 
 #include <QByteArray>
@@ -12,14 +16,27 @@
 #include <QVector>
 
 #include <cstdint>
+#include <optional>
+
+struct ImageDigest;
 
 class DumpWorker : public WorkerBase {
     Q_OBJECT
 public:
-    explicit DumpWorker(QObject* parent = nullptr);
+    // `consoleCode`: the console table's code of the console this worker dumps; it chooses
+    // the known-dump databases. 0 for none.
+    explicit DumpWorker(int consoleCode = 0, QObject* parent = nullptr);
 
     QString fileName;
     int romSize = 0;
+
+    int consoleCode() const { return consoleCode_; }
+
+signals:
+    // The image was saved, but something about it does not hold: `line`, the last line
+    // before the end, comes next through log() and is the one to make impossible to miss.
+    // Sent at most once per dump, always followed by error with 1.
+    void warning(QString line);
 
 protected:
     void run() final;
@@ -36,29 +53,38 @@ protected:
     // "Dump canceled.", when Cancel was pressed: the dump must then stop.
     bool chunkDone(int ile, int max);
 
-    // Called after the "File CRC: 0x" line of a successful save with the saved bytes;
-    // further result lines about the saved image go here.
-    virtual void reportSavedImage(const char* data, qint64 size, std::uint32_t crc);
+    // The cartridge's own checks and the sizes its header or a game table names, found in
+    // the `size` saved bytes of `image`. None by default.
+    virtual ImageChecks checkImage(const char* image, qint64 size) const;
 
-    // The whole-ROM databases a saved image is looked up in, for the "Known dump: " line.
-    // By default those of the console whose Dump worker this is (found by class name);
-    // none for any other class, which then logs no such line.
-    virtual QVector<tables::RomDatabase> knownDumpDatabases() const;
+    // Name of the known dump this image is, or an empty string; none when there is no
+    // database to look in. By default the databases of this worker's console.
+    virtual std::optional<QString> findKnownDump(const ImageDigest& digest, qint64 size) const;
 
 private:
-    // Logs which known dump has the saved image's CRC-32 and size, or that none has.
-    void logKnownDump(std::uint32_t crc);
+    // Checks the target before anything is read: false, with the reason logged, when the
+    // image could not be saved there.
+    bool targetUsable();
+    // An image of one byte value throughout (0x00 or 0xFF) is what a reader shows with no
+    // cartridge answering; true, with the reason logged, for such an image.
+    bool refuseBlankImage(const QByteArray& image);
     // Writes the first romSize bytes and logs the result lines; false when not saved.
     bool save(const QByteArray& image);
+    // The lines after "File CRC: 0x": known dump, digests, checks; the warning last.
+    void proveImage(const QByteArray& image, const ImageDigest& digest);
+    QString checksumLine(const ChecksumCheck& check) const;
+    QString sizeLine(const SizeClaim& claim) const;
     // set_progress (1, 1), then error with 1 or 0.
     void finish(bool success);
+
+    int consoleCode_;
 };
 
 // Dump workers that are also handed the settings panel's mapper (MSX, SFC, GB, GBA).
 class MapperDumpWorker : public DumpWorker {
     Q_OBJECT
 public:
-    explicit MapperDumpWorker(QObject* parent = nullptr);
+    explicit MapperDumpWorker(int consoleCode = 0, QObject* parent = nullptr);
 
     int mapper = 0;
 };

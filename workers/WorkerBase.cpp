@@ -32,9 +32,27 @@ void WorkerBase::logText(const char* source, const QString& argument) {
 
 void WorkerBase::logDeviceInformation() {
     logText(QT_TR_NOOP("--Device information--"));
-    logText(QT_TR_NOOP("Driver label: "), QString::fromUtf8(device::volume_label().c_str()));
-    logText(QT_TR_NOOP("Device firmware: "), QString::fromUtf8(device::device_identity().c_str()));
+    logText(QT_TR_NOOP("Driver label: "), printable(QString::fromUtf8(device::volume_label().c_str())));
+    logText(QT_TR_NOOP("Device firmware: "), printable(QString::fromUtf8(device::device_identity().c_str())));
     emit log(QStringLiteral("\r\n"));
+}
+
+QString WorkerBase::printable(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        // C0, DEL, C1, and the line and paragraph separators that end a line where they stand.
+        const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+        if (!control) {
+            shown.append(c);
+        } else if (u <= 0xFF) {
+            shown.append(QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0')));
+        } else {
+            shown.append(QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0')));
+        }
+    }
+    return shown;
 }
 
 bool WorkerBase::sendCommand(device::CommandBlock& block) {

@@ -40,6 +40,13 @@ protected:
     // Logs the four lines of the device-information block.
     void logDeviceInformation();
 
+public:
+    // A text from the cartridge or the reader (title, identity, label) as it may be shown:
+    // every control character, which a terminal or the log would act on, written as \xNN
+    // (\uNNNN above 0xFF). Everything else is kept.
+    static QString printable(const QString& text);
+
+protected:
     // Sends one command block; on failure logs what failed and returns false.
     bool sendCommand(device::CommandBlock& block);
     // Reads `count` bytes of the data window at `offset` into `destination` (cleared first);

@@ -29,6 +29,8 @@ private slots:
     void tablesAreComplete();
     void knownDump_data();
     void knownDump();
+    void knownDumpRule_data();
+    void knownDumpRule();
     void consoleDatabases_data();
     void consoleDatabases();
 };
@@ -229,25 +231,65 @@ void GameTablesTest::tablesAreComplete() {
 void GameTablesTest::knownDump_data() {
     QTest::addColumn<QVector<RomDatabase>>("databases");
     QTest::addColumn<uint>("crc");
+    QTest::addColumn<QByteArray>("sha1");
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QString>("name");
     const QVector<RomDatabase> md{RomDatabase::MegaDrive};
     const QVector<RomDatabase> gb{RomDatabase::GameBoy, RomDatabase::GameBoyColor};
-    QTest::newRow("right crc and size") << md << 0xAEB4B262u << qint64(524288) << "007 Shitou - The Duel (Japan) (En)";
-    QTest::newRow("right crc, wrong size") << md << 0xAEB4B262u << qint64(524288 * 2) << QString();
-    QTest::newRow("crc of another console") << md << 0x4E20D256u << qint64(32768) << QString();
+    const QByteArray shitou = QByteArray::fromHex("7e0de7011a60a1462dc48594f3caa956ff942281");
+    const QByteArray bowling = QByteArray::fromHex("952d154dd2c6189ef4b786ae37bd7887c8ca9037");
+    const QByteArray bond = QByteArray::fromHex("dd6e952b730c4bd85f8734156d43a2616b68c053");
+    QTest::newRow("right sha1 and size") << md << 0xAEB4B262u << shitou << qint64(524288)
+                                         << "007 Shitou - The Duel (Japan) (En)";
+    QTest::newRow("right sha1, wrong size") << md << 0xAEB4B262u << shitou << qint64(524288 * 2) << QString();
+    QTest::newRow("right crc and size, another sha1")
+        << md << 0xAEB4B262u << QByteArray(20, '\x5a') << qint64(524288) << QString();
+    QTest::newRow("right crc and size, no sha1") << md << 0xAEB4B262u << QByteArray() << qint64(524288) << QString();
+    QTest::newRow("sha1 of another console")
+        << md << 0x4E20D256u << QByteArray::fromHex("33536dac686b375ba13faf76a3baf2d6978904e0") << qint64(32768)
+        << QString();
     QTest::newRow("game boy color found from GB/GBC")
-        << gb << 0xE038E666u << qint64(2097152) << "007 - The World Is Not Enough (USA, Europe)";
+        << gb << 0xE038E666u << bond << qint64(2097152) << "007 - The World Is Not Enough (USA, Europe)";
     QTest::newRow("game boy found from GB/GBC")
-        << gb << 0x9A024415u << qint64(131072) << "10-Pin Bowling (USA) (Proto)";
-    QTest::newRow("zero") << md << 0u << qint64(0) << QString();
+        << gb << 0x9A024415u << bowling << qint64(131072) << "10-Pin Bowling (USA) (Proto)";
+    QTest::newRow("zero") << md << 0u << QByteArray() << qint64(0) << QString();
 }
 
 void GameTablesTest::knownDump() {
     QFETCH(QVector<RomDatabase>, databases);
     QFETCH(uint, crc);
+    QFETCH(QByteArray, sha1);
     QFETCH(qint64, size);
-    QTEST(findKnownDump(databases, crc, size), "name");
+    QTEST(findKnownDump(databases, crc, sha1, size), "name");
+}
+
+void GameTablesTest::knownDumpRule_data() {
+    QTest::addColumn<uint>("crc");
+    QTest::addColumn<QByteArray>("sha1");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("name");
+    const QByteArray sha1 = QByteArray::fromHex("00112233445566778899aabbccddeeff00112233");
+    QTest::newRow("row with sha1: sha1 and size") << 0x11111111u << sha1 << qint64(1024) << "with sha1";
+    QTest::newRow("row with sha1: crc alone is not enough")
+        << 0x11111111u << QByteArray(20, '\0') << qint64(1024) << QString();
+    QTest::newRow("row without sha1: crc and size")
+        << 0x22222222u << QByteArray(20, '\0') << qint64(2048) << "without sha1";
+    QTest::newRow("row without sha1: wrong size") << 0x22222222u << QByteArray(20, '\0') << qint64(4096) << QString();
+    QTest::newRow("same crc and size: the row whose sha1 matches, in list order")
+        << 0x33333333u << sha1 << qint64(512) << "second, matching";
+}
+
+void GameTablesTest::knownDumpRule() {
+    QFETCH(uint, crc);
+    QFETCH(QByteArray, sha1);
+    QFETCH(qint64, size);
+    const tables::KnownDumps dumps(
+        QByteArrayLiteral("crc32\tsha1\tsize\tname\n"
+                          "11111111\t00112233445566778899aabbccddeeff00112233\t1024\twith sha1\n"
+                          "22222222\t\t2048\twithout sha1\n"
+                          "33333333\tffffffffffffffffffffffffffffffffffffffff\t512\tfirst\n"
+                          "33333333\t00112233445566778899aabbccddeeff00112233\t512\tsecond, matching\n"));
+    QTEST(dumps.find(crc, sha1, size), "name");
 }
 
 void GameTablesTest::consoleDatabases_data() {

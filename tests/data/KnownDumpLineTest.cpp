@@ -1,8 +1,10 @@
 // The line a Dump worker logs after a successful save: which known dump has the saved
-// image's CRC-32 and size, or that none has. Images are made to carry the CRC-32 of a
-// database entry, so that only the size tells the cases apart.
+// image's SHA-1 and size, or that none has. Images are made to carry the CRC-32 and size of
+// a database entry, so that only the SHA-1 tells them from it.
 #include "DumpWorker.h"
 #include "GameTables.h"
+#include "ImageDigest.h"
+#include "TableParsers.h"
 #include "device/Checksums.h"
 #include "device/DeviceLink.h"
 #include "device/Platform.h"
@@ -13,10 +15,6 @@
 
 #include <array>
 #include <cstring>
-
-using tables::RomDatabase;
-
-Q_DECLARE_METATYPE(QVector<tables::RomDatabase>)
 
 namespace {
 
@@ -81,8 +79,10 @@ void forceCrc(QByteArray& image, std::uint32_t target) {
 
 class ForgedImageDump : public DumpWorker {
 public:
-    QVector<RomDatabase> databases;
+    explicit ForgedImageDump(int consoleCode) : DumpWorker(consoleCode) {}
     std::uint32_t crc = 0;
+    // Instead of the console's databases, one whose only entry is this image.
+    bool ownDatabase = false;
 
 protected:
     bool readRom(QByteArray& image) override {
@@ -92,7 +92,15 @@ protected:
         forceCrc(image, crc);
         return true;
     }
-    QVector<RomDatabase> knownDumpDatabases() const override { return databases; }
+    std::optional<QString> findKnownDump(const ImageDigest& digest, qint64 size) const override {
+        if (!ownDatabase) {
+            return DumpWorker::findKnownDump(digest, size);
+        }
+        const tables::KnownDumps database("crc32\tsha1\tsize\tname\n" + QByteArray::number(crc, 16) + '\t' +
+                                          digest.sha1.toHex() + '\t' + QByteArray::number(romSize) +
+                                          "\tTest Cartridge (World)\n");
+        return database.find(digest.crc32, digest.sha1, size);
+    }
 };
 
 }  // namespace
@@ -110,32 +118,31 @@ private:
 };
 
 void KnownDumpLineTest::lineAfterCrc_data() {
-    QTest::addColumn<QVector<RomDatabase>>("databases");
+    QTest::addColumn<int>("consoleCode");
+    QTest::addColumn<bool>("ownDatabase");
     QTest::addColumn<uint>("crc");
     QTest::addColumn<int>("size");
     QTest::addColumn<QString>("expected");  // the line after "File CRC: 0x"; empty: none
-    const QVector<RomDatabase> md{RomDatabase::MegaDrive};
-    const QVector<RomDatabase> gb{RomDatabase::GameBoy, RomDatabase::GameBoyColor};
-    QTest::newRow("crc and size of a known dump")
-        << md << 0xAEB4B262u << 524288 << "Known dump: 007 Shitou - The Duel (Japan) (En)";
-    QTest::newRow("right crc, wrong size") << md << 0xAEB4B262u << 262144 << "No known dump has this CRC-32 and size.";
-    QTest::newRow("known only to another console")
-        << md << 0x5449CAC0u << 1048576 << "No known dump has this CRC-32 and size.";
-    QTest::newRow("color cartridge from GB/GBC")
-        << gb << 0x5449CAC0u << 1048576 << "Known dump: 10-Pin Bowling (Europe)";
-    QTest::newRow("worker without databases") << QVector<RomDatabase>{} << 0xAEB4B262u << 524288 << QString();
+    const QString none = QStringLiteral("No known dump has this SHA-1 and size.");
+    QTest::newRow("CRC-32 and size of a known dump, another SHA-1") << 0x13 << false << 0xAEB4B262u << 524288 << none;
+    QTest::newRow("right crc, wrong size") << 0x13 << false << 0xAEB4B262u << 262144 << none;
+    QTest::newRow("colour cartridge's CRC-32 from GB/GBC") << 0x02 << false << 0x5449CAC0u << 1048576 << none;
+    QTest::newRow("a database that has this image's SHA-1")
+        << 0x13 << true << 0x12345678u << 65536 << "Known dump: Test Cartridge (World)";
+    QTest::newRow("worker without databases") << 0 << false << 0xAEB4B262u << 524288 << QString();
 }
 
 void KnownDumpLineTest::lineAfterCrc() {
-    QFETCH(QVector<RomDatabase>, databases);
+    QFETCH(int, consoleCode);
+    QFETCH(bool, ownDatabase);
     QFETCH(uint, crc);
     QFETCH(int, size);
     QFETCH(QString, expected);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    ForgedImageDump worker;
-    worker.databases = databases;
+    ForgedImageDump worker(consoleCode);
+    worker.ownDatabase = ownDatabase;
     worker.crc = crc;
     worker.romSize = size;
     worker.fileName = dir.filePath(QStringLiteral("image.bin"));
@@ -153,10 +160,10 @@ void KnownDumpLineTest::lineAfterCrc() {
     const QString crcLine = QStringLiteral("File CRC: 0x") + QString::number(crc, 16);
     const int at = lines.indexOf(crcLine);
     QVERIFY2(at >= 0, qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(at + 1 < lines.size());
     if (expected.isEmpty()) {
-        QCOMPARE(at, lines.size() - 1);
+        QVERIFY2(lines.at(at + 1).startsWith(QStringLiteral("SHA-1: ")), qPrintable(lines.at(at + 1)));
     } else {
-        QVERIFY(at + 1 < lines.size());
         QCOMPARE(lines.at(at + 1), expected);
     }
 }

@@ -32,6 +32,15 @@ Recorder::Recorder(WorkerBase& worker, RunOptions options) : worker_(worker), op
             run_.errors.append(err);
         },
         Qt::DirectConnection));
+    if (auto* dump = qobject_cast<DumpWorker*>(&worker)) {
+        connections_.append(QObject::connect(
+            dump, &DumpWorker::warning, dump,
+            [this](const QString& line) {
+                std::lock_guard<std::mutex> guard(mutex_);
+                run_.warnings.append(line);
+            },
+            Qt::DirectConnection));
+    }
     // The thread's last step: whoever takes the lock after it sees all the thread did.
     connections_.append(QObject::connect(
         &worker, &QThread::finished, &worker, [this]() { std::lock_guard<std::mutex> guard(mutex_); },

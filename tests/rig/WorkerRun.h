@@ -29,6 +29,7 @@ struct WorkerRun {
     QStringList lines;
     QVector<QPair<int, int>> progress;
     QVector<int> errors;
+    QStringList warnings;  // a Dump worker's warning() lines
 };
 
 struct RunOptions {

@@ -1,6 +1,7 @@
 // The worker skeleton with a stub console middle over an in-memory reader: what an Info
-// and a Dump log and signal on every way they end, what lands on disk, Cancel, and two
-// operations that must not share the device at once.
+// and a Dump log and signal on every way they end, what lands on disk, targets refused
+// before the reader is touched, images no cartridge makes, Cancel, the proof after a save,
+// and two operations that must not share the device at once.
 #include "FakePlatform.h"
 #include "RomForge.h"
 #include "WorkerRun.h"
@@ -11,6 +12,7 @@
 #include "device/CommandBlock.h"
 #include "device/DeviceLink.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,13 +22,19 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
+
+Q_DECLARE_METATYPE(QVector<ChecksumCheck>)
+Q_DECLARE_METATYPE(QVector<SizeClaim>)
 
 namespace {
 
@@ -42,8 +50,10 @@ class StubDump : public DumpWorker {
 public:
     qint64 requestedBuffer = 0;
     int skipChunk = -1;
+    ImageChecks checks;
 
 protected:
+    ImageChecks checkImage(const char*, qint64) const override { return checks; }
     qint64 bufferSize() const override { return requestedBuffer > 0 ? requestedBuffer : romSize; }
 
     bool readRom(QByteArray& image) override {
@@ -156,10 +166,19 @@ private slots:
     void noDevice_data();
     void noDevice();
     void infoDeviceBlock();
+    void controlCharactersShownEscaped_data();
+    void controlCharactersShownEscaped();
     void saveSuccess();
     void failedDump_data();
     void failedDump();
     void saveIntoReadOnlyFolder();
+    void targetRefusedBeforeReading_data();
+    void targetRefusedBeforeReading();
+    void linkWrittenThrough();
+    void blankImageRefused_data();
+    void blankImageRefused();
+    void proofWarnings_data();
+    void proofWarnings();
     void cancelRequestClearedAtStart();
     void twoDumpsToTwoNames();
     void operationsTakeTurns();
@@ -245,6 +264,39 @@ void WorkerSkeletonTest::infoDeviceBlock() {
     QCOMPARE(moved.lines.value(1), QString::fromUtf8("Driver label: LESEGERÄT"));
 }
 
+void WorkerSkeletonTest::controlCharactersShownEscaped_data() {
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain text is kept") << "KR-FW 1.00"
+                                        << "KR-FW 1.00";
+    QTest::newRow("terminal escape") << "\x1b[2J\x1b]0;pwned\x07"
+                                     << "\\x1b[2J\\x1b]0;pwned\\x07";
+    QTest::newRow("carriage return and line feed") << "A\rB\nC"
+                                                   << "A\\x0dB\\x0aC";
+    QTest::newRow("delete and C1 controls") << QString::fromUtf8(
+                                                   "A\x7f\xc2\x9b"
+                                                   "B")
+                                            << "A\\x7f\\x9bB";
+    QTest::newRow("line separator") << QString(QChar(0x2028)) << "\\u2028";
+    QTest::newRow("Unicode text is kept")
+        << QString::fromUtf8("LESEGERÄT ゲーム") << QString::fromUtf8("LESEGERÄT ゲーム");
+}
+
+void WorkerSkeletonTest::controlCharactersShownEscaped() {
+    QFETCH(QString, raw);
+    QFETCH(QString, shown);
+    QCOMPARE(WorkerBase::printable(raw), shown);
+    // The reader's label and identity (which holds at most 16 bytes) as an Info logs them.
+    const QByteArray utf8 = raw.toUtf8();
+    platform_->addReader("H:/", utf8.toStdString(), utf8.size() <= 16 ? utf8.toStdString() : "KR-FW 1.00");
+    StubInfo info;
+    const Outcome outcome = runToEnd(info);
+    QCOMPARE(outcome.lines.value(1), "Driver label: " + shown);
+    if (utf8.size() <= 16) {
+        QCOMPARE(outcome.lines.value(2), "Device firmware: " + shown);
+    }
+}
+
 void WorkerSkeletonTest::saveSuccess() {
     // An image whose CRC-32 has its top four bits clear shows fewer than eight digits.
     std::vector<std::uint8_t> rom;
@@ -260,8 +312,12 @@ void WorkerSkeletonTest::saveSuccess() {
     dumper.romSize = 0x10000;
     const Outcome outcome = runToEnd(dumper);
 
-    QCOMPARE(outcome.lines, (QStringList{"Save file success." + target, "File CRC: 0x" + QString::number(crc, 16)}));
+    const QByteArray bytes = toBytes(rom);
+    QCOMPARE(outcome.lines, (QStringList{"Save file success." + target, "File CRC: 0x" + QString::number(crc, 16),
+                                         "SHA-1: " + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex(),
+                                         "MD5: " + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()}));
     QVERIFY(outcome.lines.at(1).size() < int(qstrlen("File CRC: 0x")) + 8);
+    QVERIFY(outcome.warnings.isEmpty());
     QCOMPARE(outcome.progress.first(), qMakePair(1, 0x10000));
     QCOMPARE(outcome.progress.size(), 0x10000 / kChunk + 2);
     QCOMPARE(outcome.progress.last(), qMakePair(1, 1));
@@ -328,6 +384,8 @@ void WorkerSkeletonTest::failedDump() {
 }
 
 void WorkerSkeletonTest::saveIntoReadOnlyFolder() {
+    // The folder turns read-only while the cartridge is read, after the target was checked:
+    // the save fails and says what the system said.
     addReader(romImage(0x4000, 2));
     const QString target = folder_->filePath("game.md");
     {
@@ -338,19 +396,245 @@ void WorkerSkeletonTest::saveIntoReadOnlyFolder() {
     StubDump dumper;
     dumper.fileName = target;
     dumper.romSize = 0x4000;
-    Outcome outcome;
-    {
-        ReadOnlyFolder readOnly(folder_->path());
-        if (!readOnly.ok()) {
-            QSKIP("cannot make a folder read-only here (running as root without CAP_LINUX_IMMUTABLE)");
+    std::mutex mutex;
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    platform_->onRead([&](const fake::Call& call) {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (call.path == kWindow && !readOnly) {
+            readOnly = std::make_unique<ReadOnlyFolder>(folder_->path());
         }
-        outcome = runToEnd(dumper);
+    });
+    const Outcome outcome = runToEnd(dumper);
+    std::lock_guard<std::mutex> guard(mutex);
+    const bool madeReadOnly = readOnly && readOnly->ok();
+    readOnly.reset();
+    if (!madeReadOnly) {
+        QSKIP("cannot make a folder read-only here (running as root without CAP_LINUX_IMMUTABLE)");
     }
-    QCOMPARE(outcome.lines, QStringList{"Save file error." + target});
+    QCOMPARE(outcome.lines.size(), 2);
+    QCOMPARE(outcome.lines.at(0), "Save file error." + target);
+    QVERIFY2(outcome.lines.at(1).startsWith("The system says: ") &&
+                 outcome.lines.at(1).size() > int(qstrlen("The system says: ")),
+             qPrintable(outcome.lines.at(1)));
     QCOMPARE(outcome.progress.last(), qMakePair(1, 1));
     QCOMPARE(outcome.errors, QVector<int>{0});
     QCOMPARE(fileContent(target), QByteArray("an earlier dump"));
     QCOMPARE(filesIn(folder_->path()), QStringList{"game.md"});
+}
+
+void WorkerSkeletonTest::targetRefusedBeforeReading_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("line");  // %1: the temporary folder
+    QTest::newRow("device node") << "device"
+                                 << "The target is not a regular file, and is not replaced: /dev/null";
+    QTest::newRow("link to a device node") << "link to device"
+                                           << "The target is not a regular file, and is not replaced: /dev/null";
+    QTest::newRow("pipe") << "pipe"
+                          << "The target is not a regular file, and is not replaced: %1/game.md";
+    QTest::newRow("socket") << "socket"
+                            << "The target is not a regular file, and is not replaced: %1/game.md";
+    QTest::newRow("folder") << "folder"
+                            << "The target is not a regular file, and is not replaced: %1/game.md";
+    QTest::newRow("folder that does not exist") << "no folder"
+                                                << "The folder of the target file does not exist: %1/gone";
+    QTest::newRow("folder that is not writable") << "read-only folder"
+                                                 << "The folder of the target file is not writable: %1";
+    QTest::newRow("no file name") << "empty"
+                                  << "No file name to save the ROM to.";
+}
+
+void WorkerSkeletonTest::targetRefusedBeforeReading() {
+    QFETCH(QString, kind);
+    QFETCH(QString, line);
+    addReader(romImage(0x4000, 7));
+    const QString folder = folder_->path();
+    QString target = folder + "/game.md";
+    const QByteArray nativeTarget = QFile::encodeName(target);
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    if (kind == "device") {
+        target = "/dev/null";
+    } else if (kind == "link to device") {
+        QVERIFY(QFile::link("/dev/null", target));
+    } else if (kind == "pipe") {
+        QCOMPARE(::mkfifo(nativeTarget.constData(), 0644), 0);
+    } else if (kind == "socket") {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(std::size_t(nativeTarget.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, nativeTarget.constData(), std::size_t(nativeTarget.size()));
+        const int bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::close(fd);
+        QCOMPARE(bound, 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(target));
+    } else if (kind == "no folder") {
+        target = folder + "/gone/game.md";
+    } else if (kind == "read-only folder") {
+        readOnly = std::make_unique<ReadOnlyFolder>(folder);
+        if (!readOnly->ok()) {
+            QSKIP("cannot make a folder read-only here (running as root without CAP_LINUX_IMMUTABLE)");
+        }
+    } else if (kind == "empty") {
+        target.clear();
+    }
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    StubDump dumper;
+    dumper.fileName = target;
+    dumper.romSize = 0x4000;
+    const Outcome outcome = runToEnd(dumper);
+    readOnly.reset();
+
+    QCOMPARE(outcome.lines, QStringList{line.contains("%1") ? line.arg(folder) : line});
+    QCOMPARE(outcome.progress, (QVector<QPair<int, int>>{{1, 1}}));
+    QCOMPARE(outcome.errors, QVector<int>{0});
+    // Refused before the reader was looked for: not a read, not a command.
+    QVERIFY(platform_->calls().empty());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+    if (kind == "device") {
+        QVERIFY(!QFileInfo(target).isFile());
+    }
+}
+
+void WorkerSkeletonTest::linkWrittenThrough() {
+    // A link to a file in another folder: the file gets the image, the link stays a link.
+    const std::vector<std::uint8_t> rom = romImage(0x4000, 8);
+    addReader(rom);
+    QVERIFY(QDir(folder_->path()).mkdir("kept"));
+    const QString real = folder_->filePath("kept/real.md");
+    {
+        QFile old(real);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an earlier dump");
+    }
+    const QString link = folder_->filePath("game.md");
+    QVERIFY(QFile::link(real, link));
+    StubDump dumper;
+    dumper.fileName = link;
+    dumper.romSize = 0x4000;
+    const Outcome outcome = runToEnd(dumper);
+
+    QCOMPARE(outcome.errors, QVector<int>{1});
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), real);
+    QCOMPARE(fileContent(real), toBytes(rom));
+    QCOMPARE(QDir(folder_->filePath("kept")).entryList(QDir::Files | QDir::Hidden), QStringList{"real.md"});
+}
+
+void WorkerSkeletonTest::blankImageRefused_data() {
+    QTest::addColumn<int>("fill");
+    QTest::addColumn<int>("odd");       // offset of the one byte that differs, -1 for none
+    QTest::addColumn<QString>("line");  // empty: saved
+    QTest::newRow("0xFF throughout: an empty bus") << 0xFF << -1
+                                                   << "Every byte the reader gave is 0xFF: no cartridge answered. "
+                                                      "Nothing was saved.";
+    QTest::newRow("0x00 throughout") << 0x00 << -1
+                                     << "Every byte the reader gave is 0x00: no cartridge answered. Nothing was saved.";
+    QTest::newRow("0xFF but the last byte") << 0xFF << 0x3FFF << QString();
+    QTest::newRow("0x00 but the first byte") << 0x00 << 0 << QString();
+    QTest::newRow("0x5A throughout is no empty bus") << 0x5A << -1 << QString();
+}
+
+void WorkerSkeletonTest::blankImageRefused() {
+    QFETCH(int, fill);
+    QFETCH(int, odd);
+    QFETCH(QString, line);
+    std::vector<std::uint8_t> rom(0x4000, std::uint8_t(fill));
+    if (odd >= 0) {
+        rom[std::size_t(odd)] ^= 0x01;
+    }
+    addReader(rom);
+    const QString target = folder_->filePath("game.md");
+    StubDump dumper;
+    dumper.fileName = target;
+    dumper.romSize = 0x4000;
+    const Outcome outcome = runToEnd(dumper);
+    if (line.isEmpty()) {
+        QCOMPARE(outcome.errors, QVector<int>{1});
+        QCOMPARE(fileContent(target), toBytes(rom));
+        return;
+    }
+    QCOMPARE(outcome.lines, QStringList{line});
+    QCOMPARE(outcome.progress.last(), qMakePair(1, 1));
+    QCOMPARE(outcome.errors, QVector<int>{0});
+    QVERIFY(filesIn(folder_->path()).isEmpty());
+}
+
+void WorkerSkeletonTest::proofWarnings_data() {
+    QTest::addColumn<QVector<ChecksumCheck>>("checksums");
+    QTest::addColumn<QVector<SizeClaim>>("sizes");
+    QTest::addColumn<QStringList>("lines");  // after "MD5: "
+    QTest::addColumn<int>("failed");         // 0: no warning
+    const ChecksumCheck good{"Header checksum", 0x3C, 0x3C, 2};
+    const ChecksumCheck bad{"Global checksum", 0x1A2B, 0x1A2C, 4};
+    const SizeClaim exact{SizeClaim::Source::Header, 0x4000};
+    const SizeClaim larger{SizeClaim::Source::Header, 0x400000};
+    const SizeClaim table{SizeClaim::Source::GameTable, 0x8000};
+    const SizeClaim roundedUp{SizeClaim::Source::Header, 0x8000, true};
+    const SizeClaim tooSmall{SizeClaim::Source::Header, 0x2000, true};
+    const SizeClaim atLeast{SizeClaim::Source::Header, 0x2000, false, true};
+    const SizeClaim atLeastMore{SizeClaim::Source::Header, 0x8000, false, true};
+    QTest::newRow("all pass") << QVector<ChecksumCheck>{good} << QVector<SizeClaim>{exact, atLeast}
+                              << QStringList{"Header checksum: stored 0x3C, computed 0x3C, passed."} << 0;
+    QTest::newRow("a failed checksum") << QVector<ChecksumCheck>{good, bad} << QVector<SizeClaim>{}
+                                       << QStringList{"Header checksum: stored 0x3C, computed 0x3C, passed.",
+                                                      "Global checksum: stored 0x1A2B, computed 0x1A2C, FAILED."}
+                                       << 1;
+    QTest::newRow("short dump: the header names more")
+        << QVector<ChecksumCheck>{} << QVector<SizeClaim>{larger}
+        << QStringList{"ROM size: the header says 4194304 bytes, the dump has 16384 bytes."} << 1;
+    QTest::newRow("the game table names another size")
+        << QVector<ChecksumCheck>{} << QVector<SizeClaim>{table}
+        << QStringList{"ROM size: the game table says 32768 bytes, the dump has 16384 bytes."} << 1;
+    QTest::newRow("a rounded-up size code: half of it or less is too small")
+        << QVector<ChecksumCheck>{} << QVector<SizeClaim>{roundedUp}
+        << QStringList{"ROM size: the header says more than 16384 and at most 32768 bytes, the dump has 16384 bytes."}
+        << 1;
+    QTest::newRow("a rounded-up size code: more than it is too large")
+        << QVector<ChecksumCheck>{} << QVector<SizeClaim>{tooSmall}
+        << QStringList{"ROM size: the header says more than 4096 and at most 8192 bytes, the dump has 16384 bytes."}
+        << 1;
+    QTest::newRow("a checksum range larger than the dump")
+        << QVector<ChecksumCheck>{bad} << QVector<SizeClaim>{atLeastMore}
+        << QStringList{"Global checksum: stored 0x1A2B, computed 0x1A2C, FAILED.",
+                       "ROM size: the header says at least 32768 bytes, the dump has 16384 bytes."}
+        << 2;
+}
+
+void WorkerSkeletonTest::proofWarnings() {
+    QFETCH(QVector<ChecksumCheck>, checksums);
+    QFETCH(QVector<SizeClaim>, sizes);
+    QFETCH(QStringList, lines);
+    QFETCH(int, failed);
+    addReader(romImage(0x4000, 9));
+    StubDump dumper;
+    dumper.fileName = folder_->filePath("game.md");
+    dumper.romSize = 0x4000;
+    dumper.checks.checksums = checksums;
+    dumper.checks.sizes = sizes;
+    const Outcome outcome = runToEnd(dumper);
+
+    QCOMPARE(outcome.errors, QVector<int>{1});
+    int at = -1;
+    for (int i = 0; i < outcome.lines.size(); ++i) {
+        if (outcome.lines.at(i).startsWith("MD5: ")) {
+            at = i;
+        }
+    }
+    QVERIFY(at >= 0);
+    QStringList expected = lines;
+    const QString warning = QString(
+                                "Warning: %1 of the checks above failed. The image was saved, but it may not be "
+                                "an exact copy of the cartridge.")
+                                .arg(failed);
+    if (failed > 0) {
+        expected << warning;
+        QCOMPARE(outcome.warnings, QStringList{warning});
+    } else {
+        QVERIFY(outcome.warnings.isEmpty());
+    }
+    QCOMPARE(outcome.lines.mid(at + 1), expected);
 }
 
 void WorkerSkeletonTest::cancelRequestClearedAtStart() {

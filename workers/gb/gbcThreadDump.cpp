@@ -1,6 +1,8 @@
 #include "gbcThreadDump.h"
 
 #include "GbBankReader.h"
+#include "GbChecksum.h"
+#include "data/ConsoleTable.h"
 #include "device/CommandBlock.h"
 
 namespace {
@@ -18,7 +20,7 @@ bool isMmm01(std::uint8_t cartridgeType) {
 }
 }  // namespace
 
-gbcThreadDump::gbcThreadDump(QObject* parent) : MapperDumpWorker(parent) {}
+gbcThreadDump::gbcThreadDump(QObject* parent) : MapperDumpWorker(console::kGbGbc, parent) {}
 
 qint64 gbcThreadDump::bufferSize() const {
     const qint64 bank = GbBankReader::kBankSize;
@@ -64,4 +66,8 @@ bool gbcThreadDump::readRom(QByteArray& image) {
         }
     }
     return true;
+}
+
+ImageChecks gbcThreadDump::checkImage(const char* image, qint64 size) const {
+    return GbChecksum::check(image, size);
 }

@@ -159,7 +159,7 @@ void gbcThreadInfo::identify() {
         emit log(QStringLiteral("\r\n"));
     }
     logText(QT_TR_NOOP("--GB/GBC Cartridge information--"));
-    logText(QT_TR_NOOP("Title: "), GbHeader::title(header));
+    logText(QT_TR_NOOP("Title: "), printable(GbHeader::title(header)));
 
     const auto byteAt = [&header](std::size_t offset) { return static_cast<std::uint8_t>(header.at(int(offset))); };
     const std::uint8_t type = byteAt(GbHeader::kCartridgeTypeOffset);

@@ -1,5 +1,7 @@
 #include "gbaThreadDump.h"
 
+#include "GbaChecksum.h"
+#include "data/ConsoleTable.h"
 #include "device/CommandBlock.h"
 
 namespace {
@@ -12,7 +14,7 @@ constexpr std::size_t kAddressParameter = 4;
 constexpr qint64 kPieceSize = 32768;
 }  // namespace
 
-gbaThreadDump::gbaThreadDump(QObject* parent) : MapperDumpWorker(parent) {}
+gbaThreadDump::gbaThreadDump(QObject* parent) : MapperDumpWorker(console::kGba, parent) {}
 
 qint64 gbaThreadDump::bufferSize() const {
     return (qint64{romSize} + kPieceSize - 1) / kPieceSize * kPieceSize;
@@ -36,4 +38,8 @@ bool gbaThreadDump::readRom(QByteArray& image) {
         }
     }
     return true;
+}
+
+ImageChecks gbaThreadDump::checkImage(const char* image, qint64 size) const {
+    return GbaChecksum::check(image, size);
 }

@@ -11,6 +11,7 @@ public:
 
 protected:
     bool readRom(QByteArray& image) override;
+    ImageChecks checkImage(const char* image, qint64 size) const override;
     // Whole pieces: a size that is not a multiple of 32 KB still reads its last piece whole.
     qint64 bufferSize() const override;
 };

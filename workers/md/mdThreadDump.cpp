@@ -1,6 +1,8 @@
 #include "mdThreadDump.h"
 
 #include "MdBus.h"
+#include "MdChecksum.h"
+#include "data/ConsoleTable.h"
 #include "device/CommandBlock.h"
 
 namespace {
@@ -8,7 +10,7 @@ constexpr int kChunkSize = 0x20000;
 constexpr std::uint64_t kNoPage = ~std::uint64_t{0};
 }  // namespace
 
-mdThreadDump::mdThreadDump(QObject* parent) : DumpWorker(parent) {}
+mdThreadDump::mdThreadDump(QObject* parent) : DumpWorker(console::kMdGen, parent) {}
 
 bool mdThreadDump::selectLastPage(std::uint16_t page) {
     device::CommandBlock block = mdbus::writeBlock(mdbus::kLastBankRegister, page);
@@ -61,4 +63,8 @@ bool mdThreadDump::readRom(QByteArray& image) {
         return selectLastPage(mdbus::kLastBankResetPage);
     }
     return true;
+}
+
+ImageChecks mdThreadDump::checkImage(const char* image, qint64 size) const {
+    return MdChecksum::check(image, size);
 }

@@ -12,6 +12,7 @@ public:
 
 protected:
     bool readRom(QByteArray& image) override;
+    ImageChecks checkImage(const char* image, qint64 size) const override;
 
 private:
     bool selectLastPage(std::uint16_t page);

@@ -1,5 +1,6 @@
 #include "msxThreadDump.h"
 
+#include "data/ConsoleTable.h"
 #include "device/Checksums.h"
 #include "device/CommandBlock.h"
 #include "msx/MsxBus.h"
@@ -147,7 +148,7 @@ bool isBlank(const char* block) {
 
 }  // namespace
 
-msxThreadDump::msxThreadDump(QObject* parent) : MapperDumpWorker(parent) {}
+msxThreadDump::msxThreadDump(QObject* parent) : MapperDumpWorker(console::kMsx, parent) {}
 
 qint64 msxThreadDump::bufferSize() const {
     const qint64 chunks = (static_cast<qint64>(romSize) + kChunkSize - 1) / kChunkSize;

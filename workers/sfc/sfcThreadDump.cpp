@@ -1,7 +1,9 @@
 #include "sfcThreadDump.h"
 
 #include "GameTables.h"
+#include "SfcChecksum.h"
 #include "SfcCommand.h"
+#include "data/ConsoleTable.h"
 
 #include <algorithm>
 
@@ -30,7 +32,7 @@ constexpr std::uint32_t kHiRomFirstBanks = 0xC00000;
 
 }  // namespace
 
-sfcThreadDump::sfcThreadDump(QObject* parent) : MapperDumpWorker(parent) {}
+sfcThreadDump::sfcThreadDump(QObject* parent) : MapperDumpWorker(console::kSfcSnes, parent) {}
 
 // Whole chunks always fit, whatever size was chosen; only romSize bytes are saved.
 qint64 sfcThreadDump::bufferSize() const {
@@ -99,4 +101,8 @@ bool sfcThreadDump::readRom(QByteArray& image) {
         }
     }
     return true;
+}
+
+ImageChecks sfcThreadDump::checkImage(const char* image, qint64 size) const {
+    return SfcChecksum::check(image, size, mapper);
 }

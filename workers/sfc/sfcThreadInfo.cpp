@@ -93,7 +93,7 @@ void sfcThreadInfo::decodeHeader(const QByteArray& top) {
     const std::uint32_t ramBytes = SfcHeader::ramBytes(ramCode);
 
     logText("--SFC/SNES Cartridge information--");
-    logText("Title: ", header.title());
+    logText("Title: ", printable(header.title()));
     logText("ROM SIZE: ", QString::number(mbit) + text("Mbit"));
     logText("RAM SIZE: ", QString::number(ramBytes >> kKbyteShift) + text("Kbytes"));
     emit log(QStringLiteral("<hr><br>"));

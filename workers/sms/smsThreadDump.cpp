@@ -1,7 +1,9 @@
 #include "smsThreadDump.h"
 
 #include "SmsBus.h"
+#include "SmsChecksum.h"
 #include "SmsHeader.h"
+#include "data/ConsoleTable.h"
 #include "device/CommandBlock.h"
 
 #include <QByteArray>
@@ -16,7 +18,7 @@ constexpr std::uint16_t kCodemastersSlot2 = 0x8000;
 
 }  // namespace
 
-smsThreadDump::smsThreadDump(QObject* parent) : DumpWorker(parent) {}
+smsThreadDump::smsThreadDump(QObject* parent) : DumpWorker(console::kSms, parent) {}
 
 qint64 smsThreadDump::bufferSize() const {
     // The small path reads all three slots; the banked path reads whole 16 KB banks.
@@ -110,4 +112,8 @@ bool smsThreadDump::readCartridge(std::uint16_t address, std::uint8_t* destinati
     smsbus::takeCartridgeBytes(window.constData(), static_cast<std::size_t>(window.size()),
                                reinterpret_cast<char*>(destination));
     return true;
+}
+
+ImageChecks smsThreadDump::checkImage(const char* image, qint64 size) const {
+    return SmsChecksum::check(image, size);
 }

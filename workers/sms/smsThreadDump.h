@@ -19,6 +19,7 @@ public:
 
 protected:
     bool readRom(QByteArray& image) override;
+    ImageChecks checkImage(const char* image, qint64 size) const override;
     qint64 bufferSize() const override;
 
 private:
