@@ -25,3 +25,9 @@ void Console::appendLine(const QString& text) {
     append(text);
     moveCursor(QTextCursor::End);
 }
+
+void Console::appendWarning(const QString& text) {
+    append(QStringLiteral("<span style=\"background-color:#ffd24d; color:#000000; font-weight:bold\">%1</span>")
+               .arg(text.toHtmlEscaped()));
+    moveCursor(QTextCursor::End);
+}

@@ -10,4 +10,6 @@ public:
     // Appends `text` as a new paragraph (markup such as "<hr><br>" is shown as markup,
     // other text as plain text) and scrolls to it.
     void appendLine(const QString& text);
+    // Appends `text` (plain) as a warning that must not be missed: bold, on a highlight.
+    void appendWarning(const QString& text);
 };

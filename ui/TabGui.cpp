@@ -142,6 +142,9 @@ void TabGui::adopt(WorkerBase* worker) {
     connect(worker, &WorkerBase::set_progress, this, &TabGui::setProgress);
     connect(worker, &WorkerBase::error, this, &TabGui::print_error);
     connect(worker, &WorkerBase::log, this, &TabGui::info);
+    if (auto* dump = qobject_cast<DumpWorker*>(worker)) {
+        connect(dump, &DumpWorker::warning, this, &TabGui::mark_warning);
+    }
     connect(cancelButton_, &QPushButton::clicked, worker, &WorkerBase::canceled);
 }
 
@@ -190,7 +193,16 @@ void TabGui::setProgress(int ile, int max) {
 }
 
 void TabGui::info(QString text) {
+    if (!pendingWarning_.isNull() && text == pendingWarning_) {
+        pendingWarning_.clear();
+        log_->appendWarning(text);
+        return;
+    }
     log_->appendLine(text);
+}
+
+void TabGui::mark_warning(QString line) {
+    pendingWarning_ = line;
 }
 
 void TabGui::print_error(int err) {

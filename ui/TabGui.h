@@ -46,6 +46,9 @@ public:
 public slots:
     void setProgress(int ile, int max);
     void info(QString text);
+    // The next log line equal to `line` is a dump's warning: it is shown so that it
+    // cannot be missed.
+    void mark_warning(QString line);
     void print_error(int err);
     void push_info();
     void push_read_rom();
@@ -86,4 +89,5 @@ private:
     std::vector<std::unique_ptr<WorkerBase>> workers_;
     std::vector<Operations> operations_;
     int consoleCode_;
+    QString pendingWarning_;
 };

@@ -1,11 +1,13 @@
 // The window against the emulated reader, end to end: "Info" identifies a Game Boy
 // cartridge from its header and pre-sets the settings panel from the worker's thread;
-// "Dump" then saves exactly the cartridge's bytes; "Cancel" stops a dump without a file.
+// "Dump" then saves exactly the cartridge's bytes; "Cancel" stops a dump without a file; a
+// dump shorter than the cartridge says so in a warning that cannot be missed.
 #include "ReaderRig.h"
 #include "WindowFixture.h"
 #include "device/Checksums.h"
 #include "emulator/CartridgeFactory.h"
 #include "emulator/demo/GbDemoRom.h"
+#include "emulator/demo/MegaDriveDemoRom.h"
 #include "workers/InfoWorker.h"
 
 #include <QFile>
@@ -18,6 +20,7 @@
 using namespace windowtest;
 
 namespace {
+constexpr int kMdButton = 0;
 constexpr int kGbButton = 4;
 constexpr std::uint8_t kMbc1RamBattery = 0x03;
 constexpr std::uint8_t kMbc5 = 0x19;
@@ -38,9 +41,10 @@ private slots:
     void cleanup();
     void infoPresetsSettingsThenDumpSavesTheCartridge();
     void cancelStopsTheDump();
+    void shortDumpWarns();
 
 private:
-    void insert(std::vector<std::uint8_t> rom);
+    void insert(std::vector<std::uint8_t> rom, const char* console = "gb");
 
     std::unique_ptr<rig::ReaderRig> rig_;
 };
@@ -49,9 +53,9 @@ void EndToEndTest::cleanup() {
     rig_.reset();
 }
 
-void EndToEndTest::insert(std::vector<std::uint8_t> rom) {
+void EndToEndTest::insert(std::vector<std::uint8_t> rom, const char* console) {
     std::string error;
-    auto adapter = emu::CartridgeFactory::create("gb", std::move(rom), "", error);
+    auto adapter = emu::CartridgeFactory::create(console, std::move(rom), "", error);
     QVERIFY2(adapter != nullptr, error.c_str());
     rig_ = std::make_unique<rig::ReaderRig>(std::move(adapter),
                                             rig::ReaderSetup{"/media/reader", "ROMHOLD", "ROMHOLD RDR 1.0"});
@@ -118,6 +122,46 @@ void EndToEndTest::cancelStopsTheDump() {
     QVERIFY(lines.contains(QStringLiteral(">Operation failure.")));
     QVERIFY(!lines.contains(QStringLiteral(">Success!")));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void EndToEndTest::shortDumpWarns() {
+    // A 4 MB cartridge dumped with the size the panel still shows (no Info told it better).
+    std::string error;
+    const std::vector<std::uint8_t> rom = emu::MegaDriveDemoRom::build(4 * 1024 * 1024, "", error);
+    QVERIFY2(!rom.empty(), error.c_str());
+    insert(rom, "md");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("short.md"));
+
+    Window w;
+    w.showConsole(kMdButton);
+    const int shown = w.page->settings()->romSize();
+    QVERIFY(shown < static_cast<int>(rom.size()));
+    const int before = w.lines().size();
+    QVERIFY(dumpTo(w, path));
+    QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
+
+    const QStringList lines = w.lines().mid(before);
+    QVERIFY2(
+        lines.contains(QStringLiteral("ROM size: the header says 4194304 bytes, the dump has %1 bytes.").arg(shown)),
+        qPrintable(lines.join('\n')));
+    // The warning is the last line before the end, which is still a success: the file is kept.
+    const int end = lines.indexOf(QStringLiteral(">Success!"));
+    QVERIFY2(end > 0, qPrintable(lines.join('\n')));
+    QVERIFY2(lines.at(end - 1).startsWith(QStringLiteral("Warning: ")), qPrintable(lines.join('\n')));
+    QCOMPARE(QFileInfo(path).size(), qint64(shown));
+    // Shown apart from every other line: bold, on a highlight.
+    QTextBlock warning = w.log->document()->begin();
+    for (int i = 0; i < before + end - 1; ++i) {
+        warning = warning.next();
+    }
+    QCOMPARE(warning.text(), lines.at(end - 1));
+    const QTextCharFormat format = warning.begin().fragment().charFormat();
+    QCOMPARE(format.fontWeight(), int(QFont::Bold));
+    QVERIFY(format.background().style() != Qt::NoBrush);
+    const QTextBlock plain = warning.previous();
+    QVERIFY(plain.begin().fragment().charFormat().background().style() == Qt::NoBrush);
 }
 
 QTEST_MAIN(EndToEndTest)
