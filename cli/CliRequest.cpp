@@ -45,7 +45,9 @@ QString CliRequest::usage() {
                "dump  copies the whole ROM into FILE. With 'auto' (the default) the ROM size and the\n"
                "      mapper are those Info detects; a value must be one the console's list offers.\n"
                "\n"
-               "Exit codes: 0 success, 1 the operation failed, 2 bad arguments.\n")
+               "Exit codes: 0 success; 1 the operation failed (no file written); 2 bad arguments;\n"
+               "            3 dump saved, with a warning: a check of the image failed (the line before\n"
+               "            the end says which), so it may not be an exact copy of the cartridge.\n")
         .arg(CliConsoles::names().join(QStringLiteral(", ")));
 }
 

@@ -48,12 +48,14 @@ bool CliRunner::runInfo(const QString& console, CliSettings& settings) {
     return !device::device_root().empty();
 }
 
-bool CliRunner::runDump(const QString& console, const QString& fileName, int romSize, int mapper) {
+CliRunner::DumpResult CliRunner::runDump(const QString& console, const QString& fileName, int romSize, int mapper) {
     std::unique_ptr<DumpWorker> worker = CliConsoles::makeDumpWorker(console, mapper);
     worker->fileName = fileName;
     worker->romSize = romSize;
     int result = 0;
+    bool warned = false;
     connect(worker.get(), &WorkerBase::error, this, [&result](int err) { result = err; });
+    connect(worker.get(), &DumpWorker::warning, this, [&warned](const QString&) { warned = true; });
     if (progress_) {
         connect(worker.get(), &WorkerBase::set_progress, this,
                 [this](int done, int total) { progress_->update(done, total); });
@@ -62,5 +64,8 @@ bool CliRunner::runDump(const QString& console, const QString& fileName, int rom
     if (progress_) {
         progress_->finish();
     }
-    return result == 1;
+    if (result != 1) {
+        return DumpResult::Failed;
+    }
+    return warned ? DumpResult::SavedWithWarning : DumpResult::Saved;
 }

@@ -22,8 +22,11 @@ public:
     // reader was found.
     bool runInfo(const QString& console, CliSettings& settings);
 
-    // Runs the console's Dump worker. Returns whether the dump ended in success.
-    bool runDump(const QString& console, const QString& fileName, int romSize, int mapper);
+    enum class DumpResult { Failed, Saved, SavedWithWarning };
+
+    // Runs the console's Dump worker. SavedWithWarning: the image was saved, but one of
+    // its checks failed (the last line before the end says so).
+    DumpResult runDump(const QString& console, const QString& fileName, int romSize, int mapper);
 
     // A worker line as the terminal shows it: no carriage returns, the HTML rule as dashes.
     static QString plainLine(const QString& line);

@@ -16,7 +16,7 @@
 
 namespace {
 
-enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2 };
+enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2, kSavedWithWarning = 3 };
 
 void printSettings(const CliSettings& settings) {
     const struct {
@@ -56,7 +56,15 @@ int runDump(const CliRequest& request, CliRunner& runner) {
         }
     }
     std::printf("Reading data from ROM to file:\n%s\n", request.outputFile.toLocal8Bit().constData());
-    return runner.runDump(request.consoleName, request.outputFile, romSize, mapper) ? kSuccess : kFailure;
+    switch (runner.runDump(request.consoleName, request.outputFile, romSize, mapper)) {
+        case CliRunner::DumpResult::Saved:
+            return kSuccess;
+        case CliRunner::DumpResult::SavedWithWarning:
+            return kSavedWithWarning;
+        case CliRunner::DumpResult::Failed:
+            break;
+    }
+    return kFailure;
 }
 
 }  // namespace

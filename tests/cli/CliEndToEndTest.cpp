@@ -101,7 +101,19 @@ void CliEndToEndTest::run_data() {
     QTest::newRow("dump, save fails") << "gb" << 0x8000 << none << none
                                       << QStringList{"dump",       "--console", "gb", "-o", "{out}/no/such/folder.gb",
                                                      "--rom-size", "32768"}
-                                      << 1 << QStringList{"Save file error."} << none << false;
+                                      << 1 << QStringList{"The folder of the target file does not exist: "} << none
+                                      << false;
+    QTest::newRow("dump, a device as the target: refused before the reader is asked")
+        << "md" << 0x40000 << none << none
+        << QStringList{"dump", "--console", "md", "-o", "/dev/null", "--rom-size", "262144"} << 1
+        << QStringList{"The target is not a regular file, and is not replaced: /dev/null"} << "Device information"
+        << false;
+    QTest::newRow("dump, shorter than the header says: saved, with a warning")
+        << "md" << 0x400000 << none << none
+        << QStringList{"dump", "--console", "md", "-o", "{out}", "--rom-size", "262144"} << 3
+        << QStringList{"Save file success.", "ROM size: the header says 4194304 bytes, the dump has 262144 bytes.",
+                       "Warning: "}
+        << none << false;
     QTest::newRow("no reader") << none << 0 << none << none << QStringList{"info", "--console", "md"} << 1
                                << QStringList{"Can not open dump device."} << none << false;
     QTest::newRow("bad arguments") << none << 0 << none << none << QStringList{"dump", "--console", "n64"} << 2
@@ -155,6 +167,12 @@ void CliEndToEndTest::run() {
     if (dumpIsRom) {
         QVERIFY(dump.open(QIODevice::ReadOnly));
         QVERIFY(dump.readAll() == rig::toBytes(rom));
+    } else if (exitCode == 3) {
+        // Saved with a warning: what was asked for, exactly.
+        QVERIFY(dump.open(QIODevice::ReadOnly));
+        const QByteArray saved = dump.readAll();
+        QVERIFY(!saved.isEmpty());
+        QVERIFY(saved == rig::toBytes(rom).left(saved.size()));
     } else {
         QVERIFY2(!dump.exists(), "a failed operation left a file");
     }
