@@ -178,6 +178,9 @@ void DumpWorker::proveImage(const QByteArray& image, const ImageDigest& digest) 
             ++failed;
         }
     }
+    for (const QString& note : checks.notes) {
+        emit log(note);
+    }
     if (failed == 0) {
         return;
     }

@@ -4,6 +4,7 @@
 // states every one after the save and warns of each that does not hold.
 #pragma once
 
+#include <QStringList>
 #include <QVector>
 #include <QtGlobal>
 
@@ -50,4 +51,7 @@ struct ImageChecks {
     // Whether a cartridge of this console cannot be without that header (the console will
     // not start it): then its absence counts as a failed check.
     bool headerRequired = false;
+    // Further lines about the image, said as they are after the checks (already
+    // translated), e.g. where the board shows registers instead of ROM.
+    QStringList notes;
 };

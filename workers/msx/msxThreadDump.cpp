@@ -251,8 +251,8 @@ bool msxThreadDump::readBanked(QByteArray& image, int mapperValue) {
     return bankIn(mapperValue, 0);
 }
 
-void msxThreadDump::reportSavedImage(const char* data, qint64 size, std::uint32_t crc) {
-    MapperDumpWorker::reportSavedImage(data, size, crc);
+ImageChecks msxThreadDump::checkImage(const char*, qint64 size) const {
+    ImageChecks checks;
     for (const RegisterBytes& bytes : kRegisterBytes) {
         if (bytes.mapper != mapper) {
             continue;
@@ -262,9 +262,10 @@ void msxThreadDump::reportSavedImage(const char* data, qint64 size, std::uint32_
             ranges << QStringLiteral("0x%1-0x%2").arg(hex(chunk + bytes.first), hex(chunk + bytes.last));
         }
         if (!ranges.isEmpty()) {
-            logText(bytes.line, ranges.join(QStringLiteral(", ")) + QLatin1Char('.'));
+            checks.notes << text(bytes.line) + ranges.join(QStringLiteral(", ")) + QLatin1Char('.');
         }
     }
+    return checks;
 }
 
 bool msxThreadDump::writeByte(std::uint16_t address, std::uint8_t value) {

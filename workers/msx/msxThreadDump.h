@@ -18,7 +18,7 @@ protected:
     qint64 bufferSize() const override;
 
     // Names the bytes where the selected board shows registers instead of ROM.
-    void reportSavedImage(const char* data, qint64 size, std::uint32_t crc) override;
+    ImageChecks checkImage(const char* image, qint64 size) const override;
 
 private:
     bool readSmall(QByteArray& image);
