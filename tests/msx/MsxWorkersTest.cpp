@@ -787,6 +787,22 @@ void MsxWorkersTest::evidence_data() {
     row("korean 80-in-1 512K", "korean-80in1", 512 * K, {probed("Korean 80-in-1"), bankSize(512)}, 512 * k, 16);
     row("korean 126-in-1 2M", "korean-126in1", 2048 * K, {probed("Korean 126-in-1"), bankSize(2048)}, 2048 * k, 17);
 
+    // Pages of 0xFF inside the ROM are ROM: the size comes from where page 0 shows again.
+    auto withBlank = [](const char* board, std::size_t size, std::size_t from, std::size_t length) {
+        Rom rom = emu::MsxDemoRom::build(board, size, 0x60, 7);
+        std::fill(rom.begin() + static_cast<long>(from), rom.begin() + static_cast<long>(from + length), 0xFF);
+        return rom;
+    };
+    QTest::newRow("konami scc 128K with an empty page 4")
+        << "konami-scc" << withBlank("konami-scc", 128 * K, 4 * 0x2000, 0x2000)
+        << QStringList{probed("Konami SCC"), bankSize(128)} << 128 * k << 2 << QList<int>{};
+    QTest::newRow("konami 256K whose page 16 starts blank")
+        << "konami" << withBlank("konami", 256 * K, 16 * 0x2000, 0x400)
+        << QStringList{probed("Konami (no SCC)"), reachSize(256)} << 256 * k << 3 << QList<int>{};
+    QTest::newRow("ascii16 128K whose last quarter is empty")
+        << "ascii16" << withBlank("ascii16", 128 * K, 6 * 0x4000, 2 * 0x4000)
+        << QStringList{probed("ASCII 16 KB"), bankSize(128)} << 128 * k << 5 << QList<int>{};
+
     // What the evidence cannot establish stays unselected.
     row("ascii8 128K: larger bank numbers could map SRAM", "ascii8", 128 * K, {probed("ASCII 8 KB"), ramLimit(64)}, 0,
         4);

@@ -35,6 +35,8 @@ struct RegisterWrite {
 // it puts back in the registers its probes wrote.
 struct Board {
     int mapper;
+    // Pages past the ROM read open instead of repeating it (Konami's five bank bits).
+    bool openPastEnd;
     const char* name;
     std::array<std::uint16_t, 3> registers;
     std::size_t registerCount;
@@ -49,27 +51,29 @@ struct Board {
 
 // clang-format off
 const Board kBoards[] = {
-    {MsxSlotProbe::kMsxDos2, "MSX-DOS2", {{0x6000, 0x7FF0, 0x7FFE}}, 3, 0x4000, k16K, kLargestBank, 0, 0,
+    {MsxSlotProbe::kMsxDos2, false, "MSX-DOS2", {{0x6000, 0x7FF0, 0x7FFE}}, 3, 0x4000, k16K, kLargestBank, 0, 0,
      {{{0x6000, 0}, {0x7FF0, 0}, {0x7FFE, 0}}}, 3},
-    {MsxSlotProbe::kKonamiScc, "Konami SCC", {{0x7000}}, 1, 0x6000, k8K, kLargestBank, 0, 0, {{{0x7000, 1}}}, 1},
+    {MsxSlotProbe::kKonamiScc, false, "Konami SCC", {{0x7000}}, 1, 0x6000, k8K, kLargestBank, 0, 0, {{{0x7000, 1}}}, 1},
     // Konami's register has five bank bits; pages past a smaller ROM read open.
-    {MsxSlotProbe::kKonami, "Konami (no SCC)", {{0x6000}}, 1, 0x6000, k8K, 31, 32, 0, {{{0x6000, 1}}}, 1},
-    {MsxSlotProbe::kAscii8, "ASCII 8 KB", {{0x6000}}, 1, 0x4000, k8K, kSafeBank, 0, 0,
+    {MsxSlotProbe::kKonami, true, "Konami (no SCC)", {{0x6000}}, 1, 0x6000, k8K, 31, 32, 0, {{{0x6000, 1}}}, 1},
+    {MsxSlotProbe::kAscii8, false, "ASCII 8 KB", {{0x6000}}, 1, 0x4000, k8K, kSafeBank, 0, 0,
      {{{0x6000, 0}, {0x6800, 0}}}, 2},
-    {MsxSlotProbe::kAscii16, "ASCII 16 KB", {{0x6000}}, 1, 0x4000, k16K, kSafeBank, 0, 0,
+    {MsxSlotProbe::kAscii16, false, "ASCII 16 KB", {{0x6000}}, 1, 0x4000, k16K, kSafeBank, 0, 0,
      {{{0x6000, 0}, {0x7000, 0}}}, 2},
-    {MsxSlotProbe::kGameMaster2, "Game Master 2", {{0x6000}}, 1, 0x6000, k8K, kSafeBank, 16, 0, {{{0x6000, 1}}}, 1},
+    {MsxSlotProbe::kGameMaster2, false, "Game Master 2", {{0x6000}}, 1, 0x6000, k8K, kSafeBank, 16, 0,
+     {{{0x6000, 1}}}, 1},
     // R-Type's register keeps value & 0x17 or & 0x0F: 0x18 shows page 0x10 again.
-    {MsxSlotProbe::kRType, "R-Type", {{0x7000}}, 1, 0x8000, k16K, 32, 0, 0, {{{0x7000, 0}}}, 1},
-    {MsxSlotProbe::kFmPac, "Panasonic FM-PAC", {{0x7FF7}}, 1, 0x4000, k16K, 3, 4, 0, {{{0x7FF7, 0}}}, 1},
-    {MsxSlotProbe::kSuperLodeRunner, "Super Lode Runner", {{0x0000}}, 1, 0x8000, k16K, kLargestBank, 0, 0,
+    {MsxSlotProbe::kRType, false, "R-Type", {{0x7000}}, 1, 0x8000, k16K, 32, 0, 0, {{{0x7000, 0}}}, 1},
+    {MsxSlotProbe::kFmPac, false, "Panasonic FM-PAC", {{0x7FF7}}, 1, 0x4000, k16K, 3, 4, 0, {{{0x7FF7, 0}}}, 1},
+    {MsxSlotProbe::kSuperLodeRunner, false, "Super Lode Runner", {{0x0000}}, 1, 0x8000, k16K, kLargestBank, 0, 0,
      {{{0x0000, 0}}}, 1},
     // Cross Blaim's two value bits reach pages 0-3; page 0 shows only at 0x4000.
-    {MsxSlotProbe::kCrossBlaim, "Cross Blaim", {{0x0000}}, 1, 0x8000, k16K, 3, 4, 4, {{{0x0000, 0}}}, 1},
-    {MsxSlotProbe::kDiskRom, "Philips/Sony disk ROM", {{}}, 0, 0x4000, k16K, 0, 1, 1, {{{kTrackRegister, 0}}}, 1},
-    {MsxSlotProbe::kKorean80in1, "Korean 80-in-1", {{0x4000}}, 1, 0x4000, k8K, kLargestBank, 0, 0,
+    {MsxSlotProbe::kCrossBlaim, false, "Cross Blaim", {{0x0000}}, 1, 0x8000, k16K, 3, 4, 4, {{{0x0000, 0}}}, 1},
+    {MsxSlotProbe::kDiskRom, false, "Philips/Sony disk ROM", {{}}, 0, 0x4000, k16K, 0, 1, 1,
+     {{{kTrackRegister, 0}}}, 1},
+    {MsxSlotProbe::kKorean80in1, false, "Korean 80-in-1", {{0x4000}}, 1, 0x4000, k8K, kLargestBank, 0, 0,
      {{{0x4000, 0}, {0x4001, 1}}}, 2},
-    {MsxSlotProbe::kKorean126in1, "Korean 126-in-1", {{0x4000}}, 1, 0x4000, k16K, kLargestBank, 0, 0,
+    {MsxSlotProbe::kKorean126in1, false, "Korean 126-in-1", {{0x4000}}, 1, 0x4000, k16K, kLargestBank, 0, 0,
      {{{0x4000, 0}, {0x4001, 1}}}, 2},
 };
 // clang-format on
@@ -405,8 +409,8 @@ bool MsxSlotProbe::bankedSize(int mapper, Finding& finding) {
     if (!page(0, first)) {
         return false;
     }
-    // Bank 2^k shows page 0 again (or nothing) exactly when the ROM has at most 2^k pages:
-    // the smallest such k is found by halving.
+    // Bank 2^k shows page 0 again (or, where pages past the ROM read open, nothing) exactly
+    // when the ROM has at most 2^k pages: the smallest such k is found by halving.
     const int largest = largestPowerOfTwoAtMost(board.largestBank);
     int lowExponent = 1;
     int highExponent = 0;
@@ -420,7 +424,17 @@ bool MsxSlotProbe::bankedSize(int mapper, Finding& finding) {
         if (!page(1 << exponent, bytes)) {
             return false;
         }
-        if (bytes == first || isBlank(bytes)) {
+        bool repeats = bytes == first;
+        if (!repeats && board.openPastEnd && isBlank(bytes)) {
+            // The whole page, not just its start, must read open: ROM pages may start blank.
+            QByteArray whole(board.bankSize, '\0');
+            if (failed_ || !read_(board.window, whole.data(), static_cast<std::size_t>(whole.size()))) {
+                failed_ = true;
+                return false;
+            }
+            repeats = isBlank(whole);
+        }
+        if (repeats) {
             end = 1 << exponent;
             highExponent = exponent - 1;
         } else {
@@ -449,8 +463,8 @@ bool MsxSlotProbe::bankedSize(int mapper, Finding& finding) {
         return true;
     }
 
-    // A ROM of three quarters of a power of two leaves the last quarter open (or, on the
-    // R-Type board, shows its third quarter there again).
+    // The R-Type board's 24 pages: its register shows the third quarter again in the fourth.
+    // (A last quarter that reads 0xFF is kept: open bus and unused ROM cannot be told apart.)
     int pages = end;
     if (end >= 4) {
         QByteArray threeQuarters;
@@ -458,7 +472,7 @@ bool MsxSlotProbe::bankedSize(int mapper, Finding& finding) {
         if (!page(end / 4 * 3, threeQuarters) || !page(end / 2, half)) {
             return false;
         }
-        if (isBlank(threeQuarters) || threeQuarters == half) {
+        if (threeQuarters == half) {
             pages = end / 4 * 3;
         }
     }
