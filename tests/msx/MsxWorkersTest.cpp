@@ -799,6 +799,14 @@ void MsxWorkersTest::evidence_data() {
     QTest::newRow("konami 256K whose page 16 starts blank")
         << "konami" << withBlank("konami", 256 * K, 16 * 0x2000, 0x400)
         << QStringList{probed("Konami (no SCC)"), reachSize(256)} << 256 * k << 3 << QList<int>{};
+    {
+        // Two pages that start alike do not hide the register.
+        Rom rom = emu::MsxDemoRom::build("ascii16", 128 * K, 0x60, 7);
+        std::copy(rom.begin() + 0x4000, rom.begin() + 0x4400, rom.begin() + 0x8000);
+        std::copy(rom.begin() + 0x6000, rom.begin() + 0x6400, rom.begin() + 0xA000);
+        QTest::newRow("ascii16 128K whose pages 1 and 2 start alike")
+            << "ascii16" << rom << QStringList{probed("ASCII 16 KB"), bankSize(128)} << 128 * k << 5 << QList<int>{};
+    }
     QTest::newRow("ascii16 128K whose last quarter is empty")
         << "ascii16" << withBlank("ascii16", 128 * K, 6 * 0x4000, 2 * 0x4000)
         << QStringList{probed("ASCII 16 KB"), bankSize(128)} << 128 * k << 5 << QList<int>{};

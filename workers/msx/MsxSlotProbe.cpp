@@ -148,7 +148,8 @@ bool MsxSlotProbe::show(std::initializer_list<std::uint16_t> registers, int valu
 bool MsxSlotProbe::switches(std::initializer_list<std::uint16_t> registers,
                             std::initializer_list<std::uint16_t> windows, std::vector<bool>& changed) {
     // Two bank numbers rather than one against the present state: the cartridge keeps
-    // whatever the last operation left in its registers.
+    // whatever the last operation left in its registers. Where both show the same bytes, a
+    // third: two ROM pages may start alike.
     std::vector<QByteArray> first;
     std::vector<QByteArray> second;
     if (!show(registers, 1, windows, first) || !show(registers, 2, windows, second)) {
@@ -157,6 +158,16 @@ bool MsxSlotProbe::switches(std::initializer_list<std::uint16_t> registers,
     changed.clear();
     for (std::size_t i = 0; i < first.size(); ++i) {
         changed.push_back(first[i] != second[i]);
+    }
+    if (std::find(changed.begin(), changed.end(), false) == changed.end()) {
+        return true;
+    }
+    std::vector<QByteArray> third;
+    if (!show(registers, 3, windows, third)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        changed[i] = changed[i] || third[i] != first[i];
     }
     return true;
 }
