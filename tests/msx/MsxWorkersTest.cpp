@@ -509,6 +509,11 @@ void MsxWorkersTest::dumpMatchesCartridge_data() {
     row("plain 48K mirrored", "plain-mirrored", 48 * K, 0);
     row("plain 64K", "plain", 64 * K, 0);
     QTest::newRow("Eagle Fighter shape 32K") << "plain" << eagleFighterRom() << 0 << false;
+    {
+        Rom rom = emu::MsxDemoRom::build("plain", 32 * K);
+        std::fill(rom.begin(), rom.begin() + 0x2000, 0xFF);
+        QTest::newRow("plain 32K whose first 8K are blank") << "plain" << rom << 0 << false;
+    }
     QTest::newRow("msx-dos2 register at 0x6000")
         << "msx-dos2" << emu::MsxDemoRom::build("msx-dos2", 64 * K, 0x60) << 1 << false;
     QTest::newRow("msx-dos2 register at 0x7FF0")

@@ -189,8 +189,9 @@ bool msxThreadDump::readSmall(QByteArray& image) {
         return false;
     }
     // Nothing at 0x4000: a page-2 cartridge. Keep the first read when 0x8000 is blank too
-    // (Eagle Fighter's first 8 KB are blank where it does answer).
-    if (isBlank(image.constData())) {
+    // (Eagle Fighter's first 8 KB are blank where it does answer), and for a ROM larger than
+    // one 16 KB page, which no board puts at 0x8000: its first 8 KB are blank ROM.
+    if (size <= kChunkSize && isBlank(image.constData())) {
         QByteArray second(image.size(), '\0');
         if (!readWindow(kSecondPage, second.data(), size)) {
             return false;
