@@ -1,9 +1,10 @@
 // Kestrin Romhold: one window, no options, no saved state. The command line belongs to
-// Qt; a translation next to the program is used when there is one.
+// Qt. A translation next to the program is used when there is one; on a Japanese desktop
+// the installed Japanese translation is.
 #include "TabDialog.h"
+#include "Translation.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -12,10 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     QTranslator translator;
-    const QString translation = QCoreApplication::applicationDirPath() + QStringLiteral("/romhold_jpn.qm");
-    if (QFileInfo::exists(translation)) {
-        // Installed even when the file does not load: texts then stay untranslated.
-        (void)translator.load(translation);
+    if (!translation::load(translator, QCoreApplication::applicationDirPath(), QLocale::system()).isEmpty()) {
         QCoreApplication::installTranslator(&translator);
     }
 

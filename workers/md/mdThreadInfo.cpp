@@ -52,12 +52,12 @@ void mdThreadInfo::identify() {
 
     const tables::MdGame* game = tables::findMdGame(key);
     if (game != nullptr) {
-        logText("--MD/GENS Cartridge information--");
-        logText("Title: ", game->title);
-        logText("Year: ", game->year);
-        logText("Publisher: ", game->publisher);
-        logText("Alt Title: ", game->altTitle);
-        emit log(text("Size: ") + QString::number(game->romSize / 1024) + text("KB"));
+        logText(QT_TR_NOOP("--MD/GENS Cartridge information--"));
+        logText(QT_TR_NOOP("Title: "), game->title);
+        logText(QT_TR_NOOP("Year: "), game->year);
+        logText(QT_TR_NOOP("Publisher: "), game->publisher);
+        logText(QT_TR_NOOP("Alt Title: "), game->altTitle);
+        emit log(text(QT_TR_NOOP("Size: ")) + QString::number(game->romSize / 1024) + text(QT_TR_NOOP("KB")));
         if (owner != nullptr) {
             owner->selectRomSize(static_cast<int>(game->romSize));
         }

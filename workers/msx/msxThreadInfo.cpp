@@ -120,10 +120,10 @@ bool msxThreadInfo::writeByte(std::uint16_t address, std::uint8_t value) {
 }
 
 void msxThreadInfo::report(const tables::MsxGame& game) {
-    logText("Name: ", game.name);
-    logText("Company: ", game.company);
-    logText("Year: ", game.year);
-    logText("Mapper: ", QString::number(*game.mapper));
+    logText(QT_TR_NOOP("Name: "), game.name);
+    logText(QT_TR_NOOP("Company: "), game.company);
+    logText(QT_TR_NOOP("Year: "), game.year);
+    logText(QT_TR_NOOP("Mapper: "), QString::number(*game.mapper));
     if (owner) {
         owner->selectRomSize(static_cast<int>(game.romSize));
         owner->selectMMCType(*game.mapper);
@@ -131,7 +131,7 @@ void msxThreadInfo::report(const tables::MsxGame& game) {
 }
 
 void msxThreadInfo::reportUnknown() {
-    logText("Can not auto detect cartridge information");
-    logText("Please set ROM SIZE by yourself to dump the ROM");
+    logText(QT_TR_NOOP("Can not auto detect cartridge information"));
+    logText(QT_TR_NOOP("Please set ROM SIZE by yourself to dump the ROM"));
     emit log(QStringLiteral("\r\n"));
 }

@@ -79,9 +79,9 @@ void smsThreadInfo::identify() {
 
     const tables::SmsGame* game = tables::findSmsGame(key);
     if (game != nullptr && game->romSize != 0) {
-        logText("Find game: ", game->title);
-        emit log(text("Please set ROM SIZE to ") + QString::number(game->romSize / 1024) +
-                 text(" Kbytes to dump ROM."));
+        logText(QT_TR_NOOP("Find game: "), game->title);
+        emit log(text(QT_TR_NOOP("Please set ROM SIZE to ")) + QString::number(game->romSize / 1024) +
+                 text(QT_TR_NOOP(" Kbytes to dump ROM.")));
         if (owner != nullptr) {
             owner->selectRomSize(static_cast<int>(game->romSize));
         }

@@ -1,0 +1,832 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>DumpWorker</name>
+    <message>
+        <source>Can not open dump device.</source>
+        <translation>ダンプデバイスを開けません。</translation>
+    </message>
+    <message>
+        <source>Invalid ROM size: </source>
+        <translation>無効なROMサイズ：</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the dump buffer, bytes: </source>
+        <translation>ダンプ用バッファのメモリが足りません。必要なバイト数：</translation>
+    </message>
+    <message>
+        <source>Dump canceled.</source>
+        <translation>ダンプを中止しました。</translation>
+    </message>
+    <message>
+        <source>Save file error.</source>
+        <translation>ファイルの保存に失敗しました：</translation>
+    </message>
+    <message>
+        <source>Save file success.</source>
+        <translation>ファイルを保存しました：</translation>
+    </message>
+    <message>
+        <source>File CRC: 0x</source>
+        <translation>ファイルのCRC：0x</translation>
+    </message>
+    <message>
+        <source>Known dump: </source>
+        <translation>既知のダンプ：</translation>
+    </message>
+    <message>
+        <source>No file name to save the ROM to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The target file is a loop of symbolic links: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The target is not a regular file, and is not replaced: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder of the target file does not exist: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder of the target file is not writable: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The target file is not writable: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not enough free space for the ROM in %1: %2 bytes free, %3 bytes needed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every byte the reader gave is 0x%1: no cartridge answered. Nothing was saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The system says: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No known dump has this SHA-1 and size.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SHA-1: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MD5: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The known dump fails the same checks: the image is an exact copy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning: %1 of the checks above failed. The image was saved, but it may not be an exact copy of the cartridge.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: stored 0x%2, computed 0x%3, passed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: stored 0x%2, computed 0x%3, FAILED.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROM size: the game table says %1 bytes, the dump has %2 bytes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROM size: the header says more than %1 and at most %2 bytes, the dump has %3 bytes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROM size: the header says at least %1 bytes, the dump has %2 bytes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROM size: the header says %1 bytes, the dump has %2 bytes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InfoWorker</name>
+    <message>
+        <source>Can not open dump device.</source>
+        <translation>ダンプデバイスを開けません。</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>MMC TYPE:</source>
+        <translation>マッパー：</translation>
+    </message>
+    <message>
+        <source>MBC TYPE:</source>
+        <translation>MBCタイプ：</translation>
+    </message>
+    <message>
+        <source>ROM SIZE:</source>
+        <translation>ROMサイズ：</translation>
+    </message>
+    <message>
+        <source>RAM TYPE:</source>
+        <translation>RAMタイプ：</translation>
+    </message>
+    <message>
+        <source>RAM SIZE:</source>
+        <translation>RAMサイズ：</translation>
+    </message>
+    <message>
+        <source>Not Used:</source>
+        <translation>未使用：</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Check file size</source>
+        <translation>ファイルサイズを確認</translation>
+    </message>
+    <message>
+        <source>Not Used       </source>
+        <translation>未使用</translation>
+    </message>
+</context>
+<context>
+    <name>TabAbout</name>
+    <message>
+        <source>Kestrin Cartridge Driver/Dumper</source>
+        <translation>Kestrin カートリッジ ドライバー／ダンパー</translation>
+    </message>
+    <message>
+        <source>* Squirrel 3.1 stable Copyright (c) 2003-2016
+  Alberto Demichelis</source>
+        <translation>* Squirrel 3.1 stable Copyright (c) 2003-2016
+  Alberto Demichelis</translation>
+    </message>
+    <message>
+        <source>* Qt </source>
+        <translation>* Qt </translation>
+    </message>
+    <message>
+        <source> Copyright (C) 2016
+  The Qt Company Ltd.</source>
+        <translation> Copyright (C) 2016
+  The Qt Company Ltd.</translation>
+    </message>
+    <message>
+        <source>Kestrin Cartridge Dumper</source>
+        <translation>Kestrin カートリッジ ダンパー</translation>
+    </message>
+    <message>
+        <source>Web site: &lt;a href=&quot;https://kestrin-romhold.example&quot;&gt;https://kestrin-romhold.example&lt;/a&gt;</source>
+        <translation>ウェブサイト：&lt;a href=&quot;https://kestrin-romhold.example&quot;&gt;https://kestrin-romhold.example&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Support BBS : &lt;a href=&quot;https://forum.kestrin-romhold.example&quot;&gt;https://forum.kestrin-romhold.example&lt;/a&gt;</source>
+        <translation>サポート掲示板：&lt;a href=&quot;https://forum.kestrin-romhold.example&quot;&gt;https://forum.kestrin-romhold.example&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Email: &lt;a href=&quot;mailto:support@kestrin-romhold.example&quot;&gt;support@kestrin-romhold.example&lt;/a&gt;</source>
+        <translation>メール：&lt;a href=&quot;mailto:support@kestrin-romhold.example&quot;&gt;support@kestrin-romhold.example&lt;/a&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>TabDialog</name>
+    <message>
+        <source>Kestrin Romhold client build - </source>
+        <translation>Kestrin Romhold クライアント ビルド - </translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>バージョン情報</translation>
+    </message>
+</context>
+<context>
+    <name>TabGui</name>
+    <message>
+        <source>Info</source>
+        <translation>情報</translation>
+    </message>
+    <message>
+        <source>Dump</source>
+        <translation>ダンプ</translation>
+    </message>
+    <message>
+        <source>Flash</source>
+        <translation>フラッシュ書き込み</translation>
+    </message>
+    <message>
+        <source>Read SRAM</source>
+        <translation>SRAM読み込み</translation>
+    </message>
+    <message>
+        <source>Write SRAM</source>
+        <translation>SRAM書き込み</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Please select a console</source>
+        <translation>機種を選んでください</translation>
+    </message>
+    <message>
+        <source>MD Rom (*.md)</source>
+        <translation>メガドライブ ROM (*.md)</translation>
+    </message>
+    <message>
+        <source>SMS Rom (*.sms)</source>
+        <translation>マスターシステム ROM (*.sms)</translation>
+    </message>
+    <message>
+        <source>MSX Rom (*.rom)</source>
+        <translation>MSX ROM (*.rom)</translation>
+    </message>
+    <message>
+        <source>SFC Rom (*.sfc)</source>
+        <translation>スーパーファミコン ROM (*.sfc)</translation>
+    </message>
+    <message>
+        <source>GB Rom (*.gb);;GBC Rom (*.gbc)</source>
+        <translation>ゲームボーイ ROM (*.gb);;ゲームボーイカラー ROM (*.gbc)</translation>
+    </message>
+    <message>
+        <source>GBA Rom (*.gba)</source>
+        <translation>ゲームボーイアドバンス ROM (*.gba)</translation>
+    </message>
+    <message>
+        <source>&gt;Operation failure.</source>
+        <translation>&gt;失敗しました。</translation>
+    </message>
+    <message>
+        <source>&gt;Success!</source>
+        <translation>&gt;成功しました！</translation>
+    </message>
+    <message>
+        <source>Read ROM to...</source>
+        <translation>ROMの保存先...</translation>
+    </message>
+    <message>
+        <source>Reading data from ROM to file:</source>
+        <translation>ROMのデータをファイルに読み込んでいます：</translation>
+    </message>
+    <message>
+        <source>Default is MD<byte value="xd"/>
+</source>
+        <translation>最初はメガドライブが選ばれています<byte value="xd"/>
+</translation>
+    </message>
+</context>
+<context>
+    <name>WorkerBase</name>
+    <message>
+        <source>--Device information--</source>
+        <translation>--デバイス情報--</translation>
+    </message>
+    <message>
+        <source>Driver label: </source>
+        <translation>ドライブラベル：</translation>
+    </message>
+    <message>
+        <source>Device firmware: </source>
+        <translation>デバイスのファームウェア：</translation>
+    </message>
+    <message>
+        <source>Can not send command 0x%1 to the device.</source>
+        <translation>デバイスにコマンド 0x%1 を送れません。</translation>
+    </message>
+    <message>
+        <source>Can not read %1 bytes from the device at offset 0x%2.</source>
+        <translation>デバイスのオフセット 0x%2 から %1 バイトを読み込めません。</translation>
+    </message>
+</context>
+<context>
+    <name>gbaThreadDump</name>
+    <message>
+        <source>Header complement (0xBD)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>gbaThreadInfo</name>
+    <message>
+        <source>Kbytes</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <source>Bytes</source>
+        <translation>バイト</translation>
+    </message>
+</context>
+<context>
+    <name>gbcThreadDump</name>
+    <message>
+        <source>The cartridge is an MMM01 multicart (cartridge type 0x%1): it shows its menu in every bank, and this program can not read it.</source>
+        <translation>このカートリッジはMMM01マルチカートリッジです（カートリッジタイプ 0x%1）。どのバンクにもメニューが現れるため、このプログラムでは読み込めません。</translation>
+    </message>
+    <message>
+        <source>The image has no Game Boy header: the logo at 0x104 is not there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Header checksum (0x14D)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Global checksum (0x14E)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>gbcThreadInfo</name>
+    <message>
+        <source>bank %1 does not repeat bank 0: the cartridge holds more than %2 KB</source>
+        <translation>バンク %1 がバンク0の繰り返しではないため、カートリッジは %2 KBより大きい</translation>
+    </message>
+    <message>
+        <source>the ROM repeats from bank %1, %2 KB</source>
+        <translation>ROMはバンク %1 から繰り返しているので %2 KB</translation>
+    </message>
+    <message>
+        <source>bank %1 shows bank 0x01 again</source>
+        <translation>バンク %1 にバンク0x01が再び現れる</translation>
+    </message>
+    <message>
+        <source>the upper bank register switches ROM, so the cartridge holds more than %1 KB</source>
+        <translation>上位バンクレジスタでROMが切り替わるため、カートリッジは %1 KBより大きい</translation>
+    </message>
+    <message>
+        <source>Can not detect gameboy logo.</source>
+        <translation>ゲームボーイのロゴを検出できません。</translation>
+    </message>
+    <message>
+        <source>Maybe it&apos;s not a standard cartridge.</source>
+        <translation>標準のカートリッジではない可能性があります。</translation>
+    </message>
+    <message>
+        <source>--GB/GBC Cartridge information--</source>
+        <translation>--ゲームボーイ/ゲームボーイカラー カートリッジ情報--</translation>
+    </message>
+    <message>
+        <source>Title: </source>
+        <translation>タイトル：</translation>
+    </message>
+    <message>
+        <source>ROM SIZE: </source>
+        <translation>ROMサイズ：</translation>
+    </message>
+    <message>
+        <source> KB</source>
+        <translation> KB</translation>
+    </message>
+    <message>
+        <source>RAM SIZE: </source>
+        <translation>RAMサイズ：</translation>
+    </message>
+    <message>
+        <source>Not known: the mapper (cartridge type %1 is not a documented type).</source>
+        <translation>不明：マッパー（カートリッジタイプ %1 は既知のタイプではありません）。</translation>
+    </message>
+    <message>
+        <source>Not known: the mapper (%1, cartridge type %2: no routine of this program reads it right).</source>
+        <translation>不明：マッパー（%1、カートリッジタイプ %2：このプログラムには正しく読み込む手段がありません）。</translation>
+    </message>
+    <message>
+        <source>Not known: the ROM size (size code %1 is not a documented code).</source>
+        <translation>不明：ROMサイズ（サイズコード %1 は既知のコードではありません）。</translation>
+    </message>
+    <message>
+        <source>Mapper: %1, from the header&apos;s cartridge type %2.</source>
+        <translation>マッパー：%1（ヘッダーのカートリッジタイプ %2 による）。</translation>
+    </message>
+    <message>
+        <source>Mapper: %1 (read as %2), from the header&apos;s cartridge type %3.</source>
+        <translation>マッパー：%1（%2 として読み込み。ヘッダーのカートリッジタイプ %3 による）。</translation>
+    </message>
+    <message>
+        <source>Mapper: MBC1M, a 1 MB multicart, by the second logo at ROM 0x40104 (the header&apos;s cartridge type %1 names MBC1).</source>
+        <translation>マッパー：MBC1M（1MBのマルチカートリッジ）。ROM 0x40104 にある2つ目のロゴによる（ヘッダーのカートリッジタイプ %1 はMBC1を示しています）。</translation>
+    </message>
+    <message>
+        <source>%1 reaches %2 KB</source>
+        <translation>%1 は %2 KBまで扱える</translation>
+    </message>
+    <message>
+        <source>ROM size %1 KB from the header&apos;s size code %2.</source>
+        <translation>ROMサイズ %1 KB（ヘッダーのサイズコード %2 による）。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 KB from the header&apos;s size code %2, checked where the banks repeat.</source>
+        <translation>ROMサイズ %1 KB（ヘッダーのサイズコード %2 による。バンクの繰り返し位置で確認済み）。</translation>
+    </message>
+    <message>
+        <source>Not known: the ROM size and the mapper (the header names %1 and %2 KB, but %3).</source>
+        <translation>不明：ROMサイズとマッパー（ヘッダーは %1、%2 KBを示していますが、%3）。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 KB from the header&apos;s size code %2 (not checked: the mapper is not known).</source>
+        <translation>ROMサイズ %1 KB（ヘッダーのサイズコード %2 による。マッパーが不明のため未確認）。</translation>
+    </message>
+    <message>
+        <source> Bytes</source>
+        <translation> バイト</translation>
+    </message>
+    <message>
+        <source> KBytes</source>
+        <translation> KB</translation>
+    </message>
+</context>
+<context>
+    <name>mdThreadDump</name>
+    <message>
+        <source>The image has no Mega Drive header: &quot;SEGA&quot; at 0x100 is not there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checksum (0x18E)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mdThreadInfo</name>
+    <message>
+        <source>--MD/GENS Cartridge information--</source>
+        <translation>--メガドライブ/ジェネシス カートリッジ情報--</translation>
+    </message>
+    <message>
+        <source>Title: </source>
+        <translation>タイトル：</translation>
+    </message>
+    <message>
+        <source>Year: </source>
+        <translation>発売年：</translation>
+    </message>
+    <message>
+        <source>Publisher: </source>
+        <translation>発売元：</translation>
+    </message>
+    <message>
+        <source>Alt Title: </source>
+        <translation>別タイトル：</translation>
+    </message>
+    <message>
+        <source>Size: </source>
+        <translation>サイズ：</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <source>Can not auto detect cartridge information</source>
+        <translation>カートリッジの情報を自動で判別できません</translation>
+    </message>
+    <message>
+        <source>Please set ROM SIZE by yourself to dump the ROM</source>
+        <translation>ROMをダンプするには、ROMサイズを手動で設定してください</translation>
+    </message>
+    <message>
+        <source>the ROM repeats at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the ROM does not repeat below 0x400000, where the cartridge area ends</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the ROM repeats at page %1 of the bank registers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not known: a Mega Drive header (no &quot;SEGA&quot; at 0x100).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System: %1, from the header at 0x100.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Domestic title: %1, from the header at 0x120.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overseas title: %1, from the header at 0x150.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial: %1, from the header at 0x180.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checksum: %1, from the header at 0x18E.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROM addresses: %1 to %2, from the header at 0x1A0.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>odd bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>even bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>both bytes of each word</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backup RAM: %1 to %2 on %3%4, from the header&apos;s RA field.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, battery-backed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backup RAM: none declared in the header&apos;s RA field.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROM size %1 from the header&apos;s end address, confirmed where the cartridge shows it (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROM size %1 where the cartridge shows it (%2); the header&apos;s end address says %3, not taken.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROM size %1 where the cartridge shows it (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROM size %1 from the header&apos;s end address; the cartridge agrees as far as it shows (more than %2, at most %3: %4).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not known: the ROM size (the cartridge shows more than %1 and at most %2, and the header&apos;s end address does not settle it).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not known: the ROM size (the cartridge does not show where its ROM ends).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mapper: Supter Street Fighter (bank registers 0xA130F3-0xA130FF), as the ROM is larger than the 4 MB cartridge area.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mapper: Supter Street Fighter, from the header&apos;s system name %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mapper: Normal, as the ROM fits the 4 MB cartridge area.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not known: the mapper (the ROM size is not known).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>msxThreadDump</name>
+    <message>
+        <source>These bytes hold the FM-PAC&apos;s registers, not ROM, and no reader can read them; a known dump differs there: </source>
+        <translation>これらのバイトはROMではなくFM-PACのレジスタで、どのリーダーでも読み込めません。既知のダンプとはここが異なります：</translation>
+    </message>
+    <message>
+        <source>These bytes hold the disk controller&apos;s registers, not ROM, and no reader can read them; a known dump differs there: </source>
+        <translation>これらのバイトはROMではなくディスクコントローラーのレジスタで、どのリーダーでも読み込めません。既知のダンプとはここが異なります：</translation>
+    </message>
+    <message>
+        <source>Unknow mapper.</source>
+        <translation>不明なマッパーです。</translation>
+    </message>
+    <message>
+        <source>Debug dump 64K.</source>
+        <translation>デバッグ用に64KBをダンプします。</translation>
+    </message>
+</context>
+<context>
+    <name>msxThreadInfo</name>
+    <message>
+        <source>Not known: the ROM size and the mapper (nothing answers in the slot).</source>
+        <translation>不明：ROMサイズとマッパー（スロットから応答がありません）。</translation>
+    </message>
+    <message>
+        <source>Not known: the mapper (no board fits what its registers do).</source>
+        <translation>不明：マッパー（レジスタの動作に合うボードがありません）。</translation>
+    </message>
+    <message>
+        <source>Not known: the ROM size (it depends on the mapper).</source>
+        <translation>不明：ROMサイズ（マッパーによって変わります）。</translation>
+    </message>
+    <message>
+        <source>Mapper: none (a plain ROM), as no bank register answered.</source>
+        <translation>マッパー：なし（通常のROM）。応答したバンクレジスタがないため。</translation>
+    </message>
+    <message>
+        <source>Mapper: %1, by its disk controller&apos;s registers.</source>
+        <translation>マッパー：%1（ディスクコントローラーのレジスタによる）。</translation>
+    </message>
+    <message>
+        <source>Mapper: %1, by probing its registers.</source>
+        <translation>マッパー：%1（レジスタを調べた結果による）。</translation>
+    </message>
+    <message>
+        <source>Not known: the ROM size (the slot shows it with gaps).</source>
+        <translation>不明：ROMサイズ（スロット内のROMが途切れています）。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 KB from where it answers and repeats in the slot.</source>
+        <translation>ROMサイズ %1 KB（スロット内で応答し繰り返す位置による）。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 KB, all the pages its bank register reaches.</source>
+        <translation>ROMサイズ %1 KB（バンクレジスタが届くすべてのページ）。</translation>
+    </message>
+    <message>
+        <source>Not known: the ROM size (more than %1 KB; a higher bank number could map the battery RAM of a board of this kind).</source>
+        <translation>不明：ROMサイズ（%1 KBより大きい。これより大きいバンク番号は、この種のボードではバッテリーバックアップRAMを割り当てるおそれがあります）。</translation>
+    </message>
+    <message>
+        <source>Not known: the ROM size (its banks do not repeat within %1 KB).</source>
+        <translation>不明：ROMサイズ（%1 KB以内でバンクが繰り返しません）。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 KB from where its banks repeat.</source>
+        <translation>ROMサイズ %1 KB（バンクが繰り返す位置による）。</translation>
+    </message>
+    <message>
+        <source>Name: </source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>Company: </source>
+        <translation>発売元：</translation>
+    </message>
+    <message>
+        <source>Year: </source>
+        <translation>発売年：</translation>
+    </message>
+    <message>
+        <source>Mapper: </source>
+        <translation>マッパー：</translation>
+    </message>
+    <message>
+        <source>Can not auto detect cartridge information</source>
+        <translation>カートリッジの情報を自動で判別できません</translation>
+    </message>
+    <message>
+        <source>Please set ROM SIZE by yourself to dump the ROM</source>
+        <translation>ROMをダンプするには、ROMサイズを手動で設定してください</translation>
+    </message>
+</context>
+<context>
+    <name>sfcThreadDump</name>
+    <message>
+        <source>The image is too small to hold a header.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checksum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checksum complement</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>smsThreadDump</name>
+    <message>
+        <source>Codemasters mapper, by its header at 0x7FE0: banks are read through 0x8000.</source>
+        <translation>コードマスターズ製マッパー（0x7FE0のヘッダーによる）：バンクは0x8000から読み込みます。</translation>
+    </message>
+    <message>
+        <source>No &quot;TMR SEGA&quot; header: this cartridge carries no checksum.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;TMR SEGA&quot; checksum</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>smsThreadInfo</name>
+    <message>
+        <source>Can not auto detect cartridge information</source>
+        <translation>カートリッジの情報を自動で判別できません</translation>
+    </message>
+    <message>
+        <source>Please set ROM SIZE by yourself to dump the ROM</source>
+        <translation>ROMをダンプするには、ROMサイズを手動で設定してください</translation>
+    </message>
+    <message>
+        <source>Mapper: Codemasters, by its header at 0x7FE0, which counts %1 banks of 16 KB.</source>
+        <translation>マッパー：コードマスターズ製（0x7FE0のヘッダーによる。16 KBのバンクが %1 個）。</translation>
+    </message>
+    <message>
+        <source>Product code: %1, version %2, from the header at %3.</source>
+        <translation>製品コード：%1、バージョン %2（%3 のヘッダーによる）。</translation>
+    </message>
+    <message>
+        <source>Not known: the region (code %1 in the header at %2).</source>
+        <translation>不明：地域（%2 のヘッダーのコード %1）。</translation>
+    </message>
+    <message>
+        <source>Region: %1, from the header at %2.</source>
+        <translation>地域：%1（%2 のヘッダーによる）。</translation>
+    </message>
+    <message>
+        <source>Not known: the checksum range (size code %1 in the header at %2).</source>
+        <translation>不明：チェックサムの範囲（%2 のヘッダーのサイズコード %1）。</translation>
+    </message>
+    <message>
+        <source>Checksum range: %1 KB, from the size code %2 in the header at %3.</source>
+        <translation>チェックサムの範囲：%1 KB（%3 のヘッダーのサイズコード %2 による）。</translation>
+    </message>
+    <message>
+        <source>No &quot;TMR SEGA&quot; header at 0x7FF0, 0x3FF0 or 0x1FF0.</source>
+        <translation>0x7FF0、0x3FF0、0x1FF0 のいずれにも「TMR SEGA」ヘッダーがありません。</translation>
+    </message>
+    <message>
+        <source>bank 0 paged into slot 2 is not what slot 0 shows</source>
+        <translation>スロット2に切り替えたバンク0がスロット0の内容と一致しない</translation>
+    </message>
+    <message>
+        <source>by where the banks paged into slot 2 repeat bank 0 (bank %1)</source>
+        <translation>スロット2に切り替えたバンクがバンク0を繰り返す位置による（バンク %1）</translation>
+    </message>
+    <message>
+        <source>as the header&apos;s size code says: no bank below 64 repeats bank 0</source>
+        <translation>ヘッダーのサイズコードどおり。64未満のバンクはどれもバンク0を繰り返さない</translation>
+    </message>
+    <message>
+        <source>as the Codemasters header says: no bank below 64 repeats bank 0</source>
+        <translation>コードマスターズ製ヘッダーどおり。64未満のバンクはどれもバンク0を繰り返さない</translation>
+    </message>
+    <message>
+        <source>no bank up to 50 repeats bank 0, and no header says 1 MB</source>
+        <translation>50までのバンクはどれもバンク0を繰り返さず、1MBを示すヘッダーもない</translation>
+    </message>
+    <message>
+        <source>no mapper answers and slot 2 does not repeat slot 0</source>
+        <translation>マッパーが応答せず、スロット2はスロット0を繰り返さない</translation>
+    </message>
+    <message>
+        <source>no mapper answers and slot 2 repeats slot 0</source>
+        <translation>マッパーが応答せず、スロット2はスロット0を繰り返す</translation>
+    </message>
+    <message>
+        <source>no mapper answers and the ROM repeats from 0x2000</source>
+        <translation>マッパーが応答せず、ROMは0x2000から繰り返す</translation>
+    </message>
+    <message>
+        <source>no mapper answers and the ROM repeats from 0x4000</source>
+        <translation>マッパーが応答せず、ROMは0x4000から繰り返す</translation>
+    </message>
+    <message>
+        <source>the cartridge repeats after %1 KB, but its header&apos;s checksum range is %2 KB</source>
+        <translation>カートリッジは %1 KBの後で繰り返すが、ヘッダーのチェックサム範囲は %2 KB</translation>
+    </message>
+    <message>
+        <source>the cartridge repeats after %1 KB, but its Codemasters header counts %2 KB</source>
+        <translation>カートリッジは %1 KBの後で繰り返すが、コードマスターズ製ヘッダーは %2 KBを示す</translation>
+    </message>
+    <message>
+        <source>Not known: the ROM size (%1).</source>
+        <translation>不明：ROMサイズ（%1）。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 KB, %2.</source>
+        <translation>ROMサイズ %1 KB（%2）。</translation>
+    </message>
+    <message>
+        <source>Find game: </source>
+        <translation>該当ゲーム：</translation>
+    </message>
+    <message>
+        <source>Please set ROM SIZE to </source>
+        <translation>ROMサイズを次の値に設定してください：</translation>
+    </message>
+    <message>
+        <source> Kbytes to dump ROM.</source>
+        <translation> KB（ROMのダンプに必要）</translation>
+    </message>
+</context>
+</TS>
