@@ -1,6 +1,7 @@
 // romhold-cli end to end: a synthetic cartridge served by romhold-reader-sim through FUSE,
 // found by the program's own drive discovery, identified and dumped by the real workers.
 // Exits with 77 (skipped) where FUSE is not available.
+#include "FuseTestMain.h"
 #include "RomForge.h"
 #include "SimulatorMount.h"
 #include "emulator/demo/DemoRoms.h"
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kSkipped = 77;
 
 std::vector<std::uint8_t> cartridgeImage(const QString& console, int size, const QString& mapper,
                                          const QString& gameCode) {
@@ -178,15 +177,6 @@ void CliEndToEndTest::run() {
     }
 }
 
-int main(int argc, char* argv[]) {
-    std::string reason;
-    if (!rig::SimulatorMount::fuseAvailable(reason)) {
-        std::printf("SKIPPED: %s, so no emulated reader can be mounted\n", reason.c_str());
-        return kSkipped;
-    }
-    QCoreApplication app(argc, argv);
-    CliEndToEndTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ROMHOLD_FUSE_TEST_MAIN(CliEndToEndTest)
 
 #include "CliEndToEndTest.moc"

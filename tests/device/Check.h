@@ -1,12 +1,15 @@
 // A minimal check harness for the plain C++ tests (they also build where Qt is absent):
 // CHECK records a failure with its place and the row being checked, and the test's main
-// returns the failure count.
+// returns the failure count. pattern() makes test data.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace check {
 
@@ -57,6 +60,19 @@ void equal(const A& actual, const B& expected, const char* text, const char* fil
     if (!(actual == expected)) {
         fail(file, line, std::string(text) + ": got " + describe(actual) + ", expected " + describe(expected));
     }
+}
+
+// Test data: each byte mixes the low, middle and high bits of its offset.
+inline std::uint8_t patternByte(std::size_t i) {
+    return static_cast<std::uint8_t>(i ^ (i >> 8) ^ ((i >> 16) * 3));
+}
+
+inline std::vector<std::uint8_t> pattern(std::size_t length) {
+    std::vector<std::uint8_t> data(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        data[i] = patternByte(i);
+    }
+    return data;
 }
 
 }  // namespace check

@@ -21,17 +21,7 @@
 
 namespace {
 
-std::uint8_t patternByte(std::size_t i) {
-    return static_cast<std::uint8_t>(i ^ (i >> 8) ^ ((i >> 16) * 3));
-}
-
-std::vector<std::uint8_t> pattern(std::size_t length) {
-    std::vector<std::uint8_t> data(length);
-    for (std::size_t i = 0; i < length; ++i) {
-        data[i] = patternByte(i);
-    }
-    return data;
-}
+using check::pattern;
 
 void writeFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "FuseTestMain.h"
 #include "RomForge.h"
 #include "SimulatorMount.h"
 #include "WorkerRun.h"
@@ -19,8 +20,6 @@
 #include "md/mdThreadDump.h"
 
 namespace {
-
-constexpr int kSkipped = 77;
 
 enum class Worker { MegaDrive, GameBoy, GameBoyAdvance };
 
@@ -103,15 +102,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    std::string reason;
-    if (!rig::SimulatorMount::fuseAvailable(reason)) {
-        std::printf("SKIPPED: %s; the FUSE dump test needs it\n", reason.c_str());
-        return kSkipped;
-    }
-    QCoreApplication application(argc, argv);
-    FuseDumpTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ROMHOLD_FUSE_TEST_MAIN(FuseDumpTest)
 
 #include "FuseDumpTest.moc"

@@ -23,7 +23,6 @@ using rig::SimulatorMount;
 
 namespace {
 
-constexpr int kSkipped = 77;
 constexpr std::size_t kRomSize = 0x500000;  // past 4 MB: the bank registers are in play
 
 int send(std::uint16_t code, std::uint32_t address = 0, std::uint16_t value = 0) {
@@ -129,7 +128,7 @@ int main() {
     std::string reason;
     if (!SimulatorMount::fuseAvailable(reason)) {
         std::printf("SKIPPED: %s; the FUSE end-to-end test needs it\n", reason.c_str());
-        return kSkipped;
+        return rig::kSkipped;
     }
     std::string error;
     const std::vector<std::uint8_t> rom = emu::DemoRoms::build("md", kRomSize, "", error);

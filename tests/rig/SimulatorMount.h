@@ -12,6 +12,9 @@
 
 namespace rig {
 
+// The exit code of a test that cannot run here (no FUSE): ctest counts it as skipped.
+constexpr int kSkipped = 77;
+
 class SimulatorMount {
 public:
     // Whether this machine can mount FUSE filesystems at all; `reason` says why not.
