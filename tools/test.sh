@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite: once as is, once under
 # AddressSanitizer + UndefinedBehaviorSanitizer, and the threaded tests under
-# ThreadSanitizer. Any failure or sanitizer report fails the run.
+# ThreadSanitizer; then each fuzz target for a few seconds. Any failure, sanitizer report
+# or fuzzing finding fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -45,6 +46,11 @@ if [ ${#threaded[@]} -gt 0 ]; then
     cmake --build build-tsan -j"$jobs" --target "${threaded[@]}"
 fi
 run_suite "threaded tests under TSan" build-tsan -L threads
+
+step "fuzz targets, a few seconds each on their corpus"
+if ! tools/fuzz.sh --seconds 3; then
+    failed+=("fuzzing")
+fi
 
 echo
 if [ ${#failed[@]} -eq 0 ]; then

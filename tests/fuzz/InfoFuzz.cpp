@@ -1,0 +1,77 @@
+// A console's Info worker over the emulated reader, with the fuzzer's bytes as the start of
+// the cartridge's ROM (filled up with 0xFF to a power of two of at least 8 KB; the fuzzer
+// runs with inputs of at most 64 KB): the header decode, the table look-ups and every
+// decision Info makes on what it read. The worker runs on the fuzzer's thread.
+//
+// ROMHOLD_FUZZ_CONSOLE names the console (the cartridge factory's name), ROMHOLD_FUZZ_WORKER
+// its Info worker class, and ROMHOLD_FUZZ_MAPPER the board to take where the model makes
+// none from the ROM (the Game Boy's, for a cartridge type it does not model).
+#include "InfoWorker.h"
+#include "SettingsSelector.h"
+#include "device/DeviceLink.h"
+#include "device/Platform.h"
+#include "emulator/CartridgeFactory.h"
+#include "emulator/EmulatedPlatform.h"
+#include "emulator/Reader.h"
+
+#include ROMHOLD_FUZZ_WORKER_HEADER
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kSmallest = 0x2000;
+constexpr std::size_t kLargest = 0x10000;
+
+class Worker : public ROMHOLD_FUZZ_WORKER {
+public:
+    using InfoWorker::run;
+};
+
+// The settings panel: takes any request.
+class AnySettings : public SettingsSelector {
+public:
+    void selectRomSize(int) override {}
+    void selectMMCType(int) override {}
+    void selectRamSize(int) override {}
+    void selectRamType(int) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::size_t romSize = kSmallest;
+    while (romSize < size) {
+        romSize *= 2;
+    }
+    std::vector<std::uint8_t> rom(data, data + size);
+    rom.resize(romSize, 0xFF);
+    std::string error;
+    std::unique_ptr<emu::Adapter> adapter = emu::CartridgeFactory::create(ROMHOLD_FUZZ_CONSOLE, rom, "", error);
+    for (std::size_t larger = romSize; !adapter && larger <= kLargest; larger *= 2) {
+        rom.resize(larger, 0xFF);
+        adapter = emu::CartridgeFactory::create(ROMHOLD_FUZZ_CONSOLE, rom, ROMHOLD_FUZZ_MAPPER, error);
+    }
+    if (!adapter) {
+        return 0;
+    }
+    emu::Reader reader(std::move(adapter));
+    reader.setEventLog(false);
+    emu::EmulatedPlatform platform;
+    platform.addReader("/media/reader", reader);
+    device::installPlatform(&platform);
+    device::forget_device();
+    {
+        AnySettings settings;
+        Worker worker;
+        worker.owner = &settings;
+        worker.run();
+    }
+    device::forget_device();
+    device::installPlatform(nullptr);
+    return 0;
+}

@@ -1,0 +1,217 @@
+// Writes the fuzz targets' seed corpus into a folder, one sub-folder per target, from the
+// tests' ROM builders: demo cartridges of every console (some forged to hit a game-table
+// row), the command blocks and window reads a real Info sends to each of them, mount
+// tables, and look-up keys that the tables know.
+//
+//   romhold-fuzz-seeds <folder>
+#include "RomForge.h"
+#include "WorkerRun.h"
+#include "data/GameTables.h"
+#include "device/DeviceLink.h"
+#include "device/Platform.h"
+#include "emulator/CartridgeFactory.h"
+#include "emulator/EmulatedPlatform.h"
+#include "emulator/Reader.h"
+#include "emulator/demo/DemoRoms.h"
+#include "emulator/demo/GbaDemoRom.h"
+#include "gb/gbcThreadInfo.h"
+#include "gba/gbaThreadInfo.h"
+#include "md/mdThreadInfo.h"
+#include "msx/msxThreadInfo.h"
+#include "sfc/sfcThreadInfo.h"
+#include "sms/smsThreadInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::size_t kKeyBytes = 0x2000;
+
+QString folder;
+int written = 0;
+
+void write(const QString& target, const QString& name, const Bytes& bytes) {
+    QDir().mkpath(folder + QLatin1Char('/') + target);
+    QFile file(folder + QLatin1Char('/') + target + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size())) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        std::exit(1);
+    }
+    ++written;
+}
+
+Bytes demo(const char* console, std::size_t size, const char* mapper = "") {
+    std::string error;
+    Bytes rom = emu::DemoRoms::build(console, size, mapper, error);
+    if (rom.empty()) {
+        std::fprintf(stderr, "no demo %s ROM: %s\n", console, error.c_str());
+        std::exit(1);
+    }
+    return rom;
+}
+
+// The ROM with rom[from, from + 8 KB) forged to the CRC-32 `key`, patched at `from`.
+Bytes keyed(Bytes rom, std::size_t from, std::optional<std::uint32_t> key) {
+    if (key) {
+        rig::forceCrc32(rom.data() + from, kKeyBytes, 0x1000, *key);
+    }
+    return rom;
+}
+
+template <typename Game>
+std::optional<std::uint32_t> firstKey(const std::vector<Game>& games) {
+    for (const Game& game : games) {
+        if (game.key) {
+            return game.key;
+        }
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<InfoWorker> infoWorker(const std::string& console) {
+    if (console == "md")
+        return std::make_unique<mdThreadInfo>();
+    if (console == "sms")
+        return std::make_unique<smsThreadInfo>();
+    if (console == "msx")
+        return std::make_unique<msxThreadInfo>();
+    if (console == "sfc")
+        return std::make_unique<sfcThreadInfo>();
+    if (console == "gb")
+        return std::make_unique<gbcThreadInfo>();
+    return std::make_unique<gbaThreadInfo>();
+}
+
+// What a real Info sends to a cartridge of this console, as the command-block target reads
+// its input: the console's index, then each block's 15 leading bytes, with the window read
+// that followed it where there was one.
+Bytes infoCommands(std::uint8_t index, const std::string& console, const Bytes& rom) {
+    std::string error;
+    emu::Reader reader(emu::CartridgeFactory::create(console, rom, "", error));
+    emu::EmulatedPlatform platform;
+    platform.addReader("/media/reader", reader);
+    device::installPlatform(&platform);
+    device::forget_device();
+    std::unique_ptr<InfoWorker> worker = infoWorker(console);
+    rig::runToEnd(*worker);
+    device::forget_device();
+    device::installPlatform(nullptr);
+
+    Bytes seed{index};
+    for (const emu::ReaderEvent& event : reader.events()) {
+        if (event.kind == emu::ReaderEvent::Kind::WindowRead) {
+            if (seed.size() > 1 && (seed[seed.size() - 16] & 0x01) == 0) {
+                const std::size_t steps = std::min<std::size_t>(event.count / 97, 0x3F);
+                seed[seed.size() - 16] = static_cast<std::uint8_t>(0x01 | (steps << 1));
+                for (int i = 0; i < 4; ++i) {
+                    seed.push_back(static_cast<std::uint8_t>(event.offset >> (8 * i)));
+                }
+            }
+            continue;
+        }
+        seed.push_back(0x00);
+        seed.insert(seed.end(), event.block.begin() + 1, event.block.begin() + 16);
+    }
+    return seed;
+}
+
+Bytes text(const char* value) {
+    return Bytes(value, value + std::strlen(value));
+}
+
+Bytes le32(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: romhold-fuzz-seeds <folder>\n");
+        return 2;
+    }
+    folder = QString::fromLocal8Bit(argv[1]);
+
+    // Info: for each console a cartridge the game table knows (a demo ROM forged to a key),
+    // and the plain demo cartridge where that adds something and is small.
+    struct Cartridge {
+        const char* console;
+        const char* name;
+        Bytes rom;
+    };
+    const std::vector<Cartridge> cartridges = {
+        {"md", "demo", demo("md", 0x2000)},
+        {"md", "known", keyed(demo("md", 0x2000), 0, firstKey(tables::mdGames()))},
+        {"sms", "known", keyed(demo("sms", 0x8000), 0, firstKey(tables::smsGames()))},
+        {"msx", "known", keyed(demo("msx", 0x8000), 0, firstKey(tables::msxGames()))},
+        {"sfc", "lorom-known", keyed(demo("sfc", 0x8000, "lorom"), 0x6000, firstKey(tables::sfcGames()))},
+        {"sfc", "hirom", demo("sfc", 0x10000, "hirom")},
+        {"gb", "mbc1", demo("gb", 0x8000, "mbc1")},
+        {"gba", "demo", demo("gba", 0x2000)},
+        {"gba", "known", emu::GbaDemoRom::make(0x2000, "AWRE")},
+    };
+    for (const Cartridge& cartridge : cartridges) {
+        write(QStringLiteral("fuzz_info_%1").arg(QLatin1String(cartridge.console)), QLatin1String(cartridge.name),
+              cartridge.rom);
+    }
+
+    // Command blocks: what Info sends to each console's cartridge.
+    const char* const consoles[] = {"md", "sms", "msx", "sfc", "gb", "gba"};
+    for (std::uint8_t i = 0; i < 6; ++i) {
+        const std::string console = consoles[i];
+        const std::size_t size = console == "md" || console == "gba" ? 0x40000 : 0x8000;
+        write(QStringLiteral("fuzz_command_blocks"), QString::fromStdString("info-" + console),
+              infoCommands(i, console, demo(consoles[i], size)));
+    }
+
+    // Mount tables: the kinds of line a Linux machine shows, escapes included.
+    write(QStringLiteral("fuzz_mount_table"), QStringLiteral("mountinfo"),
+          text("22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+               "30 22 8:17 / /media/usb\\040stick rw,nosuid shared:7 - vfat /dev/sdb1 rw\n"
+               "31 22 0:40 / /run/media/reader rw,nosuid shared:5 master:1 - fuse.romhold-reader romhold-reader rw\n"
+               "32 22 0:26 / /boot rw - tmpfs tmpfs rw\n"));
+    write(QStringLiteral("fuzz_mount_table"), QStringLiteral("mounts"),
+          text("/dev/sda1 / ext4 rw,relatime 0 0\n/dev/sdb1 /media/usb\\040stick vfat rw 0 0\n"));
+
+    // Look-ups: a key the MD table knows, the databases, a CRC, SHA-1 and size, a console
+    // code, and a GBA game code, in the order the target reads them.
+    Bytes lookup;
+    auto append = [&lookup](const Bytes& bytes) { lookup.insert(lookup.end(), bytes.begin(), bytes.end()); };
+    append(le32(firstKey(tables::mdGames()).value_or(0)));
+    lookup.push_back(0x7F);
+    append(le32(0x12345678u));
+    append(Bytes(20, 0xA5));
+    append(le32(0x40000u));
+    lookup.push_back(0);
+    append(le32(19));
+    lookup.push_back(4);
+    append(text("AWRE"));
+    write(QStringLiteral("fuzz_game_tables"), QStringLiteral("known"), lookup);
+
+    // Command lines, the arguments separated by zero bytes.
+    const char info[] = "info\0--console\0md";
+    const char dump[] =
+        "dump\0--console\0gb\0-o\0out.gb\0--rom-size\0auto\0--mapper\0"
+        "3";
+    write(QStringLiteral("fuzz_cli_arguments"), QStringLiteral("info"), Bytes(info, info + sizeof info - 1));
+    write(QStringLiteral("fuzz_cli_arguments"), QStringLiteral("dump"), Bytes(dump, dump + sizeof dump - 1));
+
+    std::printf("%d seeds written to %s\n", written, argv[1]);
+    return 0;
+}
