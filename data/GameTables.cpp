@@ -77,6 +77,26 @@ const GbaTable& gbaTable() {
     return table;
 }
 
+struct MdSerialTable {
+    std::vector<MdSerialRecord> records;
+    QHash<QString, QVector<int>> index;
+
+    MdSerialTable() {
+        const TsvText text(readResource("md-serials.tsv"));
+        const int serial = text.column("serial"), size = text.column("size"), name = text.column("name");
+        records.reserve(static_cast<std::size_t>(text.rowCount()));
+        for (int r = 0; r < text.rowCount(); ++r) {
+            records.push_back({text.field(r, serial), text.number(r, size), text.field(r, name)});
+            index[records.back().serial].append(r);
+        }
+    }
+};
+
+const MdSerialTable& mdSerialTable() {
+    static const MdSerialTable table;
+    return table;
+}
+
 struct DatabaseFile {
     RomDatabase database;
     const char* resource;
@@ -366,6 +386,15 @@ QVector<RomDatabase> knownDumpDatabases(int consoleCode) {
     return {};
 }
 
+std::vector<const MdSerialRecord*> findMdSerial(const QString& serial) {
+    const MdSerialTable& table = mdSerialTable();
+    std::vector<const MdSerialRecord*> found;
+    for (int i : table.index.value(serial)) {
+        found.push_back(&table.records[static_cast<std::size_t>(i)]);
+    }
+    return found;
+}
+
 QString findKnownDump(const QVector<RomDatabase>& databases, std::uint32_t crc, const QByteArray& sha1, qint64 size) {
     for (RomDatabase database : databases) {
         for (int i = 0; i < kDatabaseCount; ++i) {
@@ -386,6 +415,7 @@ void loadAll() {
     msxTable();
     sfcTable();
     gbaTable();
+    mdSerialTable();
     for (int i = 0; i < kDatabaseCount; ++i) {
         knownDumps(i);
     }

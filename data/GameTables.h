@@ -132,6 +132,16 @@ QVector<RomDatabase> knownDumpDatabases(int consoleCode);
 // empty string.
 QString findKnownDump(const QVector<RomDatabase>& databases, std::uint32_t crc, const QByteArray& sha1, qint64 size);
 
+// A Mega Drive dump of the No-Intro data that has a serial.
+struct MdSerialRecord {
+    QString serial;  // upper case, no spaces: "T-48073-00", "MK-1281"
+    std::uint32_t romSize = 0;
+    QString name;
+};
+
+// Every record with this serial (upper case, no spaces), in the data's order.
+std::vector<const MdSerialRecord*> findMdSerial(const QString& serial);
+
 // Builds every table and index now rather than on first use.
 void loadAll();
 

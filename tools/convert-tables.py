@@ -445,6 +445,20 @@ def convert_known_dumps(src, name):
     return ["crc32", "sha1", "size", "name"], rows
 
 
+def md_serial(value):
+    """A Mega Drive serial as the header's is compared with it: upper case, no spaces."""
+    return "".join(value.split()).upper()
+
+
+def convert_md_serials(src):
+    rows = []
+    for r in read_tsv(os.path.join(src, "rom-db-md.tsv")):
+        serial = md_serial(r["serial"])
+        if serial:
+            rows.append(dict(serial=serial, size=r["size"], name=r["name"]))
+    return ["serial", "size", "name"], rows
+
+
 def update_readme(path, section):
     with open(path, encoding="utf-8") as f:
         content = f.read()
@@ -470,6 +484,7 @@ def generate(src, out):
     write_tsv(os.path.join(tables, "gba-header-codes.tsv"), header_columns, header_rows)
     for name in ("md", "sms", "msx", "snes", "gb", "gbc", "gba"):
         write_tsv(os.path.join(tables, f"known-{name}.tsv"), *convert_known_dumps(src, name))
+    write_tsv(os.path.join(tables, "md-serials.tsv"), *convert_md_serials(src))
     update_readme(os.path.join(out, "README.md"), gba_save_check(src, gba_records, header_rows))
 
 

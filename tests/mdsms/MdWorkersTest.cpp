@@ -301,27 +301,37 @@ void MdWorkersTest::infoThenDump_data() {
     QTest::addColumn<int>("endAddress");   // written at 0x1A4; -1 keeps size - 1
     QTest::addColumn<int>("blankFrom");    // 0xFF from here to the end; 0 for none
     QTest::addColumn<bool>("sramShown");   // 0xA130F1 bit 0 left set before the Info
+    QTest::addColumn<QString>("serial");   // written at 0x180 when not empty
     QTest::addColumn<int>("found");        // the size Info selects; 0: none
     QTest::addColumn<int>("mapper");       // the MMC type it selects; -1: none
 
-    QTest::newRow("128 KB") << 0x20000 << "" << -1 << 0 << false << 0x20000 << 0;
-    QTest::newRow("384 KB, 256 + 128") << 0x60000 << "" << -1 << 0 << false << 0x60000 << 0;
-    QTest::newRow("512 KB, end address says 1 MB") << 0x80000 << "" << 0x0FFFFF << 0 << false << 0x80000 << 0;
-    QTest::newRow("640 KB") << 0xA0000 << "" << -1 << 0 << false << 0xA0000 << 0;
-    QTest::newRow("1 MB with backup RAM") << 0x100000 << "sram" << -1 << 0 << false << 0x100000 << 0;
-    QTest::newRow("1.25 MB, end address says 1 MB") << 0x140000 << "" << 0x0FFFFF << 0 << false << 0x140000 << 0;
-    QTest::newRow("1.5 MB") << 0x180000 << "" << -1 << 0 << false << 0x180000 << 0;
-    QTest::newRow("2 MB with backup RAM past it") << 0x200000 << "sram" << -1 << 0 << false << 0x200000 << 0;
-    QTest::newRow("2.5 MB") << 0x280000 << "" << -1 << 0 << false << 0x280000 << 0;
-    QTest::newRow("3 MB") << 0x300000 << "" << -1 << 0 << false << 0x300000 << 0;
-    QTest::newRow("3.25 MB, end address says 1 MB") << 0x340000 << "" << 0x0FFFFF << 0 << false << 0x340000 << 0;
-    QTest::newRow("4 MB, backup RAM left shown over it") << 0x400000 << "sram" << -1 << 0 << true << 0x400000 << 0;
-    QTest::newRow("5 MB, Super Street Fighter II board") << 0x500000 << "" << -1 << 0 << false << 0x500000 << 1;
+    QTest::newRow("128 KB") << 0x20000 << "" << -1 << 0 << false << QString() << 0x20000 << 0;
+    QTest::newRow("384 KB, 256 + 128") << 0x60000 << "" << -1 << 0 << false << QString() << 0x60000 << 0;
+    QTest::newRow("512 KB, end address says 1 MB")
+        << 0x80000 << "" << 0x0FFFFF << 0 << false << QString() << 0x80000 << 0;
+    QTest::newRow("640 KB") << 0xA0000 << "" << -1 << 0 << false << QString() << 0xA0000 << 0;
+    QTest::newRow("1 MB with backup RAM") << 0x100000 << "sram" << -1 << 0 << false << QString() << 0x100000 << 0;
+    QTest::newRow("1.25 MB, end address says 1 MB")
+        << 0x140000 << "" << 0x0FFFFF << 0 << false << QString() << 0x140000 << 0;
+    QTest::newRow("1.5 MB") << 0x180000 << "" << -1 << 0 << false << QString() << 0x180000 << 0;
+    QTest::newRow("2 MB with backup RAM past it")
+        << 0x200000 << "sram" << -1 << 0 << false << QString() << 0x200000 << 0;
+    QTest::newRow("2.5 MB") << 0x280000 << "" << -1 << 0 << false << QString() << 0x280000 << 0;
+    QTest::newRow("3 MB") << 0x300000 << "" << -1 << 0 << false << QString() << 0x300000 << 0;
+    QTest::newRow("3.25 MB, end address says 1 MB")
+        << 0x340000 << "" << 0x0FFFFF << 0 << false << QString() << 0x340000 << 0;
+    QTest::newRow("4 MB, backup RAM left shown over it")
+        << 0x400000 << "sram" << -1 << 0 << true << QString() << 0x400000 << 0;
+    QTest::newRow("5 MB, Super Street Fighter II board")
+        << 0x500000 << "" << -1 << 0 << false << QString() << 0x500000 << 1;
     QTest::newRow("2 MB, blank upper half, end address settles it")
-        << 0x200000 << "" << -1 << 0x100000 << false << 0x200000 << 0;
+        << 0x200000 << "" << -1 << 0x100000 << false << QString() << 0x200000 << 0;
+    // The No-Intro data: every record with this serial has 512 KB; the end address is ignored.
+    QTest::newRow("512 KB known by its serial, end address says 1 MB")
+        << 0x80000 << "" << 0x0FFFFF << 0 << false << QString("GM T-48073 -00") << 0x80000 << 0;
     // Blank ROM and an end address that does not fit what the cartridge shows: nothing.
     QTest::newRow("2 MB, blank upper half, end address says 1 MB")
-        << 0x200000 << "" << 0x0FFFFF << 0x100000 << false << 0 << -1;
+        << 0x200000 << "" << 0x0FFFFF << 0x100000 << false << QString() << 0 << -1;
 }
 
 // Info of a cartridge the table does not know, with nothing given: the size and mapper it
@@ -332,6 +342,7 @@ void MdWorkersTest::infoThenDump() {
     QFETCH(int, endAddress);
     QFETCH(int, blankFrom);
     QFETCH(bool, sramShown);
+    QFETCH(QString, serial);
     QFETCH(int, found);
     QFETCH(int, mapper);
 
@@ -344,6 +355,10 @@ void MdWorkersTest::infoThenDump() {
     if (blankFrom > 0) {
         std::fill(rom.begin() + blankFrom, rom.end(), 0xFF);
     }
+    if (!serial.isEmpty()) {
+        const QByteArray field = serial.toLatin1();
+        std::copy(field.begin(), field.end(), rom.begin() + 0x180);
+    }
     QVERIFY(tables::findMdGame(device::crc32(rom.data(), kKeyBytes)) == nullptr);
     rig::ReaderRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
     if (sramShown) {
@@ -354,7 +369,14 @@ void MdWorkersTest::infoThenDump() {
     const rig::InfoRun infoRun = rig.runInfo(info);
     QVERIFY(rig.reads().size() <= 40);
     const QString said = infoRun.lines.join(" | ");
-    QVERIFY2(infoRun.lines.contains("Serial: GM 00000000-00, from the header at 0x180."), qPrintable(said));
+    QVERIFY2(infoRun.lines.contains("Serial: " + (serial.isEmpty() ? QString("GM 00000000-00") : serial) +
+                                    ", from the header at 0x180."),
+             qPrintable(said));
+    if (!serial.isEmpty()) {
+        QVERIFY2(infoRun.lines.contains("Name: 007 Shitou - The Duel (Japan) (En), from the No-Intro data by the "
+                                        "serial T-48073-00."),
+                 qPrintable(said));
+    }
     int mapperSelected = -1;
     for (const rig::Selection& selection : infoRun.requests) {
         if (selection.kind == rig::Selection::MMCType) {

@@ -236,16 +236,50 @@ void mdThreadInfo::identifyFromCartridge(const QByteArray& head) {
         logText(QT_TR_NOOP("Backup RAM: none declared in the header's RA field."));
     }
 
-    // ROM, not SRAM, from 2 MB up.
-    if (!busWrite(mdbus::kSramControlRegister, 0)) {
-        return;
+    // The No-Intro data by the serial, with or without its version suffix: an answer where
+    // every record with it has one size.
+    std::uint64_t knownSize = 0;
+    if (header.valid() && !header.normalisedSerial().isEmpty()) {
+        const QString serial = header.normalisedSerial();
+        std::vector<const tables::MdSerialRecord*> records = tables::findMdSerial(serial);
+        const int dash = serial.lastIndexOf(QLatin1Char('-'));
+        if (records.empty() && dash > 0) {
+            records = tables::findMdSerial(serial.left(dash));
+        }
+        bool agree = !records.empty();
+        for (const tables::MdSerialRecord* record : records) {
+            agree = agree && record->romSize == records.front()->romSize;
+        }
+        if (agree) {
+            knownSize = records.front()->romSize;
+            emit log(text(QT_TR_NOOP("Name: %1, from the No-Intro data by the serial %2."))
+                         .arg(records.front()->name, serial));
+        } else if (!records.empty()) {
+            emit log(text(QT_TR_NOOP("Not known from the No-Intro data: %1 records have the serial %2, of different "
+                                     "sizes."))
+                         .arg(records.size())
+                         .arg(serial));
+        } else {
+            emit log(text(QT_TR_NOOP("Not known from the No-Intro data: no record has the serial %1.")).arg(serial));
+        }
     }
-    Size size = measure(head, header);
-    if (!size.read) {
-        return;
+
+    Size size;
+    if (knownSize != 0) {
+        size.exact = knownSize;
+    } else {
+        // ROM, not SRAM, from 2 MB up.
+        if (!busWrite(mdbus::kSramControlRegister, 0)) {
+            return;
+        }
+        size = measure(head, header);
+        if (!size.read) {
+            return;
+        }
     }
     const std::uint32_t hint = header.valid() ? header.sizeHint() : 0;
-    if (size.exact == mdbus::kCartridgeArea && (hint > mdbus::kCartridgeArea || header.namesBankedBoard())) {
+    if (knownSize == 0 && size.exact == mdbus::kCartridgeArea &&
+        (hint > mdbus::kCartridgeArea || header.namesBankedBoard())) {
         // The whole area is ROM and the header says there is more: the Super Street Fighter II
         // board's pages.
         const Size banked = measureBanked(head);
@@ -258,7 +292,11 @@ void mdThreadInfo::identifyFromCartridge(const QByteArray& head) {
     }
 
     std::uint64_t romSize = 0;
-    if (size.exact != 0) {
+    if (knownSize != 0) {
+        romSize = knownSize;
+        emit log(text(QT_TR_NOOP("ROM size %1 from the No-Intro data, by the serial %2."))
+                     .arg(kb(romSize), header.normalisedSerial()));
+    } else if (size.exact != 0) {
         romSize = size.exact;
         if (hint == romSize) {
             emit log(text(QT_TR_NOOP("ROM size %1 from the header's end address, confirmed where the cartridge "
