@@ -487,7 +487,7 @@ void GbWorkersTest::mmm01IsRefused() {
         QCOMPARE(run.errors, QVector<int>{0});
         QVERIFY(!run.fileExists);
         QVERIFY(
-            run.lines.contains("The cartridge is an MMM01 multicart (cartridge type 0x0b): it shows its menu in "
+            run.lines.contains("The cartridge is an MMM01 multicart (cartridge type 0x0B): it shows its menu in "
                                "every bank, and this program can not read it."));
     }
 }

@@ -53,7 +53,9 @@ bool gbcThreadDump::readRom(QByteArray& image) {
         if (offset == 0 && isMmm01(static_cast<std::uint8_t>(image.at(kCartridgeTypeOffset)))) {
             emit log(text(QT_TR_NOOP("The cartridge is an MMM01 multicart (cartridge type 0x%1): it shows its "
                                      "menu in every bank, and this program can not read it."))
-                         .arg(static_cast<std::uint8_t>(image.at(kCartridgeTypeOffset)), 2, 16, QLatin1Char('0')));
+                         .arg(QString::number(static_cast<std::uint8_t>(image.at(kCartridgeTypeOffset)), 16)
+                                  .rightJustified(2, QLatin1Char('0'))
+                                  .toUpper()));
             return false;
         }
         for (std::size_t i = 0; i < step.afterCount; ++i) {
