@@ -21,7 +21,7 @@ const DemoRoms::Row kRows[] = {
      "disk-rom, korean-80in1, korean-126in1",
      &MsxDemoRom::build},
     {"sms", "(none), slot2, ram, sega, codemasters", &SmsDemoRom::build},
-    {"gb", "(none), none, mbc1, mbc2, mbc3, mbc5", &GbDemoRom::build},
+    {"gb", "(none), none, mbc1, mbc2, mbc3, mbc5, mbc1m, huc1, mmm01", &GbDemoRom::build},
     {"gba", "(none)", &GbaDemoRom::build},
     {"sfc", "(none), lorom, lorom-sram, hirom, exhirom, sdd1, superfx, 96mbit", &SfcDemoRom::build},
 };

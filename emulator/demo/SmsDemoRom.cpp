@@ -105,17 +105,24 @@ void SmsDemoRom::putCodemastersHeader(std::vector<std::uint8_t>& rom) {
     std::memcpy(&rom[at + 1], date, sizeof date);
     std::uint16_t sum = 0;
     for (std::size_t i = 0; i + 1 < rom.size(); i += 2) {
-        sum = static_cast<std::uint16_t>(sum + (rom[i] | rom[i + 1] << 8));
+        if (i < at || i >= at + 2 * kHeaderSize) {
+            sum = static_cast<std::uint16_t>(sum + (rom[i] | rom[i + 1] << 8));
+        }
     }
     if (sum == 0) {
         sum = 1;  // the complement must stay a 16-bit number
-        rom[at + 0x0A] = 1;
     }
     const std::uint16_t complement = static_cast<std::uint16_t>(0x10000 - sum);
     rom[at + 6] = static_cast<std::uint8_t>(sum & 0xFF);
     rom[at + 7] = static_cast<std::uint8_t>(sum >> 8);
     rom[at + 8] = static_cast<std::uint8_t>(complement & 0xFF);
     rom[at + 9] = static_cast<std::uint8_t>(complement >> 8);
+    // The "TMR SEGA" checksum counts these bytes: sum again.
+    if (std::memcmp(&rom[kHeaderOffset], kSignature, sizeof kSignature - 1) == 0) {
+        const std::uint16_t segaSum = checksum(rom, rom[kRegionSizeOffset] & 0x0F);
+        rom[kChecksumOffset] = static_cast<std::uint8_t>(segaSum & 0xFF);
+        rom[kChecksumOffset + 1] = static_cast<std::uint8_t>(segaSum >> 8);
+    }
 }
 
 std::vector<std::uint8_t> SmsDemoRom::build(std::size_t size, std::uint32_t seed) {

@@ -42,7 +42,7 @@ public:
 
     // Writes the Codemasters header at 0x7FE0 (the image holds at least 32 KB): the number
     // of 16 KB banks, a BCD date and time, the 16-bit sum of the image's little-endian words
-    // (the two checksum words counted as zero) and 0x10000 minus that sum.
+    // outside 0x7FE0-0x7FFF and 0x10000 minus that sum; then the "TMR SEGA" checksum again.
     static void putCodemastersHeader(std::vector<std::uint8_t>& rom);
     static constexpr std::size_t kCodemastersHeaderOffset = 0x7FE0;
 };

@@ -263,6 +263,15 @@ void testDemoRoms() {
         check(pages.size() == size / 0x2000, name + ": every 8 KB differs");
         check(SmsDemoRom::build(size, 2) != rom, name + ": seed changes the content");
     }
+    // A Codemasters image keeps both headers right: its own checksum pair and "TMR SEGA"'s sum.
+    std::string error;
+    const std::vector<std::uint8_t> codemasters = SmsDemoRom::build(0x40000, "codemasters", error);
+    check(codemasters.size() == 0x40000 && codemasters[0x7FE0] == 16, "Codemasters demo: bank count");
+    check(
+        (codemasters[0x7FE6] | codemasters[0x7FE7] << 8) + (codemasters[0x7FE8] | codemasters[0x7FE9] << 8) == 0x10000,
+        "Codemasters demo: checksum and complement");
+    check((codemasters[0x7FFA] | codemasters[0x7FFB] << 8) == SmsDemoRom::checksum(codemasters, 0x0),
+          "Codemasters demo: TMR SEGA checksum");
     // The size codes of the documented checksum ranges.
     const std::pair<std::size_t, std::uint8_t> codes[] = {
         {0x2000, 0xA},  {0x4000, 0xB},  {0x8000, 0xC},  {0xC000, 0xC},  {0x10000, 0xE},
