@@ -9,7 +9,6 @@
 
 #include <climits>
 #include <cstring>
-#include <future>
 #include <memory>
 #include <new>
 
@@ -21,6 +20,8 @@ constexpr int kLinkDepth = 128;
 }  // namespace
 
 DumpWorker::DumpWorker(int consoleCode, QObject* parent) : WorkerBase(parent), consoleCode_(consoleCode) {}
+
+DumpWorker::~DumpWorker() = default;
 
 void DumpWorker::run() {
     clearCancelRequest();
@@ -56,13 +57,12 @@ void DumpWorker::run() {
         return;
     }
 
+    hasher_ = std::make_unique<ImageHasher>(image.constData(), romSize);
     const bool complete = readRom(image);
     session.reset();
-    if (!complete || refuseBlankImage(image)) {
-        finish(false);
-        return;
-    }
-    finish(save(image));
+    const bool saved = complete && !refuseBlankImage(image) && save(image);
+    hasher_.reset();
+    finish(saved);
 }
 
 bool DumpWorker::chunkDone(int ile, int max) {
@@ -72,6 +72,10 @@ bool DumpWorker::chunkDone(int ile, int max) {
         return false;
     }
     return true;
+}
+
+void DumpWorker::imageFilled(qint64 bytes) {
+    hasher_->ready(bytes);
 }
 
 bool DumpWorker::targetUsable() {
@@ -133,14 +137,13 @@ bool DumpWorker::refuseBlankImage(const QByteArray& image) {
 }
 
 bool DumpWorker::save(const QByteArray& image) {
-    // The digests are taken while the file is written.
-    std::future<ImageDigest> digest =
-        std::async(std::launch::async, [&image, size = romSize] { return ImageDigest::of(image.constData(), size); });
+    // What the read has not yet had digested is digested while the file is written.
+    hasher_->ready(romSize);
     // Written beside the target and renamed over it only once complete and flushed.
     QSaveFile file(fileName);
     const bool saved =
         file.open(QIODevice::WriteOnly) && file.write(image.constData(), romSize) == romSize && file.commit();
-    const ImageDigest digests = digest.get();
+    const ImageDigest digests = hasher_->finish();
     if (!saved) {
         logText(QT_TR_NOOP("Save file error."), fileName);
         logText(QT_TR_NOOP("The system says: "), file.errorString());

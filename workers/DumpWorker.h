@@ -16,8 +16,10 @@
 #include <QVector>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
+class ImageHasher;
 struct ImageDigest;
 
 class DumpWorker : public WorkerBase {
@@ -26,6 +28,7 @@ public:
     // `consoleCode`: the console table's code of the console this worker dumps; it chooses
     // the known-dump databases. 0 for none.
     explicit DumpWorker(int consoleCode = 0, QObject* parent = nullptr);
+    ~DumpWorker() override;
 
     QString fileName;
     int romSize = 0;
@@ -53,6 +56,10 @@ protected:
     // "Dump canceled.", when Cancel was pressed: the dump must then stop.
     bool chunkDone(int ile, int max);
 
+    // The first `bytes` of the image are read and final: their digests are taken while the
+    // rest is read. A dump that fills its image in another order need not call it.
+    void imageFilled(qint64 bytes);
+
     // The cartridge's own checks and the sizes its header or a game table names, found in
     // the `size` saved bytes of `image`. None by default.
     virtual ImageChecks checkImage(const char* image, qint64 size) const;
@@ -78,6 +85,7 @@ private:
     void finish(bool success);
 
     int consoleCode_;
+    std::unique_ptr<ImageHasher> hasher_;
 };
 
 // Dump workers that are also handed the settings panel's mapper (MSX, SFC, GB, GBA).

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <memory>
 
 struct ImageDigest {
     std::uint32_t crc32 = 0;
@@ -13,4 +14,27 @@ struct ImageDigest {
     QByteArray md5;   // 16 bytes
 
     static ImageDigest of(const char* data, qint64 size);
+};
+
+// Takes the digests of an image on a thread of its own while the image is still being
+// filled: the part from its start that is final is handed over as it grows, so that the
+// digests are done soon after the last byte arrives.
+class ImageHasher {
+public:
+    // `data` must stay in place, unchanged wherever ready() has said so, until finish()
+    // returns or the hasher is destroyed.
+    ImageHasher(const char* data, qint64 size);
+    // Stops the thread without a result.
+    ~ImageHasher();
+    ImageHasher(const ImageHasher&) = delete;
+    ImageHasher& operator=(const ImageHasher&) = delete;
+
+    // The first `bytes` of the image are final (never less than said before).
+    void ready(qint64 bytes);
+    // The digests of the whole image, all of it now final; waits for the thread.
+    ImageDigest finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };

@@ -14,6 +14,7 @@
 #include "sfc/sfcThreadDump.h"
 #include "sms/smsThreadDump.h"
 
+#include <QCryptographicHash>
 #include <QtTest>
 
 #include <memory>
@@ -167,6 +168,11 @@ void ImageProofTest::cartridgeChecks() {
     // A failed check never stops the save: the file is the cartridge, byte for byte.
     QVERIFY2(run.errors == QVector<int>{1}, qPrintable(log));
     QVERIFY2(run.file == QByteArray(reinterpret_cast<const char*>(rom.data()), size), qPrintable(log));
+    // The digests, taken while the image was still being read, are those of the file.
+    QVERIFY2(run.lines.contains("SHA-1: " + QCryptographicHash::hash(run.file, QCryptographicHash::Sha1).toHex()),
+             qPrintable(log));
+    QVERIFY2(run.lines.contains("MD5: " + QCryptographicHash::hash(run.file, QCryptographicHash::Md5).toHex()),
+             qPrintable(log));
     for (const QString& name : passed) {
         QVERIFY2(checkLine(run.lines, name).endsWith(", passed."), qPrintable(log));
     }

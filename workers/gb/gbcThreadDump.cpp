@@ -63,6 +63,7 @@ bool gbcThreadDump::readRom(QByteArray& image) {
                 return false;
             }
         }
+        imageFilled(offset + GbBankReader::kBankSize);
         if (!chunkDone(static_cast<int>(offset + GbBankReader::kBankSize), romSize)) {
             return false;
         }

@@ -33,6 +33,7 @@ bool gbaThreadDump::readRom(QByteArray& image) {
         if (!sendCommand(romRead) || !readWindow(0, image.data() + offset, kPieceSize)) {
             return false;
         }
+        imageFilled(offset + kPieceSize);
         if (!chunkDone(static_cast<int>(offset + kPieceSize), romSize)) {
             return false;
         }

@@ -54,6 +54,7 @@ bool mdThreadDump::readRom(QByteArray& image) {
         if (!readWindow(windowOffset, image.data() + offset, static_cast<std::size_t>(count))) {
             return false;
         }
+        imageFilled(offset + count);
         if (!chunkDone(offset, romSize)) {
             return false;
         }
