@@ -37,83 +37,83 @@
     </message>
     <message>
         <source>No file name to save the ROM to.</source>
-        <translation type="unfinished"></translation>
+        <translation>ROMの保存先のファイル名がありません。</translation>
     </message>
     <message>
         <source>The target file is a loop of symbolic links: </source>
-        <translation type="unfinished"></translation>
+        <translation>保存先のファイルはシンボリックリンクが循環しています：</translation>
     </message>
     <message>
         <source>The target is not a regular file, and is not replaced: </source>
-        <translation type="unfinished"></translation>
+        <translation>保存先は通常のファイルではないため、置き換えません：</translation>
     </message>
     <message>
         <source>The folder of the target file does not exist: </source>
-        <translation type="unfinished"></translation>
+        <translation>保存先のフォルダーがありません：</translation>
     </message>
     <message>
         <source>The folder of the target file is not writable: </source>
-        <translation type="unfinished"></translation>
+        <translation>保存先のフォルダーに書き込めません：</translation>
     </message>
     <message>
         <source>The target file is not writable: </source>
-        <translation type="unfinished"></translation>
+        <translation>保存先のファイルに書き込めません：</translation>
     </message>
     <message>
         <source>Not enough free space for the ROM in %1: %2 bytes free, %3 bytes needed.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 にROMを保存する空き容量が足りません（空き %2 バイト、必要 %3 バイト）。</translation>
     </message>
     <message>
         <source>Every byte the reader gave is 0x%1: no cartridge answered. Nothing was saved.</source>
-        <translation type="unfinished"></translation>
+        <translation>リーダーから読み込んだバイトがすべて 0x%1 です。カートリッジが応答していません。何も保存していません。</translation>
     </message>
     <message>
         <source>The system says: </source>
-        <translation type="unfinished"></translation>
+        <translation>システムのメッセージ：</translation>
     </message>
     <message>
         <source>No known dump has this SHA-1 and size.</source>
-        <translation type="unfinished"></translation>
+        <translation>このSHA-1とサイズに一致する既知のダンプはありません。</translation>
     </message>
     <message>
         <source>SHA-1: </source>
-        <translation type="unfinished"></translation>
+        <translation>SHA-1：</translation>
     </message>
     <message>
         <source>MD5: </source>
-        <translation type="unfinished"></translation>
+        <translation>MD5：</translation>
     </message>
     <message>
         <source>The known dump fails the same checks: the image is an exact copy.</source>
-        <translation type="unfinished"></translation>
+        <translation>既知のダンプも同じ検査に通りません。このイメージは正確なコピーです。</translation>
     </message>
     <message>
         <source>Warning: %1 of the checks above failed. The image was saved, but it may not be an exact copy of the cartridge.</source>
-        <translation type="unfinished"></translation>
+        <translation>警告：上の検査のうち %1 件に失敗しました。イメージは保存しましたが、カートリッジの正確なコピーではない可能性があります。</translation>
     </message>
     <message>
         <source>%1: stored 0x%2, computed 0x%3, passed.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1：記録値 0x%2、計算値 0x%3、合格。</translation>
     </message>
     <message>
         <source>%1: stored 0x%2, computed 0x%3, FAILED.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1：記録値 0x%2、計算値 0x%3、不合格。</translation>
     </message>
     <message>
         <source>ROM size: the game table says %1 bytes, the dump has %2 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>ROMサイズ：ゲーム表では %1 バイトですが、ダンプは %2 バイトです。</translation>
     </message>
     <message>
         <source>ROM size: the header says more than %1 and at most %2 bytes, the dump has %3 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>ROMサイズ：ヘッダーでは %1 バイトより大きく %2 バイト以下ですが、ダンプは %3 バイトです。</translation>
     </message>
     <message>
         <source>ROM size: the header says at least %1 bytes, the dump has %2 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>ROMサイズ：ヘッダーでは %1 バイト以上ですが、ダンプは %2 バイトです。</translation>
     </message>
     <message>
         <source>ROM size: the header says %1 bytes, the dump has %2 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>ROMサイズ：ヘッダーでは %1 バイトですが、ダンプは %2 バイトです。</translation>
     </message>
 </context>
 <context>
@@ -316,7 +316,7 @@
     <name>gbaThreadDump</name>
     <message>
         <source>Header complement (0xBD)</source>
-        <translation type="unfinished"></translation>
+        <translation>ヘッダーの補数（0xBD）</translation>
     </message>
 </context>
 <context>
@@ -338,15 +338,15 @@
     </message>
     <message>
         <source>The image has no Game Boy header: the logo at 0x104 is not there.</source>
-        <translation type="unfinished"></translation>
+        <translation>イメージにゲームボーイのヘッダーがありません（0x104にロゴがありません）。</translation>
     </message>
     <message>
         <source>Header checksum (0x14D)</source>
-        <translation type="unfinished"></translation>
+        <translation>ヘッダーチェックサム（0x14D）</translation>
     </message>
     <message>
         <source>Global checksum (0x14E)</source>
-        <translation type="unfinished"></translation>
+        <translation>グローバルチェックサム（0x14E）</translation>
     </message>
 </context>
 <context>
@@ -452,11 +452,11 @@
     <name>mdThreadDump</name>
     <message>
         <source>The image has no Mega Drive header: &quot;SEGA&quot; at 0x100 is not there.</source>
-        <translation type="unfinished"></translation>
+        <translation>イメージにメガドライブのヘッダーがありません（0x100に「SEGA」がありません）。</translation>
     </message>
     <message>
         <source>Checksum (0x18E)</source>
-        <translation type="unfinished"></translation>
+        <translation>チェックサム（0x18E）</translation>
     </message>
 </context>
 <context>
@@ -499,107 +499,123 @@
     </message>
     <message>
         <source>the ROM repeats at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ROMは %1 で繰り返す</translation>
     </message>
     <message>
         <source>the ROM does not repeat below 0x400000, where the cartridge area ends</source>
-        <translation type="unfinished"></translation>
+        <translation>カートリッジ領域の終わる0x400000より下ではROMは繰り返さない</translation>
     </message>
     <message>
         <source>the ROM repeats at page %1 of the bank registers</source>
-        <translation type="unfinished"></translation>
+        <translation>ROMはバンクレジスタのページ %1 で繰り返す</translation>
     </message>
     <message>
         <source>Not known: a Mega Drive header (no &quot;SEGA&quot; at 0x100).</source>
-        <translation type="unfinished"></translation>
+        <translation>不明：メガドライブのヘッダー（0x100に「SEGA」がありません）。</translation>
     </message>
     <message>
         <source>System: %1, from the header at 0x100.</source>
-        <translation type="unfinished"></translation>
+        <translation>システム：%1（0x100のヘッダーによる）。</translation>
     </message>
     <message>
         <source>Domestic title: %1, from the header at 0x120.</source>
-        <translation type="unfinished"></translation>
+        <translation>国内向けタイトル：%1（0x120のヘッダーによる）。</translation>
     </message>
     <message>
         <source>Overseas title: %1, from the header at 0x150.</source>
-        <translation type="unfinished"></translation>
+        <translation>海外向けタイトル：%1（0x150のヘッダーによる）。</translation>
     </message>
     <message>
         <source>Serial: %1, from the header at 0x180.</source>
-        <translation type="unfinished"></translation>
+        <translation>型番：%1（0x180のヘッダーによる）。</translation>
     </message>
     <message>
         <source>Checksum: %1, from the header at 0x18E.</source>
-        <translation type="unfinished"></translation>
+        <translation>チェックサム：%1（0x18Eのヘッダーによる）。</translation>
     </message>
     <message>
         <source>ROM addresses: %1 to %2, from the header at 0x1A0.</source>
-        <translation type="unfinished"></translation>
+        <translation>ROMのアドレス：%1～%2（0x1A0のヘッダーによる）。</translation>
     </message>
     <message>
         <source>odd bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>奇数バイト</translation>
     </message>
     <message>
         <source>even bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>偶数バイト</translation>
     </message>
     <message>
         <source>both bytes of each word</source>
-        <translation type="unfinished"></translation>
+        <translation>各ワードの両バイト</translation>
     </message>
     <message>
         <source>Backup RAM: %1 to %2 on %3%4, from the header&apos;s RA field.</source>
-        <translation type="unfinished"></translation>
+        <translation>バックアップRAM：%1～%2、%3%4（ヘッダーのRA欄による）。</translation>
     </message>
     <message>
         <source>, battery-backed</source>
-        <translation type="unfinished"></translation>
+        <translation>、バッテリーバックアップ付き</translation>
     </message>
     <message>
         <source>Backup RAM: none declared in the header&apos;s RA field.</source>
-        <translation type="unfinished"></translation>
+        <translation>バックアップRAM：ヘッダーのRA欄に記載なし。</translation>
     </message>
     <message>
         <source>ROM size %1 from the header&apos;s end address, confirmed where the cartridge shows it (%2).</source>
-        <translation type="unfinished"></translation>
+        <translation>ROMサイズ %1（ヘッダーの終了アドレスによる。カートリッジ上で確認済み：%2）。</translation>
     </message>
     <message>
         <source>ROM size %1 where the cartridge shows it (%2); the header&apos;s end address says %3, not taken.</source>
-        <translation type="unfinished"></translation>
+        <translation>ROMサイズ %1（カートリッジ上の確認による：%2）。ヘッダーの終了アドレスは %3 を示していますが、採用しません。</translation>
     </message>
     <message>
         <source>ROM size %1 where the cartridge shows it (%2).</source>
-        <translation type="unfinished"></translation>
+        <translation>ROMサイズ %1（カートリッジ上の確認による：%2）。</translation>
     </message>
     <message>
         <source>ROM size %1 from the header&apos;s end address; the cartridge agrees as far as it shows (more than %2, at most %3: %4).</source>
-        <translation type="unfinished"></translation>
+        <translation>ROMサイズ %1（ヘッダーの終了アドレスによる）。カートリッジ上で確認できる範囲では一致しています（%2 より大きく %3 以下：%4）。</translation>
     </message>
     <message>
         <source>Not known: the ROM size (the cartridge shows more than %1 and at most %2, and the header&apos;s end address does not settle it).</source>
-        <translation type="unfinished"></translation>
+        <translation>不明：ROMサイズ（カートリッジ上では %1 より大きく %2 以下で、ヘッダーの終了アドレスでも決まりません）。</translation>
     </message>
     <message>
         <source>Not known: the ROM size (the cartridge does not show where its ROM ends).</source>
-        <translation type="unfinished"></translation>
+        <translation>不明：ROMサイズ（カートリッジ上でROMの終わりが確認できません）。</translation>
     </message>
     <message>
         <source>Mapper: Supter Street Fighter (bank registers 0xA130F3-0xA130FF), as the ROM is larger than the 4 MB cartridge area.</source>
-        <translation type="unfinished"></translation>
+        <translation>マッパー：スーパーストリートファイターII型（バンクレジスタ 0xA130F3～0xA130FF）。ROMが4MBのカートリッジ領域より大きいため。</translation>
     </message>
     <message>
         <source>Mapper: Supter Street Fighter, from the header&apos;s system name %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>マッパー：スーパーストリートファイターII型（ヘッダーのシステム名 %1 による）。</translation>
     </message>
     <message>
         <source>Mapper: Normal, as the ROM fits the 4 MB cartridge area.</source>
-        <translation type="unfinished"></translation>
+        <translation>マッパー：通常。ROMが4MBのカートリッジ領域に収まるため。</translation>
     </message>
     <message>
         <source>Not known: the mapper (the ROM size is not known).</source>
-        <translation type="unfinished"></translation>
+        <translation>不明：マッパー（ROMサイズが不明のため）。</translation>
+    </message>
+    <message>
+        <source>Name: %1, from the No-Intro data by the serial %2.</source>
+        <translation>名称：%1（型番 %2 によるNo-Introのデータ）。</translation>
+    </message>
+    <message>
+        <source>Not known from the No-Intro data: %1 records have the serial %2, of different sizes.</source>
+        <translation>No-Introのデータでは不明：型番 %2 の記録が %1 件あり、サイズが異なります。</translation>
+    </message>
+    <message>
+        <source>Not known from the No-Intro data: no record has the serial %1.</source>
+        <translation>No-Introのデータでは不明：型番 %1 の記録はありません。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from the No-Intro data, by the serial %2.</source>
+        <translation>ROMサイズ %1（型番 %2 によるNo-Introのデータ）。</translation>
     </message>
 </context>
 <context>
@@ -700,15 +716,15 @@
     <name>sfcThreadDump</name>
     <message>
         <source>The image is too small to hold a header.</source>
-        <translation type="unfinished"></translation>
+        <translation>イメージが小さすぎてヘッダーを含みません。</translation>
     </message>
     <message>
         <source>Checksum</source>
-        <translation type="unfinished"></translation>
+        <translation>チェックサム</translation>
     </message>
     <message>
         <source>Checksum complement</source>
-        <translation type="unfinished"></translation>
+        <translation>チェックサムの補数</translation>
     </message>
 </context>
 <context>
@@ -719,11 +735,11 @@
     </message>
     <message>
         <source>No &quot;TMR SEGA&quot; header: this cartridge carries no checksum.</source>
-        <translation type="unfinished"></translation>
+        <translation>「TMR SEGA」ヘッダーがありません。このカートリッジにはチェックサムがありません。</translation>
     </message>
     <message>
         <source>&quot;TMR SEGA&quot; checksum</source>
-        <translation type="unfinished"></translation>
+        <translation>「TMR SEGA」チェックサム</translation>
     </message>
 </context>
 <context>
