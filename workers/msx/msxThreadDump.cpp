@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -196,8 +197,9 @@ bool msxThreadDump::readSmall(QByteArray& image) {
         if (!readWindow(kSecondPage, second.data(), size)) {
             return false;
         }
+        // Copied into the image's own buffer: its digests are taken from there.
         if (!isBlank(second.constData())) {
-            image = second;
+            std::memcpy(image.data(), second.constData(), static_cast<std::size_t>(second.size()));
         }
     }
     return chunkDone(romSize, romSize);
