@@ -92,6 +92,7 @@ private slots:
     void infoThenDump_data();
     void infoThenDump();
     void mmm01IsRefused();
+    void blankSlotSelectsNothing();
     void headerMutations_data();
     void headerMutations();
 };
@@ -192,8 +193,10 @@ void GbWorkersTest::header_data() {
         const QString name = QStringLiteral("ROM code 0x%1 is not known").arg(code, 2, 16, QLatin1Char('0'));
         row(qPrintable(name), 0x19, code, 0x00, QString(), "RAM SIZE: 0 Bytes",
             {QStringLiteral("Not known: the ROM size (size code 0x%1 is not a documented code).")
-                 .arg(QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper())},
-            select(4, 0, 0));
+                 .arg(QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper()),
+             "Not known: the mapper (the header's cartridge type 0x19 names MBC5, but without a ROM size it can not "
+             "be checked)."},
+            select(-1, 0, 0));
     }
     // A size the controller cannot reach.
     row("MBC2 cannot reach 512 KB", 0x05, 0x04, 0x00, "ROM SIZE: 512 KB", "RAM SIZE: 0 Bytes",
@@ -490,6 +493,15 @@ void GbWorkersTest::mmm01IsRefused() {
             run.lines.contains("The cartridge is an MMM01 multicart (cartridge type 0x0B): it shows its menu in "
                                "every bank, and this program can not read it."));
     }
+}
+
+void GbWorkersTest::blankSlotSelectsNothing() {
+    // What an empty bus shows: 0xFF everywhere (cartridge type 0xFF names HuC1).
+    const std::vector<std::uint8_t> blank(32768, 0xFF);
+    rig::ReaderRig rig(std::make_unique<emu::GbAdapter>(emu::GbCartridge(blank, emu::GbMapper::None, 0)));
+    gbcThreadInfo info;
+    const rig::InfoRun run = rig.runInfo(info);
+    QCOMPARE(run.selections, QStringList{"selectRamSize 0"});
 }
 
 void GbWorkersTest::headerMutations_data() {

@@ -343,6 +343,8 @@ void SmsWorkersTest::infoThenDump_data() {
                                                        << "code 128 KB" << 0;
     QTest::newRow("Codemasters 256 KB whose header counts 8 banks") << 0x40000 << "codemasters"
                                                                     << "8 banks" << 0;
+    QTest::newRow("blank ROM, 0xFF throughout") << 0x8000 << ""
+                                                << "blank" << 0;
 }
 
 // Info of a cartridge the table does not know, with nothing given: the size it selects, and
@@ -366,6 +368,8 @@ void SmsWorkersTest::infoThenDump() {
         std::fill(rom.begin() + at, rom.begin() + at + 8, 0);
     } else if (header == "8 banks") {
         rom[0x7FE0] = 8;
+    } else if (header == "blank") {
+        std::fill(rom.begin(), rom.end(), 0xFF);
     }
     QVERIFY(tables::findSmsGame(device::crc32(rom.data(), kKeyBytes)) == nullptr);
     rig::ReaderRig rig(cartridge(rom, board));

@@ -245,6 +245,12 @@ void gbcThreadInfo::identify() {
                                     "known)."))
                         .arg(romSize / 1024)
                         .arg(hexByte(romCode));
+    } else if (mbc >= 0) {
+        // A controller no bank of which could be checked: a blank slot reads as type 0xFF.
+        findings << text(QT_TR_NOOP("Not known: the mapper (the header's cartridge type %1 names %2, but without a "
+                                    "ROM size it can not be checked)."))
+                        .arg(hexByte(type), QString::fromLatin1(controller.name));
+        mbc = -1;
     }
     for (const QString& line : findings) {
         emit log(line);

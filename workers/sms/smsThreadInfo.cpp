@@ -157,6 +157,11 @@ void smsThreadInfo::identifyFromCartridge(const QByteArray& head) {
 
     // The size: page banks into slot 2 and find where they repeat bank 0.
     const QByteArray bank0 = head.left(kFingerprint);
+    if (bank0.count(bank0.at(0)) == bank0.size()) {
+        // One byte value throughout: an empty bus or a blank ROM, nothing that repeats shows.
+        logText(QT_TR_NOOP("Not known: the ROM size (the cartridge shows one byte value throughout its first 1 KB)."));
+        return;
+    }
     const std::uint16_t bankRegister = codemasters.valid ? kCodemastersSlot2 : smsbus::kSlot2Register;
     QByteArray first;
     QByteArray second;
