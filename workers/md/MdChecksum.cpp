@@ -1,30 +1,22 @@
 #include "MdChecksum.h"
 
 #include "GameTables.h"
+#include "MdHeader.h"
 #include "device/Checksums.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace {
-constexpr qint64 kSystemName = 0x100;
-constexpr qint64 kChecksum = 0x18E;
-constexpr qint64 kRomEnd = 0x1A4;
-constexpr qint64 kSummedFrom = 0x200;
+constexpr qint64 kSummedFrom = MdHeader::kHeaderEnd;
 // The game table's key: the CRC-32 of the first 8 KB.
 constexpr qint64 kKeyBytes = 0x2000;
-// The 68000's address space: an end address beyond it is no size.
-constexpr std::uint32_t kLargestEnd = 0xFFFFFF;
-
-std::uint32_t bigEndian32(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) << 24 | static_cast<std::uint32_t>(at[1]) << 16 |
-           static_cast<std::uint32_t>(at[2]) << 8 | at[3];
-}
 }  // namespace
 
 ImageChecks MdChecksum::check(const char* image, qint64 size) {
     ImageChecks checks;
-    if (size < kSummedFrom || std::memcmp(image + kSystemName, "SEGA", 4) != 0) {
+    const MdHeader header(size < MdHeader::kHeaderEnd ? QByteArray()
+                                                      : QByteArray::fromRawData(image, MdHeader::kHeaderEnd));
+    if (!header.valid()) {
         checks.missingHeader =
             QT_TRANSLATE_NOOP("mdThreadDump", "The image has no Mega Drive header: \"SEGA\" at 0x100 is not there.");
         checks.headerRequired = true;
@@ -34,11 +26,9 @@ ImageChecks MdChecksum::check(const char* image, qint64 size) {
         for (qint64 i = kSummedFrom; i + 1 < size; i += 2) {
             sum = static_cast<std::uint16_t>(sum + (rom[i] << 8 | rom[i + 1]));
         }
-        const std::uint32_t stored = static_cast<std::uint32_t>(rom[kChecksum] << 8 | rom[kChecksum + 1]);
-        checks.checksums.append({QT_TRANSLATE_NOOP("mdThreadDump", "Checksum (0x18E)"), stored, sum, 4});
-        const std::uint32_t end = bigEndian32(rom + kRomEnd);
-        if (end >= kSummedFrom && end <= kLargestEnd) {
-            checks.sizes.append({SizeClaim::Source::Header, qint64{end} + 1});
+        checks.checksums.append({QT_TRANSLATE_NOOP("mdThreadDump", "Checksum (0x18E)"), header.checksum(), sum, 4});
+        if (const std::uint32_t bytes = header.sizeHint()) {
+            checks.sizes.append({SizeClaim::Source::Header, bytes});
         }
     }
     if (size >= kKeyBytes) {
