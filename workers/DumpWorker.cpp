@@ -57,9 +57,19 @@ void DumpWorker::run() {
         return;
     }
 
-    hasher_ = std::make_unique<ImageHasher>(image.constData(), romSize);
-    const bool complete = readRom(image);
+    const char* const buffer = image.constData();
+    hasher_ = std::make_unique<ImageHasher>(buffer, romSize);
+    bool complete = readRom(image);
     session.reset();
+    if (complete && image.size() < romSize) {
+        logText(QT_TR_NOOP("The image read is smaller than the ROM size. Nothing was saved."));
+        complete = false;
+    }
+    // A console that put another buffer in place of the image (and so never said any of
+    // the first one was filled) has its digests taken from the new one.
+    if (complete && image.constData() != buffer) {
+        hasher_ = std::make_unique<ImageHasher>(image.constData(), romSize);
+    }
     const bool saved = complete && !refuseBlankImage(image) && save(image);
     hasher_.reset();
     finish(saved);
