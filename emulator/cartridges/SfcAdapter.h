@@ -18,12 +18,17 @@ public:
     // `board` may be null: an empty slot, where every read gives 0xFF.
     explicit SfcAdapter(std::unique_ptr<SfcBoard> board);
 
-    // A cartridge holding `image`, on the board its internal header names (map mode and
-    // chip type), with battery RAM as the header sizes it. Images without a recognisable
-    // header go on a LoROM board.
-    static std::unique_ptr<SfcAdapter> forImage(std::vector<std::uint8_t> image);
-    // The cartridge factory's builder: the board follows from the header, no mapper name
-    // is taken.
+    // A cartridge holding `image`, on the board its internal header names (map mode, chipset
+    // and its sub-type), with battery RAM as the header sizes it. Images without a
+    // recognisable header go on a LoROM board. A chipset with no board model here is refused
+    // (null, the reason in `error`), never put on another board. `option` may be
+    // kSdd1RomSelIgnored for an S-DD1 cartridge that ignores register writes with /ROMSEL low.
+    static std::unique_ptr<SfcAdapter> forImage(std::vector<std::uint8_t> image, const std::string& option = {},
+                                                std::string* error = nullptr);
+    static std::unique_ptr<SfcBoard> boardFor(std::vector<std::uint8_t> image, const std::string& option,
+                                              std::string& error);
+    // The cartridge factory's builder: the board follows from the header; the mapper name
+    // may only be the S-DD1 option.
     static std::unique_ptr<Adapter> create(std::vector<std::uint8_t> rom, const std::string& mapper,
                                            std::string& error);
 
@@ -31,6 +36,8 @@ public:
     static constexpr std::uint8_t kBusWriteByte = 0x03;
     static constexpr std::uint8_t kHalfSelect = 0x04;
     static constexpr std::uint32_t kHalfBytes = 0x800000;
+    static constexpr const char* kSdd1RomSelIgnored = "sdd1-romsel-ignored";
+    static constexpr std::size_t kObc1RamBytes = 0x2000;
 
     std::uint8_t busCode() const override { return kBusCode; }
     bool command(const std::uint8_t* block) override;

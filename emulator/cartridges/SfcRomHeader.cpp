@@ -74,6 +74,7 @@ std::optional<SfcRomHeader> SfcRomHeader::locate(const std::vector<std::uint8_t>
         header.ramSizeCode = image[at + kRamSizeCode];
         header.developerId = image[at + kDeveloperId];
         header.expansionRamCode = image[at - kExpansionRamCodeBefore];
+        header.chipSubType = image[at - kChipSubTypeBefore];
         header.complement = read16(image, at + kComplement);
         header.checksum = read16(image, at + kChecksum);
 

@@ -24,6 +24,8 @@ public:
     static constexpr std::size_t kChecksum = 0x1E;
     // Expansion RAM size code of the extended header (00:FFBD), just before the title.
     static constexpr std::size_t kExpansionRamCodeBefore = 0x03;
+    // Chipset sub-type of the extended header (00:FFBF), just before the title.
+    static constexpr std::size_t kChipSubTypeBefore = 0x01;
     static constexpr std::uint8_t kExtendedHeaderMarker = 0x33;
 
     static constexpr std::size_t titleOffset(Layout layout) {
@@ -44,6 +46,7 @@ public:
     std::uint8_t ramSizeCode = 0;
     std::uint8_t developerId = 0;
     std::uint8_t expansionRamCode = 0;
+    std::uint8_t chipSubType = 0;
     std::uint16_t checksum = 0;
     std::uint16_t complement = 0;
 

@@ -22,8 +22,8 @@ constexpr std::uint8_t kFoldBit = 0x80;
 constexpr std::uint32_t kUpperLoRomBanks = 0x20;
 }  // namespace
 
-SfcSdd1Board::SfcSdd1Board(std::vector<std::uint8_t> rom, std::vector<std::uint8_t> ram)
-    : SfcBoard(std::move(rom), std::move(ram)) {}
+SfcSdd1Board::SfcSdd1Board(std::vector<std::uint8_t> rom, std::vector<std::uint8_t> ram, RomSelWrites romSelWrites)
+    : SfcBoard(std::move(rom), std::move(ram)), romSelWrites_(romSelWrites) {}
 
 SfcSdd1Board::Target SfcSdd1Board::decode(std::uint32_t address) {
     const std::uint32_t bank = bankOf(address);
@@ -101,6 +101,9 @@ void SfcSdd1Board::write(std::uint32_t address, std::uint8_t value) {
             setRamAt(ramAddress(address), value);
             return;
         case Target::Register: {
+            if (romSelWrites_ == RomSelWrites::Ignored) {
+                return;
+            }
             const std::uint32_t offset = offsetOf(address);
             if (offset == kDmaEnableRegister) {
                 dmaEnable_ = value;

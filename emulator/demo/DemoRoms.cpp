@@ -23,7 +23,8 @@ const DemoRoms::Row kRows[] = {
     {"sms", "(none), slot2, ram, sega, codemasters", &SmsDemoRom::build},
     {"gb", "(none), none, mbc1, mbc2, mbc3, mbc5, mbc1m, huc1, mmm01", &GbDemoRom::build},
     {"gba", "(none)", &GbaDemoRom::build},
-    {"sfc", "(none), lorom, lorom-sram, hirom, exhirom, sdd1, superfx, 96mbit", &SfcDemoRom::build},
+    {"sfc", "(none), lorom, lorom-sram, hirom, exhirom, sdd1, superfx, sa1, spc7110, cx4, dsp-lorom, dsp-hirom, obc1",
+     &SfcDemoRom::build},
 };
 
 }  // namespace

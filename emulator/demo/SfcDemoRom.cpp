@@ -18,9 +18,10 @@ constexpr std::size_t kResetVector = 0x3C;
 SfcRomHeader::Layout layoutOf(SfcDemoRom::Board board) {
     switch (board) {
         case SfcDemoRom::Board::HiRom:
+        case SfcDemoRom::Board::Spc7110:
+        case SfcDemoRom::Board::DspHiRom:
             return SfcRomHeader::Layout::HiRom;
         case SfcDemoRom::Board::ExHiRom:
-        case SfcDemoRom::Board::Rom96Mbit:
             return SfcRomHeader::Layout::ExHiRom;
         default:
             return SfcRomHeader::Layout::LoRom;
@@ -42,7 +43,12 @@ const MapperRow kMapperRows[] = {
     {"exhirom", SfcDemoRom::Board::ExHiRom, 0, 0x410000, 0x800000},
     {"sdd1", SfcDemoRom::Board::Sdd1, 3, 0x8000, 0x800000},
     {"superfx", SfcDemoRom::Board::SuperFx, 0, 0x8000, 0x200000},
-    {"96mbit", SfcDemoRom::Board::Rom96Mbit, 0, 0x810000, 0xC00000},
+    {"sa1", SfcDemoRom::Board::Sa1, 3, 0x8000, 0x800000},
+    {"spc7110", SfcDemoRom::Board::Spc7110, 3, 0x10000, 0x800000},
+    {"cx4", SfcDemoRom::Board::Cx4, 0, 0x8000, 0x200000},
+    {"dsp-lorom", SfcDemoRom::Board::DspLoRom, 0, 0x8000, 0x100000},
+    {"dsp-hirom", SfcDemoRom::Board::DspHiRom, 0, 0x10000, 0x400000},
+    {"obc1", SfcDemoRom::Board::Obc1, 3, 0x8000, 0x200000},
 };
 
 }  // namespace
@@ -74,14 +80,42 @@ SfcDemoRom::Options SfcDemoRom::options(Board board, std::size_t bytes, std::uin
             o.chipType = ramSizeCode ? 0x02 : 0x00;
             break;
         case Board::ExHiRom:
-        case Board::Rom96Mbit:
             o.mapMode = 0x35;
             o.chipType = ramSizeCode ? 0x02 : 0x00;
             break;
         case Board::Sdd1:
             o.mapMode = 0x32;
-            o.chipType = 0x45;
-            o.ramSizeCode = ramSizeCode ? ramSizeCode : 0x03;
+            o.chipType = bytes > 0x400000 || ramSizeCode ? 0x45 : 0x43;
+            o.ramSizeCode = o.chipType == 0x45 ? (ramSizeCode ? ramSizeCode : 0x03) : 0;
+            break;
+        case Board::Sa1:
+            o.mapMode = 0x23;
+            o.chipType = ramSizeCode ? 0x35 : 0x34;
+            break;
+        case Board::Spc7110:
+            o.mapMode = 0x3A;
+            o.chipType = 0xF5;
+            o.extendedHeader = true;
+            o.chipSubType = 0x00;
+            break;
+        case Board::Cx4:
+            o.mapMode = 0x20;
+            o.chipType = 0xF3;
+            o.extendedHeader = true;
+            o.chipSubType = 0x10;
+            break;
+        case Board::DspLoRom:
+            o.mapMode = 0x20;
+            o.chipType = ramSizeCode ? 0x05 : 0x03;
+            break;
+        case Board::DspHiRom:
+            o.mapMode = 0x21;
+            o.chipType = ramSizeCode ? 0x05 : 0x03;
+            break;
+        case Board::Obc1:
+            o.mapMode = 0x30;
+            o.chipType = 0x25;
+            o.ramSizeCode = 0x03;
             break;
         case Board::SuperFx:
             o.mapMode = 0x20;
@@ -117,6 +151,7 @@ std::vector<std::uint8_t> SfcDemoRom::build(const Options& options) {
         std::copy_n(code, 6, image.begin() + static_cast<std::ptrdiff_t>(ext));
         std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(ext + 6), 10, 0);
         image[at - SfcRomHeader::kExpansionRamCodeBefore] = options.expansionRamCode;
+        image[at - SfcRomHeader::kChipSubTypeBefore] = options.chipSubType;
         image[at + SfcRomHeader::kDeveloperId] = SfcRomHeader::kExtendedHeaderMarker;
     }
     // Reset vector into the first ROM bank's upper half.

@@ -1,13 +1,17 @@
 // The SFC cartridge boards and the reader's SFC adapter, held against the documented
 // address decoding: which ROM or RAM byte answers at a bus address, after which register
 // writes, and what the window shows for a half select and window offset.
-#include "emulator/cartridges/Sfc96MbitBoard.h"
 #include "emulator/cartridges/SfcAdapter.h"
+#include "emulator/cartridges/SfcCx4Board.h"
+#include "emulator/cartridges/SfcDspBoard.h"
 #include "emulator/cartridges/SfcExHiRomBoard.h"
 #include "emulator/cartridges/SfcHiRomBoard.h"
 #include "emulator/cartridges/SfcLoRomBoard.h"
+#include "emulator/cartridges/SfcObc1Board.h"
 #include "emulator/cartridges/SfcRomHeader.h"
+#include "emulator/cartridges/SfcSa1Board.h"
 #include "emulator/cartridges/SfcSdd1Board.h"
+#include "emulator/cartridges/SfcSpc7110Board.h"
 #include "emulator/cartridges/SfcSuperFxBoard.h"
 #include "emulator/demo/DemoPattern.h"
 #include "emulator/demo/SfcDemoRom.h"
@@ -50,7 +54,21 @@ std::vector<std::uint8_t> ramPattern(std::size_t bytes) {
     return ram;
 }
 
-enum class Kind { LoRom, LoRomRam, HiRom, ExHiRom, Mbit96, Sdd1, SuperFx };
+enum class Kind {
+    LoRom,
+    LoRomRam,
+    HiRom,
+    ExHiRom,
+    Sdd1,
+    Sdd1Strict,
+    SuperFx,
+    Sa1,
+    Spc7110,
+    Cx4,
+    DspLoRom,
+    DspHiRom,
+    Obc1
+};
 
 // Pseudo-random ROM content of each size, made once.
 const std::vector<std::uint8_t>& romOfSize(std::size_t bytes) {
@@ -74,17 +92,31 @@ std::unique_ptr<SfcBoard> makeBoard(Kind kind, std::size_t romBytes, std::size_t
             return std::make_unique<emu::SfcHiRomBoard>(rom);
         case Kind::ExHiRom:
             return std::make_unique<emu::SfcExHiRomBoard>(rom);
-        case Kind::Mbit96:
-            return std::make_unique<emu::Sfc96MbitBoard>(rom);
         case Kind::Sdd1:
             return std::make_unique<emu::SfcSdd1Board>(rom, ramPattern(ramBytes));
+        case Kind::Sdd1Strict:
+            return std::make_unique<emu::SfcSdd1Board>(rom, ramPattern(ramBytes),
+                                                       emu::SfcSdd1Board::RomSelWrites::Ignored);
+        case Kind::Sa1:
+            return std::make_unique<emu::SfcSa1Board>(rom, ramPattern(ramBytes));
+        case Kind::Spc7110:
+            return std::make_unique<emu::SfcSpc7110Board>(rom, ramPattern(ramBytes));
+        case Kind::Cx4:
+            return std::make_unique<emu::SfcCx4Board>(rom, ramPattern(ramBytes));
+        case Kind::DspLoRom:
+            return std::make_unique<emu::SfcDspBoard>(emu::SfcDspBoard::Layout::LoRom, rom, ramPattern(ramBytes));
+        case Kind::DspHiRom:
+            return std::make_unique<emu::SfcDspBoard>(emu::SfcDspBoard::Layout::HiRom, rom);
+        case Kind::Obc1:
+            return std::make_unique<emu::SfcObc1Board>(rom, ramPattern(ramBytes));
         case Kind::SuperFx:
             return std::make_unique<emu::SfcSuperFxBoard>(rom, ramPattern(ramBytes));
     }
     return nullptr;
 }
 
-enum class Source { Rom, Ram, Open };
+// Rom and Ram: the ROM or RAM byte at `expected` on; Value: every byte is `expected`.
+enum class Source { Rom, Ram, Open, Value };
 
 struct Write {
     std::uint32_t address;
@@ -103,11 +135,13 @@ struct DecodeCase {
 };
 
 constexpr std::size_t k128K = 0x20000;
+constexpr std::size_t k256K = 0x40000;
 constexpr std::size_t k512K = 0x80000;
 constexpr std::size_t k1M = 0x100000;
 constexpr std::size_t k4M = 0x400000;
+constexpr std::size_t k2M = 0x200000;
+constexpr std::size_t k5M = 0x500000;
 constexpr std::size_t k6M = 0x600000;
-constexpr std::size_t k12M = 0xC00000;
 constexpr std::size_t k8K = 0x2000;
 constexpr std::size_t k32K = 0x8000;
 
@@ -142,11 +176,6 @@ const std::vector<DecodeCase>& decodeCases() {
         {"ExHiROM bank 0x5F", Kind::ExHiRom, k6M, 0, {}, 0x5F8000, Source::Rom, 0x5F8000},
         {"ExHiROM 6 MB: bank 0x60 repeats 0x40", Kind::ExHiRom, k6M, 0, {}, 0x600000, Source::Rom, 0x400000},
         {"ExHiROM header through bank 0", Kind::ExHiRom, k6M, 0, {}, 0x00FFC0, Source::Rom, 0x40FFC0},
-        {"96 Mbit bank 0xC0", Kind::Mbit96, k12M, 0, {}, 0xC00000, Source::Rom, 0x000000},
-        {"96 Mbit bank 0x40", Kind::Mbit96, k12M, 0, {}, 0x400000, Source::Rom, 0x400000},
-        {"96 Mbit bank 0x80", Kind::Mbit96, k12M, 0, {}, 0x800000, Source::Rom, 0x800000},
-        {"96 Mbit bank 0xBF", Kind::Mbit96, k12M, 0, {}, 0xBFF000, Source::Rom, 0xBFF000},
-        {"96 Mbit header through bank 0", Kind::Mbit96, k12M, 0, {}, 0x00FFC0, Source::Rom, 0x40FFC0},
         {"S-DD1 reset: bank 0xC0 is block 0", Kind::Sdd1, k6M, k8K, {}, 0xC00000, Source::Rom, 0x000000},
         {"S-DD1 reset: bank 0xD0 is block 1", Kind::Sdd1, k6M, k8K, {}, 0xD01234, Source::Rom, 0x101234},
         {"S-DD1 reset: bank 0xFF is block 3", Kind::Sdd1, k6M, k8K, {}, 0xFF0000, Source::Rom, 0x3F0000},
@@ -185,6 +214,124 @@ const std::vector<DecodeCase>& decodeCases() {
         {"S-DD1 RAM in bank 0x70", Kind::Sdd1, k6M, k8K, {}, 0x700100, Source::Ram, 0x0100},
         {"S-DD1 write to 0x7F52 lands in RAM", Kind::Sdd1, k6M, k8K, {{0x007F52, 0x01}}, 0x007F52, Source::Ram, 0x1F52},
         {"S-DD1 low half outside RAM and registers", Kind::Sdd1, k6M, k8K, {}, 0x000000, Source::Open, 0},
+        {"S-DD1 ignoring /ROMSEL-low writes: 0x4804 = 5 changes nothing",
+         Kind::Sdd1Strict,
+         k6M,
+         k8K,
+         {{0x004804, 5}},
+         0xC51234,
+         Source::Rom,
+         0x051234},
+        {"S-DD1 ignoring /ROMSEL-low writes: RAM still at 0x6000",
+         Kind::Sdd1Strict,
+         k6M,
+         k8K,
+         {},
+         0x006000,
+         Source::Ram,
+         0},
+        // SA-1: Super MMC registers 0x2220-0x2223, reset 0-3, value & 0x87.
+        {"SA-1 reset: bank 0xC0 is block 0", Kind::Sa1, k6M, k8K, {}, 0xC01234, Source::Rom, 0x001234},
+        {"SA-1 reset: bank 0xF5 is block 3", Kind::Sa1, k6M, k8K, {}, 0xF50000, Source::Rom, 0x350000},
+        {"SA-1 0x2220 = 4: bank 0xC0 is block 4",
+         Kind::Sa1,
+         k6M,
+         k8K,
+         {{0x002220, 4}},
+         0xC00000,
+         Source::Rom,
+         0x400000},
+        {"SA-1 0x2223 = 5 through bank 0x80", Kind::Sa1, k6M, k8K, {{0x802223, 5}}, 0xFF0000, Source::Rom, 0x5F0000},
+        {"SA-1 block value masked to 3 bits", Kind::Sa1, k6M, k8K, {{0x002221, 0x0C}}, 0xD00000, Source::Rom, 0x400000},
+        {"SA-1 LoROM bank 0x00 linear", Kind::Sa1, k6M, k8K, {}, 0x008000, Source::Rom, 0x000000},
+        {"SA-1 LoROM bank 0x3F linear", Kind::Sa1, k6M, k8K, {}, 0x3F8000, Source::Rom, 0x1F8000},
+        {"SA-1 LoROM bank 0x80 is the third MB", Kind::Sa1, k6M, k8K, {}, 0x808000, Source::Rom, 0x200000},
+        {"SA-1 LoROM bank 0xBF", Kind::Sa1, k6M, k8K, {}, 0xBF8000, Source::Rom, 0x3F8000},
+        {"SA-1 block without bit 7 leaves LoROM banks",
+         Kind::Sa1,
+         k6M,
+         k8K,
+         {{0x002220, 5}},
+         0x018000,
+         Source::Rom,
+         0x008000},
+        {"SA-1 bit 7 gives banks 0x00-0x1F block C",
+         Kind::Sa1,
+         k6M,
+         k8K,
+         {{0x002220, 0x85}},
+         0x018000,
+         Source::Rom,
+         0x508000},
+        {"SA-1 bit 7 of F gives banks 0xA0-0xBF",
+         Kind::Sa1,
+         k6M,
+         k8K,
+         {{0x002223, 0x84}},
+         0xA08000,
+         Source::Rom,
+         0x400000},
+        {"SA-1 header through 00:FFC0", Kind::Sa1, k6M, k8K, {}, 0x00FFC0, Source::Rom, 0x007FC0},
+        {"SA-1 bank 0x40 is BW-RAM", Kind::Sa1, k6M, k8K, {}, 0x400100, Source::Ram, 0x0100},
+        {"SA-1 bank 0x50 is not ROM", Kind::Sa1, k6M, k8K, {}, 0x500000, Source::Open, 0},
+        {"SA-1 bank 0x7F is not ROM", Kind::Sa1, k6M, k8K, {}, 0x7F8000, Source::Open, 0},
+        {"SA-1 BW-RAM window at 0x6000", Kind::Sa1, k6M, k8K, {}, 0x006000, Source::Ram, 0x0000},
+        // SPC7110: program ROM in 0xC0-0xCF, data blocks 0x4831-0x4833 (reset 0, 1, 2).
+        {"SPC7110 bank 0xC0 is the program ROM", Kind::Spc7110, k5M, k8K, {}, 0xC01234, Source::Rom, 0x001234},
+        {"SPC7110 reset: bank 0xD0 is data block 0", Kind::Spc7110, k5M, k8K, {}, 0xD00000, Source::Rom, 0x100000},
+        {"SPC7110 reset: bank 0xFF is data block 2", Kind::Spc7110, k5M, k8K, {}, 0xFF0000, Source::Rom, 0x3F0000},
+        {"SPC7110 0x4831 = 3: bank 0xD0 is the fifth MB",
+         Kind::Spc7110,
+         k5M,
+         k8K,
+         {{0x004831, 3}},
+         0xD00000,
+         Source::Rom,
+         0x400000},
+        {"SPC7110 0x4833 = 3 through bank 0x80",
+         Kind::Spc7110,
+         k5M,
+         k8K,
+         {{0x804833, 3}},
+         0xF12345,
+         Source::Rom,
+         0x412345},
+        {"SPC7110 upper half of bank 0x10 is bank 0xD0", Kind::Spc7110, k5M, k8K, {}, 0x108000, Source::Rom, 0x108000},
+        {"SPC7110 header through 00:FFC0", Kind::Spc7110, k5M, k8K, {}, 0x00FFC0, Source::Rom, 0x00FFC0},
+        {"SPC7110 bank 0x40 is not ROM", Kind::Spc7110, k5M, k8K, {}, 0x400000, Source::Open, 0},
+        {"SPC7110 bank 0x50 is the idle data port", Kind::Spc7110, k5M, k8K, {}, 0x500000, Source::Value, 0x00},
+        {"SPC7110 RAM off after reset", Kind::Spc7110, k5M, k8K, {}, 0x006000, Source::Open, 0},
+        {"SPC7110 RAM with 0x4830 bit 7", Kind::Spc7110, k5M, k8K, {{0x004830, 0x80}}, 0x006000, Source::Ram, 0},
+        // Cx4: LoROM ROM in banks 0x00-0x3F/0x80-0xBF, I/O at 0x7F40-0x7FAF.
+        {"Cx4 LoROM bank 0x2F", Kind::Cx4, k2M, 0, {}, 0x2F8000, Source::Rom, 0x178000},
+        {"Cx4 LoROM bank 0x81", Kind::Cx4, k2M, 0, {}, 0x818000, Source::Rom, 0x008000},
+        {"Cx4 0x7F52 changes no ROM read", Kind::Cx4, k2M, 0, {{0x007F52, 0x00}}, 0x208000, Source::Rom, 0x100000},
+        {"Cx4 power-on 0x7F52 is 1", Kind::Cx4, k2M, 0, {}, 0x007F52, Source::Value, 0x01},
+        {"Cx4 0x7F52 keeps bit 0", Kind::Cx4, k2M, 0, {{0x007F52, 0xFE}}, 0x007F52, Source::Value, 0x00},
+        {"Cx4 bank 0x40 is not ROM", Kind::Cx4, k2M, 0, {}, 0x408000, Source::Open, 0},
+        {"Cx4 bank 0xC0 is not ROM", Kind::Cx4, k2M, 0, {}, 0xC00000, Source::Open, 0},
+        // DSP-n: LoROM at 0x20-0x3F upper halves, HiROM at 0x00-0x1F 0x6000-0x7FFF.
+        {"DSP LoROM bank 0x1F is ROM", Kind::DspLoRom, k1M, 0, {}, 0x1F8000, Source::Rom, 0x0F8000},
+        {"DSP LoROM data port at bank 0x30", Kind::DspLoRom, k1M, 0, {}, 0x308000, Source::Value, 0x00},
+        {"DSP LoROM status port at bank 0x20", Kind::DspLoRom, k1M, 0, {}, 0x20C000, Source::Value, 0x80},
+        {"DSP LoROM status port at bank 0xBF", Kind::DspLoRom, k1M, 0, {}, 0xBFC000, Source::Value, 0x80},
+        {"DSP LoROM battery RAM at bank 0x70", Kind::DspLoRom, k512K, k8K, {}, 0x700000, Source::Ram, 0},
+        {"DSP HiROM bank 0xC0 is ROM", Kind::DspHiRom, k1M, 0, {}, 0xC01234, Source::Rom, 0x001234},
+        {"DSP HiROM data port at 00:6000", Kind::DspHiRom, k1M, 0, {}, 0x006000, Source::Value, 0x00},
+        {"DSP HiROM status port at 9F:7000", Kind::DspHiRom, k1M, 0, {}, 0x9F7000, Source::Value, 0x80},
+        {"DSP HiROM bank 0x20 0x6000 is ROM", Kind::DspHiRom, k1M, 0, {}, 0x206000, Source::Rom, 0x006000},
+        // OBC1: LoROM ROM, 8 KB RAM at 0x6000-0x7FFF.
+        {"OBC1 LoROM bank 0x1F", Kind::Obc1, k1M, k8K, {}, 0x1F8000, Source::Rom, 0x0F8000},
+        {"OBC1 RAM at 0x6000", Kind::Obc1, k1M, k8K, {}, 0x006000, Source::Ram, 0},
+        {"OBC1 register bytes at 0x7FF0 are RAM",
+         Kind::Obc1,
+         k1M,
+         k8K,
+         {{0x007FF0, 0x12}},
+         0x007FF0,
+         Source::Ram,
+         0x1FF0},
+        {"OBC1 bank 0xC0 is not ROM", Kind::Obc1, k1M, k8K, {}, 0xC00000, Source::Open, 0},
         {"Super FX LoROM view", Kind::SuperFx, k1M, k32K, {}, 0x018000, Source::Rom, 0x008000},
         {"Super FX linear bank 0x41", Kind::SuperFx, k1M, k32K, {}, 0x410000, Source::Rom, 0x010000},
         {"Super FX linear bank 0xC0", Kind::SuperFx, k1M, k32K, {}, 0xC01000, Source::Rom, 0x001000},
@@ -204,8 +351,9 @@ const std::vector<DecodeCase>& decodeCases() {
 }
 
 void testDecoding() {
-    constexpr std::uint32_t kProbe = 16;
     for (const DecodeCase& c : decodeCases()) {
+        // A port is one byte wide; ROM and RAM are checked over 16 bytes.
+        const std::uint32_t kProbe = c.source == Source::Value ? 1 : 16;
         auto board = makeBoard(c.kind, c.romBytes, c.ramBytes);
         for (const Write& w : c.writes) {
             board->write(w.address, w.value);
@@ -217,10 +365,32 @@ void testDecoding() {
                 want = board->rom()[c.expected + i];
             } else if (c.source == Source::Ram) {
                 want = board->ram()[(c.expected + i) % board->ram().size()];
+            } else if (c.source == Source::Value) {
+                want = static_cast<std::uint8_t>(c.expected);
             }
             ok = ok && board->read(c.busAddress + i) == want;
         }
         check(ok, std::string(c.name) + " at " + hex(c.busAddress));
+    }
+}
+
+// Writes that must not change battery RAM: the SA-1's BW-RAM is write-protected after reset,
+// the SPC7110's RAM is off until 0x4830 bit 7 is set.
+void testProtectedRam() {
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::uint32_t address;
+    };
+    const Case cases[] = {
+        {"SA-1 window write after reset", Kind::Sa1, 0x007F52},
+        {"SA-1 bank 0x40 write after reset", Kind::Sa1, 0x401F52},
+        {"SPC7110 window write with 0x4830 clear", Kind::Spc7110, 0x007F52},
+    };
+    for (const Case& c : cases) {
+        auto board = makeBoard(c.kind, k4M, k8K);
+        board->write(c.address, 0x01);
+        check(board->ram() == ramPattern(k8K), c.name);
     }
 }
 
@@ -320,34 +490,87 @@ void testBoardFromHeader() {
     using Board = SfcDemoRom::Board;
     struct Case {
         const char* name;
-        Board demo;
-        std::size_t bytes;
-        std::uint8_t ramCode;
-        std::function<bool(const SfcBoard*)> isBoard;
+        SfcDemoRom::Options options;
+        std::string option;
+        std::function<bool(const SfcBoard*)> isBoard;  // null: the image is refused
         std::size_t ramBytes;
     };
     auto is = [](auto* typeTag) {
         using T = std::remove_pointer_t<decltype(typeTag)>;
-        return [](const SfcBoard* b) { return dynamic_cast<const T*>(b) != nullptr; };
+        return std::function<bool(const SfcBoard*)>(
+            [](const SfcBoard* b) { return dynamic_cast<const T*>(b) != nullptr; });
     };
+    auto with = [](Board board, std::size_t bytes, std::uint8_t ramCode, auto change) {
+        SfcDemoRom::Options o = SfcDemoRom::options(board, bytes, ramCode);
+        change(o);
+        return o;
+    };
+    auto same = [](SfcDemoRom::Options&) {};
+    const std::function<bool(const SfcBoard*)> refused;
     const Case cases[] = {
-        {"LoROM 1 Mbit", Board::LoRom, k128K, 0, is(static_cast<emu::SfcLoRomBoard*>(nullptr)), 0},
-        {"LoROM 32 Mbit with RAM", Board::LoRom, k4M, 3, is(static_cast<emu::SfcLoRomBoard*>(nullptr)), k8K},
-        {"HiROM 8 Mbit", Board::HiRom, k1M, 0, is(static_cast<emu::SfcHiRomBoard*>(nullptr)), 0},
-        {"ExHiROM 48 Mbit", Board::ExHiRom, k6M, 0, is(static_cast<emu::SfcExHiRomBoard*>(nullptr)), 0},
-        {"96 Mbit", Board::Rom96Mbit, k12M, 0, is(static_cast<emu::Sfc96MbitBoard*>(nullptr)), 0},
-        {"S-DD1 48 Mbit", Board::Sdd1, k6M, 3, is(static_cast<emu::SfcSdd1Board*>(nullptr)), k8K},
-        {"Super FX 8 Mbit", Board::SuperFx, k1M, 0, is(static_cast<emu::SfcSuperFxBoard*>(nullptr)), k32K},
+        {"LoROM 1 Mbit", SfcDemoRom::options(Board::LoRom, k128K), "", is(static_cast<emu::SfcLoRomBoard*>(nullptr)),
+         0},
+        {"LoROM 32 Mbit with RAM", SfcDemoRom::options(Board::LoRom, k4M, 3), "",
+         is(static_cast<emu::SfcLoRomBoard*>(nullptr)), k8K},
+        {"HiROM 8 Mbit", SfcDemoRom::options(Board::HiRom, k1M), "", is(static_cast<emu::SfcHiRomBoard*>(nullptr)), 0},
+        {"ExHiROM 48 Mbit", SfcDemoRom::options(Board::ExHiRom, k6M), "",
+         is(static_cast<emu::SfcExHiRomBoard*>(nullptr)), 0},
+        {"ExHiROM 96 Mbit: no model", SfcDemoRom::options(Board::ExHiRom, 0xC00000), "", refused, 0},
+        {"S-DD1 48 Mbit", SfcDemoRom::options(Board::Sdd1, k6M, 3), "", is(static_cast<emu::SfcSdd1Board*>(nullptr)),
+         k8K},
+        {"S-DD1 32 Mbit (0x43)", SfcDemoRom::options(Board::Sdd1, k4M), "",
+         is(static_cast<emu::SfcSdd1Board*>(nullptr)), 0},
+        {"S-DD1 with the /ROMSEL option", SfcDemoRom::options(Board::Sdd1, k4M), "sdd1-romsel-ignored",
+         is(static_cast<emu::SfcSdd1Board*>(nullptr)), 0},
+        {"the /ROMSEL option on a LoROM image", SfcDemoRom::options(Board::LoRom, k1M), "sdd1-romsel-ignored", refused,
+         0},
+        {"an unknown option", SfcDemoRom::options(Board::Sdd1, k4M), "sdd1", refused, 0},
+        {"Super FX 8 Mbit", SfcDemoRom::options(Board::SuperFx, k1M), "",
+         is(static_cast<emu::SfcSuperFxBoard*>(nullptr)), k32K},
+        {"SA-1 with BW-RAM", SfcDemoRom::options(Board::Sa1, k4M, 3), "", is(static_cast<emu::SfcSa1Board*>(nullptr)),
+         k8K},
+        {"SPC7110", SfcDemoRom::options(Board::Spc7110, k5M, 3), "", is(static_cast<emu::SfcSpc7110Board*>(nullptr)),
+         k8K},
+        {"Cx4", SfcDemoRom::options(Board::Cx4, k2M), "", is(static_cast<emu::SfcCx4Board*>(nullptr)), 0},
+        {"DSP LoROM with RAM", SfcDemoRom::options(Board::DspLoRom, k512K, 1), "",
+         is(static_cast<emu::SfcDspBoard*>(nullptr)), 0x800},
+        {"DSP HiROM", SfcDemoRom::options(Board::DspHiRom, k1M), "", is(static_cast<emu::SfcDspBoard*>(nullptr)), 0},
+        {"DSP LoROM above 1 MB: no model", SfcDemoRom::options(Board::DspLoRom, k2M), "", refused, 0},
+        {"OBC1", SfcDemoRom::options(Board::Obc1, k1M), "", is(static_cast<emu::SfcObc1Board*>(nullptr)), k8K},
+        {"chipset 0xF3 with sub-type 0x02 (not Cx4): no model",
+         with(Board::Cx4, k1M, 0, [](SfcDemoRom::Options& o) { o.chipSubType = 0x02; }), "", refused, 0},
+        {"ST018 (0xF5 sub-type 0x02): no model",
+         with(Board::Spc7110, k1M, 0, [](SfcDemoRom::Options& o) { o.chipSubType = 0x02; }), "", refused, 0},
+        {"S-RTC (0x55): no model", with(Board::LoRom, k1M, 3, [](SfcDemoRom::Options& o) { o.chipType = 0x55; }), "",
+         refused, 0},
+        {"Super Game Boy (0xE3): no model",
+         with(Board::LoRom, k256K, 0, [](SfcDemoRom::Options& o) { o.chipType = 0xE3; }), "", refused, 0},
+        {"SPC7110 chipset on a LoROM map: no model",
+         with(Board::LoRom, k1M, 0,
+              [](SfcDemoRom::Options& o) {
+                  o.chipType = 0xF5;
+                  o.extendedHeader = true;
+              }),
+         "", refused, 0},
+        {"chipset 0x04 (not produced): no model",
+         with(Board::LoRom, k1M, 0, [](SfcDemoRom::Options& o) { o.chipType = 0x04; }), "", refused, 0},
+        {"plain LoROM", with(Board::LoRom, k1M, 0, same), "", is(static_cast<emu::SfcLoRomBoard*>(nullptr)), 0},
     };
     for (const Case& c : cases) {
-        auto image = SfcDemoRom::build(c.demo, c.bytes, c.ramCode);
+        auto image = SfcDemoRom::build(c.options);
         auto header = emu::SfcRomHeader::locate(image);
         check(header && header->checksum == emu::SfcRomHeader::computeChecksum(image) &&
                   (header->checksum ^ header->complement) == 0xFFFF,
               std::string(c.name) + ": header found with a matching checksum");
-        auto adapter = emu::SfcAdapter::forImage(image);
-        check(c.isBoard(adapter->board()), std::string(c.name) + ": board from the header");
-        check(adapter->board()->ram().size() == c.ramBytes, std::string(c.name) + ": RAM size from the header");
+        std::string error;
+        auto adapter = emu::SfcAdapter::forImage(image, c.option, &error);
+        if (!c.isBoard) {
+            check(!adapter && !error.empty(), std::string(c.name) + ": refused with a reason");
+            continue;
+        }
+        check(adapter && c.isBoard(adapter->board()), std::string(c.name) + ": board from the header (" + error + ")");
+        check(adapter && adapter->board()->ram().size() == c.ramBytes,
+              std::string(c.name) + ": RAM size from the header");
     }
 }
 
@@ -380,6 +603,7 @@ void testDemoContent() {
 int main() {
     testDecoding();
     testSdd1RegisterReadBack();
+    testProtectedRam();
     testAdapter();
     testBoardFromHeader();
     testDemoContent();

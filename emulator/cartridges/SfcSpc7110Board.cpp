@@ -1,0 +1,80 @@
+#include "emulator/cartridges/SfcSpc7110Board.h"
+
+#include "emulator/RomMirror.h"
+
+#include <utility>
+
+namespace emu {
+
+namespace {
+constexpr std::uint32_t kA15 = 0x8000;
+constexpr std::uint32_t kA22 = 0x400000;
+constexpr std::uint32_t kRegisterFirst = 0x4800;
+constexpr std::uint32_t kRegisterLast = 0x4842;
+constexpr std::uint32_t kRamFirst = 0x6000;
+constexpr std::uint32_t kRamBytes = 0x2000;
+constexpr std::uint32_t kDecompressionPortBank = 0x50;
+constexpr std::uint8_t kDataBlockMask = 0x07;
+constexpr std::uint32_t kBlockBytes = 0x100000;
+}  // namespace
+
+SfcSpc7110Board::SfcSpc7110Board(std::vector<std::uint8_t> rom, std::vector<std::uint8_t> ram)
+    : SfcBoard(std::move(rom), std::move(ram)) {}
+
+std::uint8_t SfcSpc7110Board::romView(std::uint32_t bank, std::uint32_t offset) const {
+    const std::uint32_t quarter = (bank >> 4) & 3;
+    const std::uint32_t inBlock = ((bank & 0x0F) << 16) | offset;
+    if (quarter == 0) {
+        return romAt(inBlock);
+    }
+    const std::size_t dataBytes = rom().size() > kProgramRomBytes ? rom().size() - kProgramRomBytes : 0;
+    if (dataBytes == 0) {
+        return kOpenBus;
+    }
+    const std::uint32_t dataAddress = (bank_[quarter] & kDataBlockMask) * kBlockBytes + inBlock;
+    return rom()[kProgramRomBytes + RomMirror::offset(dataAddress, dataBytes)];
+}
+
+std::uint8_t SfcSpc7110Board::read(std::uint32_t address) const {
+    const std::uint32_t bank = bankOf(address);
+    const std::uint32_t offset = offsetOf(address);
+    if (address & kA22) {
+        if (bank >= 0xC0) {
+            return romView(bank, offset);
+        }
+        return bank == kDecompressionPortBank ? 0x00 : kOpenBus;
+    }
+    if (offset & kA15) {
+        return romView(bank & 0x3F, offset);
+    }
+    if (offset >= kRegisterFirst && offset <= kRegisterLast) {
+        if (offset >= kFirstBankRegister && offset < kFirstBankRegister + bank_.size()) {
+            return bank_[offset - kFirstBankRegister];
+        }
+        return registers_[offset - kRegisterFirst];
+    }
+    if (offset >= kRamFirst && offset < kRamFirst + kRamBytes && ramEnabled()) {
+        return ramAt(offset - kRamFirst);
+    }
+    return kOpenBus;
+}
+
+void SfcSpc7110Board::write(std::uint32_t address, std::uint8_t value) {
+    const std::uint32_t offset = offsetOf(address);
+    if (address & (kA22 | kA15)) {
+        return;
+    }
+    if (offset >= kRegisterFirst && offset <= kRegisterLast) {
+        if (offset >= kFirstBankRegister && offset < kFirstBankRegister + bank_.size()) {
+            bank_[offset - kFirstBankRegister] = value;
+        } else {
+            registers_[offset - kRegisterFirst] = value;
+        }
+        return;
+    }
+    if (offset >= kRamFirst && offset < kRamFirst + kRamBytes && ramEnabled()) {
+        setRamAt(offset - kRamFirst, value);
+    }
+}
+
+}  // namespace emu
