@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <new>
 
@@ -59,6 +60,7 @@ void DumpWorker::run() {
 
     const char* const buffer = image.constData();
     hasher_ = std::make_unique<ImageHasher>(buffer, romSize);
+    savedSize_ = romSize;
     bool complete = readRom(image);
     session.reset();
     if (complete && image.size() < romSize) {
@@ -146,14 +148,26 @@ bool DumpWorker::refuseBlankImage(const QByteArray& image) {
     return true;
 }
 
+void DumpWorker::keepFirst(int bytes) {
+    savedSize_ = qBound(0, bytes, romSize);
+}
+
 bool DumpWorker::save(const QByteArray& image) {
-    // What the read has not yet had digested is digested while the file is written.
-    hasher_->ready(romSize);
+    // What the read has not yet had digested is digested while the file is written; an image
+    // cut shorter than the read is digested anew.
+    std::future<ImageDigest> cut;
+    if (savedSize_ == romSize) {
+        hasher_->ready(romSize);
+    } else {
+        hasher_.reset();
+        cut = std::async(std::launch::async,
+                         [&image, size = savedSize_] { return ImageDigest::of(image.constData(), size); });
+    }
     // Written beside the target and renamed over it only once complete and flushed.
     QSaveFile file(fileName);
     const bool saved =
-        file.open(QIODevice::WriteOnly) && file.write(image.constData(), romSize) == romSize && file.commit();
-    const ImageDigest digests = hasher_->finish();
+        file.open(QIODevice::WriteOnly) && file.write(image.constData(), savedSize_) == savedSize_ && file.commit();
+    const ImageDigest digests = hasher_ ? hasher_->finish() : cut.get();
     if (!saved) {
         logText(QT_TR_NOOP("Save file error."), fileName);
         logText(QT_TR_NOOP("The system says: "), file.errorString());
@@ -166,7 +180,7 @@ bool DumpWorker::save(const QByteArray& image) {
 }
 
 void DumpWorker::proveImage(const QByteArray& image, const ImageDigest& digest) {
-    const std::optional<QString> known = findKnownDump(digest, romSize);
+    const std::optional<QString> known = findKnownDump(digest, savedSize_);
     if (known && known->isEmpty()) {
         logText(QT_TR_NOOP("No known dump has this SHA-1 and size."));
     } else if (known) {
@@ -175,7 +189,7 @@ void DumpWorker::proveImage(const QByteArray& image, const ImageDigest& digest) 
     logText(QT_TR_NOOP("SHA-1: "), QString::fromLatin1(digest.sha1.toHex()));
     logText(QT_TR_NOOP("MD5: "), QString::fromLatin1(digest.md5.toHex()));
 
-    const ImageChecks checks = checkImage(image.constData(), romSize);
+    const ImageChecks checks = checkImage(image.constData(), savedSize_);
     int failed = 0;
     if (checks.missingHeader != nullptr) {
         logText(checks.missingHeader);
@@ -186,7 +200,7 @@ void DumpWorker::proveImage(const QByteArray& image, const ImageDigest& digest) 
         failed += check.passed() ? 0 : 1;
     }
     for (const SizeClaim& claim : checks.sizes) {
-        if (!claim.agrees(romSize)) {
+        if (!claim.agrees(savedSize_)) {
             emit log(sizeLine(claim));
             ++failed;
         }
@@ -221,20 +235,22 @@ QString DumpWorker::sizeLine(const SizeClaim& claim) const {
     if (claim.source == SizeClaim::Source::GameTable) {
         return text(QT_TR_NOOP("ROM size: the game table says %1 bytes, the dump has %2 bytes."))
             .arg(claim.bytes)
-            .arg(romSize);
+            .arg(savedSize_);
     }
     if (claim.roundedUp) {
         return text(QT_TR_NOOP("ROM size: the header says more than %1 and at most %2 bytes, the dump has %3 bytes."))
             .arg(claim.bytes / 2)
             .arg(claim.bytes)
-            .arg(romSize);
+            .arg(savedSize_);
     }
     if (claim.atLeast) {
         return text(QT_TR_NOOP("ROM size: the header says at least %1 bytes, the dump has %2 bytes."))
             .arg(claim.bytes)
-            .arg(romSize);
+            .arg(savedSize_);
     }
-    return text(QT_TR_NOOP("ROM size: the header says %1 bytes, the dump has %2 bytes.")).arg(claim.bytes).arg(romSize);
+    return text(QT_TR_NOOP("ROM size: the header says %1 bytes, the dump has %2 bytes."))
+        .arg(claim.bytes)
+        .arg(savedSize_);
 }
 
 ImageChecks DumpWorker::checkImage(const char*, qint64) const {

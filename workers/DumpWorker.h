@@ -49,8 +49,13 @@ protected:
     // when the dump must end without a file (the reason already logged).
     virtual bool readRom(QByteArray& image) = 0;
 
-    // Bytes to allocate; the first romSize of them are saved.
+    // Bytes to allocate; the first romSize of them are saved, unless readRom() found that
+    // fewer of them are ROM and called keepFirst().
     virtual qint64 bufferSize() const { return romSize; }
+
+    // Saves, proves and checks only the first `bytes` (at most romSize) of the image: for a
+    // console whose address decoding showed, after the read, where the ROM ends.
+    void keepFirst(int bytes);
 
     // Emits set_progress (ile, max) for a chunk just read. Returns false, after logging
     // "Dump canceled.", when Cancel was pressed: the dump must then stop.
@@ -75,7 +80,7 @@ private:
     // An image of one byte value throughout (0x00 or 0xFF) is what a reader shows with no
     // cartridge answering; true, with the reason logged, for such an image.
     bool refuseBlankImage(const QByteArray& image);
-    // Writes the first romSize bytes and logs the result lines; false when not saved.
+    // Writes the first savedSize_ bytes and logs the result lines; false when not saved.
     bool save(const QByteArray& image);
     // The lines after "File CRC: 0x": known dump, digests, checks; the warning last.
     void proveImage(const QByteArray& image, const ImageDigest& digest);
@@ -86,6 +91,7 @@ private:
 
     int consoleCode_;
     std::unique_ptr<ImageHasher> hasher_;
+    int savedSize_ = 0;
 };
 
 // Dump workers that are also handed the settings panel's mapper (MSX, SFC, GB, GBA).
