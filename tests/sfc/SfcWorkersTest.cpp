@@ -6,7 +6,6 @@
 #include "data/GameTables.h"
 #include "device/Checksums.h"
 #include "device/DeviceLink.h"
-#include "emulator/cartridges/Sfc96MbitBoard.h"
 #include "emulator/cartridges/SfcAdapter.h"
 #include "emulator/cartridges/SfcExHiRomBoard.h"
 #include "emulator/cartridges/SfcHiRomBoard.h"
@@ -85,7 +84,7 @@ SfcInfoRun runInfo(sfcThreadInfo& worker) {
 }
 
 // Which emulated board a test cartridge sits on.
-enum class Kind { LoRom, LoRomRam, HiRom, ExHiRom, Sdd1, SuperFx, Mbit96, Empty };
+enum class Kind { LoRom, LoRomRam, HiRom, ExHiRom, Sdd1, SuperFx, Empty };
 
 Board layoutOf(Kind kind) {
     switch (kind) {
@@ -93,8 +92,6 @@ Board layoutOf(Kind kind) {
             return Board::HiRom;
         case Kind::ExHiRom:
             return Board::ExHiRom;
-        case Kind::Mbit96:
-            return Board::Rom96Mbit;
         case Kind::Sdd1:
             return Board::Sdd1;
         case Kind::SuperFx:
@@ -119,9 +116,6 @@ std::unique_ptr<emu::Adapter> cartridge(Kind kind, std::vector<std::uint8_t> rom
             break;
         case Kind::ExHiRom:
             board = std::make_unique<emu::SfcExHiRomBoard>(std::move(rom));
-            break;
-        case Kind::Mbit96:
-            board = std::make_unique<emu::Sfc96MbitBoard>(std::move(rom));
             break;
         case Kind::Sdd1:
             board = std::make_unique<emu::SfcSdd1Board>(std::move(rom), std::move(ram));
@@ -240,6 +234,41 @@ std::vector<std::uint8_t> demoImage(Kind kind, std::size_t bytes, std::uint8_t r
 }  // namespace
 
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(SfcDemoRom::Options)
+
+namespace {
+
+// The last value of each kind a run selected ("rom", "mmc"), 0 when none.
+int lastSelected(const QStringList& selections, const QString& kind) {
+    int value = 0;
+    for (const QString& call : selections) {
+        if (call.startsWith(kind + ' ')) {
+            value = call.mid(kind.size() + 1).toInt();
+        }
+    }
+    return value;
+}
+
+SfcDemoRom::Options demoOptions(Board board, int bytes, std::uint8_t ramCode = 0,
+                                const std::function<void(SfcDemoRom::Options&)>& change = {}) {
+    SfcDemoRom::Options options = SfcDemoRom::options(board, static_cast<std::size_t>(bytes), ramCode);
+    if (change) {
+        change(options);
+    }
+    return options;
+}
+
+// A demo image with its header's size code replaced (checksum kept right), -1 for none.
+std::vector<std::uint8_t> imageWithSizeCode(const SfcDemoRom::Options& options, int sizeCode) {
+    std::vector<std::uint8_t> image = SfcDemoRom::build(options);
+    if (sizeCode >= 0) {
+        image[SfcDemoRom::titleOffset(options.board) + 0x17] = static_cast<std::uint8_t>(sizeCode);
+        SfcDemoRom::updateChecksum(image, options.board);
+    }
+    return image;
+}
+
+}  // namespace
 
 class SfcWorkersTest : public QObject {
     Q_OBJECT
@@ -253,6 +282,11 @@ private slots:
     void dumpCommands();
     void infoThenDump_data();
     void infoThenDump();
+    void boardTable_data();
+    void boardTable();
+    void sdd1IgnoringRomSelWrites_data();
+    void sdd1IgnoringRomSelWrites();
+    void refusedMapper96();
     void unknownMapper_data();
     void unknownMapper();
     void oneMbitProgress();
@@ -284,7 +318,7 @@ void SfcWorkersTest::headerDecode_data() {
     QTest::newRow("LoROM 0x20, 32 Mbit, no RAM") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x0C << 0x00 << demo << 0x01 << 0 << false << shown << 32 << qint64(0) << 1 << 1;
     QTest::newRow("LoROM fast 0x30, 4 Mbit, 128 KB") << Kind::LoRom << 0x20000 << 0x30 << 0x02 << 0x09 << 0x07 << demo << 0x01 << 0 << false << shown << 4 << qint64(0x20000) << 1 << 1;
     QTest::newRow("ExHiROM 0x35 selects HIROM, never EX-HIROM") << Kind::ExHiRom << 0x410000 << 0x35 << 0x00 << 0x0D << 0x00 << demo << 0x01 << 0 << false << shown << 64 << qint64(0) << 2 << 1;
-    QTest::newRow("map mode outside 0x20-0x3F: LOROM") << Kind::LoRom << 0x20000 << 0x41 << 0x00 << 0x08 << 0x00 << demo << 0x01 << 0 << false << shown << 2 << qint64(0) << 1 << 1;
+    QTest::newRow("map mode outside 0x20-0x3F: not known") << Kind::LoRom << 0x20000 << 0x41 << 0x00 << 0x08 << 0x00 << demo << 0x01 << 0 << false << shown << 2 << qint64(0) << 0 << 1;
     QTest::newRow("S-DD1 0x45 with 0x32: 48 Mbit LOROM") << Kind::Sdd1 << 0x20000 << 0x32 << 0x45 << 0x0D << 0x03 << demo << 0x01 << 0 << false << shown << 48 << qint64(0x2000) << 1 << 1;
     QTest::newRow("S-DD1 0x45 with 0x30: 48 Mbit LOROM") << Kind::Sdd1 << 0x20000 << 0x30 << 0x45 << 0x0C << 0x03 << demo << 0x01 << 0 << false << shown << 48 << qint64(0x2000) << 1 << 1;
     QTest::newRow("S-DD1 0x45 with HiROM map mode 0x31: still LOROM") << Kind::HiRom << 0x10000 << 0x31 << 0x45 << 0x0C << 0x00 << demo << 0x01 << 0 << false << shown << 48 << qint64(0) << 1 << 1;
@@ -308,7 +342,7 @@ void SfcWorkersTest::headerDecode_data() {
     QTest::newRow("size code 22: nothing found") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x16 << 0x00 << demo << 0x01 << 0 << false << shown << 0 << qint64(0) << 1 << 1;
     QTest::newRow("title of 21 bytes without a zero") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x08 << 0x00 << QByteArray("ABCDEFGHIJKLMNOPQRSTU") << 0x01 << 0 << false << QString("ABCDEFGHIJKLMNOPQRSTU") << 2 << qint64(0) << 1 << 1;
     QTest::newRow("title cut at its first zero byte") << Kind::LoRom << 0x20000 << 0x20 << 0x00 << 0x08 << 0x00 << QByteArray("ROMHOLD\0TAIL        ", 21) << 0x01 << 0 << false << QString("ROMHOLD") << 2 << qint64(0) << 1 << 1;
-    QTest::newRow("empty slot") << Kind::Empty << 0 << 0 << 0 << 0 << 0 << QByteArray() << 0 << 0 << false << QString::fromLocal8Bit(QByteArray(21, '\xFF')) << 0 << qint64(0) << 1 << 1;
+    QTest::newRow("empty slot") << Kind::Empty << 0 << 0 << 0 << 0 << 0 << QByteArray() << 0 << 0 << false << QString::fromLocal8Bit(QByteArray(21, '\xFF')) << 0 << qint64(0) << 0 << 1;
     // clang-format on
 }
 
@@ -359,8 +393,10 @@ void SfcWorkersTest::headerDecode() {
         lines << QStringLiteral("Can not auto detect cartridge information")
               << QStringLiteral("Please set ROM SIZE by yourself to dump the ROM") << QStringLiteral("\r\n");
     }
-    QCOMPARE(run.lines, lines);
-    // Sizes no list can hold as an int are not offered at all.
+    // The lines of the header decode stay as they are and where they are; findings follow.
+    QCOMPARE(run.lines.mid(0, lines.size()), lines);
+    // Sizes no list can hold as an int are not offered at all; a map mode outside the
+    // documented set selects no MMC type.
     QStringList selections;
     if (qint64(mbit) * k1Mbit <= INT_MAX) {
         selections << QStringLiteral("rom %1").arg(mbit * k1Mbit);
@@ -368,13 +404,15 @@ void SfcWorkersTest::headerDecode() {
     if (ramBytes <= qint64(INT_MAX)) {
         selections << QStringLiteral("ram %1").arg(ramBytes);
     }
-    selections << QStringLiteral("mmc %1").arg(mmc);
-    QCOMPARE(run.selections, selections);
+    if (mmc != 0) {
+        selections << QStringLiteral("mmc %1").arg(mmc);
+    }
+    QCOMPARE(run.selections.mid(0, selections.size()), selections);
     QStringList commands{QStringLiteral("start"), QStringLiteral("half 0"), QStringLiteral("read 00e000 2000")};
     for (int i = 0; i < extraReads; ++i) {
         commands << QStringLiteral("half 0") << QStringLiteral("read 00fc00 800");
     }
-    QCOMPARE(readerLog(rig.reader()), commands);
+    QCOMPARE(readerLog(rig.reader()).mid(0, commands.size()), commands);
 }
 
 void SfcWorkersTest::tableHit_data() {
@@ -428,9 +466,14 @@ void SfcWorkersTest::dumpCommands_data() {
     QTest::addColumn<int>("romSize");
     QTest::addColumn<QStringList>("expected");
 
+    // Before its chunks, a dump reads the header and bank 0's lower half (to see whether the
+    // board's wiring and header call for another routine); the 48 Mbit routine does not.
+    const QStringList headerReads{QStringLiteral("start"), QStringLiteral("half 0"), QStringLiteral("read 00e000 2000"),
+                                  QStringLiteral("half 0"), QStringLiteral("read 007c00 800")};
+
     // LoROM 32 Mbit: bank k's upper half for chunk k, the two 0x007F52 writes once, just
     // before chunk 64 (bank 0x40).
-    QStringList lorom{QStringLiteral("start")};
+    QStringList lorom = headerReads;
     for (std::uint32_t k = 0; k < 128; ++k) {
         if (k == 64) {
             lorom << writeLine(0x007F52, 0x00) << writeLine(0x007F52, 0x01);
@@ -439,18 +482,20 @@ void SfcWorkersTest::dumpCommands_data() {
     }
     QTest::newRow("LoROM 32 Mbit") << Kind::LoRom << 1 << 0x400000 << lorom;
 
-    // 48 Mbit: block m written to 0x004804 before its first chunk, all reads in half 1.
+    // 48 Mbit: block m written to 0x004804 before its first chunk and read back through bank
+    // 0x80, all reads in half 1.
     QStringList sdd1{QStringLiteral("start")};
     for (std::uint32_t offset = 0; offset < 0x600000; offset += 0x8000) {
         if (offset % 0x100000 == 0) {
-            sdd1 << writeLine(0x004804, static_cast<int>(offset >> 20));
+            sdd1 << writeLine(0x004804, static_cast<int>(offset >> 20)) << QStringLiteral("half 1")
+                 << QStringLiteral("read 004800 800");
         }
         sdd1 << QStringLiteral("half 1") << readLine(0x400000 + (offset & 0xFFFFF));
     }
     QTest::newRow("48 Mbit S-DD1") << Kind::Sdd1 << 1 << 0x600000 << sdd1;
 
     // ExHiROM 48 Mbit: banks 0xC0-0xFF (half 1 from 0x400000), then banks 0x40-0x5F (half 0).
-    QStringList exhirom{QStringLiteral("start")};
+    QStringList exhirom = headerReads;
     for (std::uint32_t offset = 0; offset < 0x600000; offset += 0x8000) {
         if (offset < 0x400000) {
             exhirom << QStringLiteral("half 1") << readLine(0x400000 + offset);
@@ -460,24 +505,11 @@ void SfcWorkersTest::dumpCommands_data() {
     }
     QTest::newRow("ExHiROM 48 Mbit") << Kind::ExHiRom << 3 << 0x600000 << exhirom;
 
-    QStringList hirom{QStringLiteral("start")};
+    QStringList hirom = headerReads;
     for (std::uint32_t offset = 0; offset < 0x100000; offset += 0x8000) {
         hirom << QStringLiteral("half 1") << readLine(0x400000 + offset);
     }
     QTest::newRow("HiROM 8 Mbit") << Kind::HiRom << 2 << 0x100000 << hirom;
-
-    // 96 Mbit: as ExHiROM, then banks 0x80-0xBF (half 1 from 0) for 8-12 MB.
-    QStringList mbit96{QStringLiteral("start")};
-    for (std::uint32_t offset = 0; offset < 0xC00000; offset += 0x8000) {
-        if (offset < 0x400000) {
-            mbit96 << QStringLiteral("half 1") << readLine(0x400000 + offset);
-        } else if (offset < 0x800000) {
-            mbit96 << QStringLiteral("half 0") << readLine(offset);
-        } else {
-            mbit96 << QStringLiteral("half 1") << readLine(offset - 0x800000);
-        }
-    }
-    QTest::newRow("96M ROM") << Kind::Mbit96 << 4 << 0xC00000 << mbit96;
 }
 
 void SfcWorkersTest::dumpCommands() {
@@ -558,6 +590,132 @@ void SfcWorkersTest::infoThenDump() {
     QVERIFY2(std::equal(image.begin(), image.end(), reinterpret_cast<const std::uint8_t*>(run.file.constData())),
              "the saved file differs from the cartridge's ROM");
     QVERIFY(run.lines.contains(QStringLiteral("File CRC: 0x%1").arg(device::crc32(image.data(), image.size()), 0, 16)));
+}
+
+// Each board with nothing given: Info selects the ROM size and MMC type the dump needs, and
+// the dump saves exactly the ROM (sizes that are not powers of two included, read past the
+// end and cut where the console's address decoding repeats the ROM).
+void SfcWorkersTest::boardTable_data() {
+    QTest::addColumn<SfcDemoRom::Options>("options");
+    QTest::addColumn<int>("sizeCode");  // -1: the header's own
+    QTest::addColumn<int>("romSelected");
+    QTest::addColumn<int>("mmcSelected");
+
+    constexpr int M = 0x100000;
+    const auto title = [](const char* text) { return [text](SfcDemoRom::Options& o) { o.title = text; }; };
+    const auto chip = [](std::uint8_t value) { return [value](SfcDemoRom::Options& o) { o.chipType = value; }; };
+    // clang-format off
+    QTest::newRow("LoROM 4 Mbit") << demoOptions(Board::LoRom, M / 2) << -1 << M / 2 << 1;
+    QTest::newRow("LoROM 10 Mbit: 16 Mbit read, cut") << demoOptions(Board::LoRom, 0x140000) << -1 << 2 * M << 1;
+    QTest::newRow("LoROM 12 Mbit") << demoOptions(Board::LoRom, 0x180000) << -1 << 2 * M << 1;
+    QTest::newRow("LoROM 20 Mbit") << demoOptions(Board::LoRom, 0x280000) << -1 << 4 * M << 1;
+    QTest::newRow("LoROM 24 Mbit with battery RAM") << demoOptions(Board::LoRom, 3 * M, 3) << -1 << 4 * M << 1;
+    QTest::newRow("HiROM 10 Mbit") << demoOptions(Board::HiRom, 0x140000) << -1 << 2 * M << 2;
+    QTest::newRow("HiROM 20 Mbit") << demoOptions(Board::HiRom, 0x280000) << -1 << 4 * M << 2;
+    QTest::newRow("HiROM 24 Mbit") << demoOptions(Board::HiRom, 3 * M) << -1 << 4 * M << 2;
+    QTest::newRow("ExHiROM 40 Mbit, size code 0x0D") << demoOptions(Board::ExHiRom, 5 * M) << -1 << 5 * M << 2;
+    QTest::newRow("ExHiROM 48 Mbit, size code 0x0D") << demoOptions(Board::ExHiRom, 6 * M) << -1 << 6 * M << 2;
+    QTest::newRow("size code 0x03 (8 KB) on 8 Mbit LoROM") << demoOptions(Board::LoRom, M) << 0x03 << M << 1;
+    QTest::newRow("size code 0x01 on 4 Mbit HiROM") << demoOptions(Board::HiRom, M / 2) << 0x01 << M / 2 << 2;
+    QTest::newRow("size code 0x06 (below the list) on 1 Mbit LoROM") << demoOptions(Board::LoRom, M / 8) << 0x06 << M / 8 << 1;
+    QTest::newRow("size code 0x0E (128 Mbit) on 16 Mbit HiROM") << demoOptions(Board::HiRom, 2 * M) << 0x0E << 2 * M << 2;
+    QTest::newRow("size code below the ROM: 0x09 on 16 Mbit LoROM") << demoOptions(Board::LoRom, 2 * M) << 0x09 << 2 * M << 1;
+    QTest::newRow("size code above the ROM: 0x0C on 8 Mbit HiROM") << demoOptions(Board::HiRom, M) << 0x0C << 4 * M << 2;
+    QTest::newRow("S-DD1 32 Mbit (0x43)") << demoOptions(Board::Sdd1, 4 * M) << -1 << 4 * M << 1;
+    QTest::newRow("S-DD1 48 Mbit (0x45)") << demoOptions(Board::Sdd1, 6 * M, 3) << -1 << 6 * M << 1;
+    QTest::newRow("SA-1 32 Mbit with BW-RAM") << demoOptions(Board::Sa1, 4 * M, 3) << -1 << 4 * M << 2;
+    QTest::newRow("SA-1 12 Mbit") << demoOptions(Board::Sa1, 0x180000) << -1 << 2 * M << 2;
+    QTest::newRow("SPC7110 24 Mbit (0xF5)") << demoOptions(Board::Spc7110, 3 * M, 3) << -1 << 3 * M << 2;
+    QTest::newRow("SPC7110 40 Mbit (0xF9)") << demoOptions(Board::Spc7110, 5 * M, 3, chip(0xF9)) << -1 << 5 * M << 2;
+    QTest::newRow("Cx4 12 Mbit on two chips") << demoOptions(Board::Cx4, 0x180000, 0, title("MEGAMAN X2")) << -1 << 0x180000 << 1;
+    QTest::newRow("Cx4 16 Mbit") << demoOptions(Board::Cx4, 2 * M, 0, title("MEGAMAN X3")) << -1 << 2 * M << 1;
+    QTest::newRow("DSP LoROM 4 Mbit with battery RAM") << demoOptions(Board::DspLoRom, M / 2, 1) << -1 << M / 2 << 1;
+    QTest::newRow("DSP HiROM 8 Mbit") << demoOptions(Board::DspHiRom, M) << -1 << M << 2;
+    QTest::newRow("OBC1 8 Mbit") << demoOptions(Board::Obc1, M) << -1 << M << 1;
+    QTest::newRow("Super FX 16 Mbit") << demoOptions(Board::SuperFx, 2 * M) << -1 << 2 * M << 1;
+    // Nothing to select: a coprocessor board is not probed, so a size code outside the
+    // documented set leaves the size unknown.
+    QTest::newRow("SA-1 with size code 0x02: size not known") << demoOptions(Board::Sa1, M) << 0x02 << 0 << 2;
+    QTest::newRow("S-DD1 with size code 0x0F: size not known") << demoOptions(Board::Sdd1, 4 * M) << 0x0F << 0 << 1;
+    // clang-format on
+}
+
+void SfcWorkersTest::boardTable() {
+    QFETCH(SfcDemoRom::Options, options);
+    QFETCH(int, sizeCode);
+    QFETCH(int, romSelected);
+    QFETCH(int, mmcSelected);
+
+    const std::vector<std::uint8_t> image = imageWithSizeCode(options, sizeCode);
+    QVERIFY(tables::findSfcGame(device::crc32(image.data() + keyOffset(options.board), kKeyBytes)) == nullptr);
+    std::string error;
+    std::unique_ptr<emu::Adapter> adapter = emu::SfcAdapter::forImage(image, {}, &error);
+    QVERIFY2(adapter, error.c_str());
+    WorkerRig rig(std::move(adapter));
+
+    sfcThreadInfo info;
+    const SfcInfoRun identified = runInfo(info);
+    // What Info established is what the settings panel ends with.
+    const int rom = romSelected ? lastSelected(identified.selections, "rom") : 0;
+    QCOMPARE(rom, romSelected);
+    QCOMPARE(lastSelected(identified.selections, "mmc"), mmcSelected);
+    const std::vector<emu::ReaderEvent> events = rig.reader().events();
+    const int reads = static_cast<int>(std::count_if(events.begin(), events.end(), [](const emu::ReaderEvent& e) {
+        return e.kind == emu::ReaderEvent::Kind::WindowRead;
+    }));
+    QVERIFY2(reads <= 40, qPrintable(QStringLiteral("%1 window reads").arg(reads)));
+    if (romSelected == 0) {
+        QVERIFY2(identified.lines.filter(QStringLiteral("Not known: the ROM size")).size() == 1,
+                 qPrintable(identified.lines.join('\n')));
+        return;
+    }
+
+    sfcThreadDump dump;
+    dump.mapper = mmcSelected;
+    const DumpRun run = rig.runDump(dump, romSelected);
+    QVERIFY2(run.errors == QVector<int>{1}, qPrintable(run.lines.join('\n')));
+    QCOMPARE(run.file.size(), static_cast<int>(image.size()));
+    QVERIFY2(std::equal(image.begin(), image.end(), reinterpret_cast<const std::uint8_t*>(run.file.constData())),
+             "the saved file differs from the cartridge's ROM");
+    if (romSelected > static_cast<int>(image.size())) {
+        QVERIFY2(!run.lines.filter(QStringLiteral("from where the cartridge repeats")).isEmpty(),
+                 qPrintable(run.lines.join('\n')));
+    }
+}
+
+// The S-DD1 with the other answer to the undocumented question: its bank registers ignore
+// writes made with /ROMSEL low, as the reader makes them. The block reads would then show
+// the wrong blocks: the dump sees the register did not take the value and saves nothing.
+void SfcWorkersTest::sdd1IgnoringRomSelWrites_data() {
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("32 Mbit (0x43)") << 0x400000;
+    QTest::newRow("48 Mbit (0x45)") << 0x600000;
+}
+
+void SfcWorkersTest::sdd1IgnoringRomSelWrites() {
+    QFETCH(int, bytes);
+    const std::vector<std::uint8_t> image = SfcDemoRom::build(Board::Sdd1, static_cast<std::size_t>(bytes));
+    WorkerRig rig(emu::SfcAdapter::forImage(image, emu::SfcAdapter::kSdd1RomSelIgnored));
+    sfcThreadDump dump;
+    dump.mapper = 1;
+    const DumpRun run = rig.runDump(dump, bytes);
+    QCOMPARE(run.errors, QVector<int>{0});
+    QVERIFY(!run.fileExists);
+    QVERIFY2(!run.lines.filter(QStringLiteral("did not select that ROM block")).isEmpty(),
+             qPrintable(run.lines.join('\n')));
+}
+
+// No document says how a 96 Mbit board decodes the bus: the dump refuses rather than guess.
+void SfcWorkersTest::refusedMapper96() {
+    WorkerRig rig(emu::SfcAdapter::forImage(SfcDemoRom::build(Board::ExHiRom, 0x600000)));
+    sfcThreadDump dump;
+    dump.mapper = 4;
+    const DumpRun run = rig.runDump(dump, 0xC00000);
+    QCOMPARE(run.errors, QVector<int>{0});
+    QVERIFY(!run.fileExists);
+    QCOMPARE(run.lines.size(), 1);
+    QVERIFY(run.lines.at(0).startsWith(QStringLiteral("96 Mbit cartridges are not read")));
+    QCOMPARE(readerLog(rig.reader()), QStringList{QStringLiteral("start")});
 }
 
 void SfcWorkersTest::unknownMapper_data() {

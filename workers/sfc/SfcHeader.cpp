@@ -45,6 +45,28 @@ constexpr std::uint8_t kSuperFxRamCode = 5;
 constexpr std::uint8_t kStarFox2RamCode = 6;
 constexpr char kStarFox2[] = "STARFOX2";
 
+constexpr std::uint8_t kDocumentedMapModes[] = {0x20, 0x21, 0x22, 0x23, 0x25, 0x2A, 0x30, 0x31, 0x32, 0x35, 0x3A};
+constexpr std::uint8_t kLargestDocumentedSizeCode = 0x0D;
+
+// Chipset bytes of the cartridge standard and the board each names; rows with a sub-type
+// need that value at 00:FFBF.
+struct BoardRow {
+    std::uint8_t chip;
+    SfcHeader::Board board;
+    int subType;  // -1: any
+};
+constexpr BoardRow kBoardRows[] = {
+    {0x00, SfcHeader::Board::Plain, -1},     {0x01, SfcHeader::Board::Plain, -1},
+    {0x02, SfcHeader::Board::Plain, -1},     {0x03, SfcHeader::Board::Dsp, -1},
+    {0x05, SfcHeader::Board::Dsp, -1},       {0x13, SfcHeader::Board::SuperFx, -1},
+    {0x14, SfcHeader::Board::SuperFx, -1},   {0x15, SfcHeader::Board::SuperFx, -1},
+    {0x1A, SfcHeader::Board::SuperFx, -1},   {0x25, SfcHeader::Board::Obc1, -1},
+    {0x32, SfcHeader::Board::Sa1, -1},       {0x34, SfcHeader::Board::Sa1, -1},
+    {0x35, SfcHeader::Board::Sa1, -1},       {0x43, SfcHeader::Board::Sdd1, -1},
+    {0x45, SfcHeader::Board::Sdd1, -1},      {0xF3, SfcHeader::Board::Cx4, 0x10},
+    {0xF5, SfcHeader::Board::Spc7110, 0x00}, {0xF9, SfcHeader::Board::Spc7110, 0x00},
+};
+
 constexpr std::uint8_t kNoRam = 0x00;
 constexpr std::uint8_t kErasedRamCode = 0xFF;
 constexpr std::uint8_t kFirstTooLargeRamCode = 22;
@@ -87,7 +109,7 @@ int SfcHeader::mapClass() const {
     return mapMode_ & 1;
 }
 
-int SfcHeader::romMbit() const {
+const void* SfcHeader::chipRule() const {
     const int cls = mapClass();
     const std::uint8_t titleByte9 = byteAt(kTitle + kTitleByte9) & 0x0F;
     for (const RomSizeRule& rule : kRomSizeRules) {
@@ -100,12 +122,50 @@ int SfcHeader::romMbit() const {
         if (rule.titleByte9 && *rule.titleByte9 != titleByte9) {
             continue;
         }
-        return rule.mbit;
+        return &rule;
+    }
+    return nullptr;
+}
+
+bool SfcHeader::romSizeByChipRule() const {
+    return chipRule() != nullptr;
+}
+
+int SfcHeader::romMbit() const {
+    if (const void* rule = chipRule()) {
+        return static_cast<const RomSizeRule*>(rule)->mbit;
     }
     if (romSizeCode_ < kSmallestRomSizeCode || romSizeCode_ > kLargestRomSizeCode) {
         return 0;
     }
     return 1 << (romSizeCode_ - kSmallestRomSizeCode);
+}
+
+SfcHeader::Board SfcHeader::board() const {
+    const std::uint8_t subType = byteAt(kChipSubType);
+    for (const BoardRow& row : kBoardRows) {
+        if (row.chip == chipType_ && (row.subType < 0 || row.subType == subType)) {
+            // The SPC7110 decodes its ROM HiROM-style: map mode 0x2A or 0x3A.
+            if (row.board == Board::Spc7110 && (mapMode_ & 0xEF) != 0x2A) {
+                return Board::Unknown;
+            }
+            return row.board;
+        }
+    }
+    return Board::Unknown;
+}
+
+bool SfcHeader::mapModeDocumented() const {
+    for (std::uint8_t mode : kDocumentedMapModes) {
+        if (mode == mapMode_) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SfcHeader::romSizeCodeDocumented() const {
+    return romSizeCode_ >= kSmallestRomSizeCode && romSizeCode_ <= kLargestDocumentedSizeCode;
 }
 
 bool SfcHeader::superFx() const {

@@ -18,6 +18,7 @@ public:
     static constexpr int kMapMode = 0x1FD5;
     static constexpr int kChipType = 0x1FD6;
     static constexpr int kRomSizeCode = 0x1FD7;
+    static constexpr int kChipSubType = 0x1FBF;
     // Bus addresses of the single-byte reads that size the battery RAM.
     static constexpr std::uint32_t kRamSizeCodeAddress = 0x00FFD8;
     static constexpr std::uint32_t kDeveloperIdAddress = 0x00FFDA;
@@ -36,7 +37,18 @@ public:
     int mapClass() const;
     // ROM size by the first size rule that applies; 0 when the size code means nothing.
     int romMbit() const;
+    // True when a chipset rule, not the size code, gives the ROM size.
+    bool romSizeByChipRule() const;
     qint64 romBytes() const { return romMbit() * kMbitBytes; }
+
+    // The board family the chipset byte (and, for 0xFx, the sub-type at 00:FFBF) names.
+    enum class Board { Plain, Dsp, SuperFx, Obc1, Sa1, Sdd1, Cx4, Spc7110, Unknown };
+    Board board() const;
+    // Map mode bytes the cartridge standard lists (0x20-0x23, 0x25, 0x2A, 0x30-0x32, 0x35, 0x3A).
+    bool mapModeDocumented() const;
+    // Size codes 0x07 (1 Mbit, the smallest size offered) to 0x0D (64 Mbit).
+    bool romSizeCodeDocumented() const;
+    qint64 romSizeCodeBytes() const { return qint64{1024} << (romSizeCode_ & 0x1F); }
 
     // Super FX carts size their RAM from the extended header or by title.
     bool superFx() const;
@@ -53,6 +65,8 @@ public:
 
 private:
     std::uint8_t byteAt(int offset) const;
+    // The chipset size rule that applies (a row of the table in SfcHeader.cpp), or null.
+    const void* chipRule() const;
 
     QByteArray top_;
     std::uint8_t mapMode_;

@@ -1,8 +1,11 @@
 #include "sfcThreadDump.h"
 
 #include "GameTables.h"
+#include "ImageDigest.h"
 #include "SfcChecksum.h"
 #include "SfcCommand.h"
+#include "SfcHeader.h"
+#include "SfcRomEnd.h"
 #include "data/ConsoleTable.h"
 
 #include <algorithm>
@@ -14,6 +17,7 @@ constexpr std::uint32_t k32Mbit = 0x400000;
 constexpr int k48Mbit = 0x600000;
 constexpr std::uint32_t kMegabyte = 0x100000;
 constexpr std::uint32_t kBusAddressMask = 0xFFFFFF;
+constexpr qint64 kMbitBytes = 0x20000;
 
 // LoROM: chunk k is bank k's upper half, which every LoROM board decodes as ROM (the lower
 // half of banks 0x70-0x7D is battery RAM on MAD-1 boards).
@@ -22,13 +26,30 @@ constexpr std::uint32_t kLoRomUpperHalf = 0x8000;
 // Written once before the first chunk past 16 Mbit.
 constexpr std::uint32_t kRomConfigurationAddress = 0x007F52;
 
-// 48 Mbit (S-DD1): 0x004804 selects the 1 MB block shown in banks 0xC0-0xCF.
-constexpr std::uint32_t kBlockRegisterAddress = 0x004804;
+// S-DD1: 0x4804 selects the 1 MB block shown in banks 0xC0-0xCF; it reads back & 0x8F.
+// The 48 Mbit routine reads it back through bank 0x80, in the half its chunks use.
+constexpr std::uint32_t kSdd1BlockRegister = 0x004804;
+constexpr std::uint32_t kSdd1BlockRegisterHigh = 0x804804;
+constexpr std::uint8_t kSdd1ReadBackMask = 0x8F;
 constexpr std::uint32_t kBlockWindowAddress = 0xC00000;
 
+// SA-1: Super MMC registers 0x2220-0x2223 pick the 1 MB blocks of banks 0xC0-0xFF.
+constexpr std::uint32_t kSa1FirstMmcRegister = 0x002220;
+constexpr std::uint32_t kSa1BlocksShown = 4;
+
+// SPC7110: program ROM (the first 1 MB) in banks 0xC0-0xCF; 0x4831 picks the data ROM block
+// of banks 0xD0-0xDF and reads back & 0x07.
+constexpr std::uint32_t kSpc7110DataRegister = 0x004831;
+constexpr std::uint8_t kSpc7110ReadBackMask = 0x07;
+constexpr std::uint32_t kSpc7110DataWindow = 0xD00000;
+
 // HiROM: the first 4 MB from banks 0xC0-0xFF, the rest from its own bus address
-// (banks 0x40-0x7F for 4-8 MB, 0x80-0xBF for 8-12 MB).
+// (banks 0x40-0x7F for 4-8 MB).
 constexpr std::uint32_t kHiRomFirstBanks = 0xC00000;
+
+// Bank 0's lower half: a board without A15 on its ROM (plain LoROM) shows the header there.
+constexpr std::uint32_t kLowerHeaderAddress = 0x007FC0;
+constexpr int kHeaderTailBytes = 0x40;
 
 }  // namespace
 
@@ -39,9 +60,9 @@ qint64 sfcThreadDump::bufferSize() const {
     return (qint64(romSize) + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
 }
 
-bool sfcThreadDump::readBus(std::uint32_t address, char* destination) {
+bool sfcThreadDump::readBus(std::uint32_t address, char* destination, std::size_t count) {
     auto half = SfcCommand::halfSelect(SfcCommand::halfOf(address));
-    return sendCommand(half) && readWindow(SfcCommand::windowOffsetOf(address), destination, kChunkBytes);
+    return sendCommand(half) && readWindow(SfcCommand::windowOffsetOf(address), destination, count);
 }
 
 bool sfcThreadDump::busWrite(std::uint32_t address, std::uint8_t value) {
@@ -49,8 +70,26 @@ bool sfcThreadDump::busWrite(std::uint32_t address, std::uint8_t value) {
     return sendCommand(write);
 }
 
+bool sfcThreadDump::setBankRegister(std::uint32_t address, std::uint32_t readAddress, std::uint8_t value,
+                                    std::uint8_t readBackMask) {
+    char readBack = 0;
+    if (!busWrite(address, value) || !readBus(readAddress, &readBack, 1)) {
+        return false;
+    }
+    if ((static_cast<std::uint8_t>(readBack) & readBackMask) == (value & readBackMask)) {
+        return true;
+    }
+    emit log(text(QT_TR_NOOP("The bank register at 0x%1 reads 0x%2 after 0x%3 was written: the cartridge did not "
+                             "select that ROM block, so the image would not be its ROM."))
+                 .arg(address, 6, 16, QLatin1Char('0'))
+                 .arg(static_cast<std::uint8_t>(readBack), 2, 16, QLatin1Char('0'))
+                 .arg(value, 2, 16, QLatin1Char('0')));
+    return false;
+}
+
 bool sfcThreadDump::readLoRomChunk(std::uint32_t offset, char* destination) {
-    if (offset == k16Mbit && !(busWrite(kRomConfigurationAddress, 0x00) && busWrite(kRomConfigurationAddress, 0x01))) {
+    if (offset == k16Mbit && !skipRomConfigurationWrite_ &&
+        !(busWrite(kRomConfigurationAddress, 0x00) && busWrite(kRomConfigurationAddress, 0x01))) {
         return false;
     }
     const std::uint32_t bankStart = offset / kChunkBytes * kLoRomBankStride;
@@ -58,7 +97,16 @@ bool sfcThreadDump::readLoRomChunk(std::uint32_t offset, char* destination) {
 }
 
 bool sfcThreadDump::read48MbitChunk(std::uint32_t offset, char* destination) {
-    if (offset % kMegabyte == 0 && !busWrite(kBlockRegisterAddress, static_cast<std::uint8_t>(offset / kMegabyte))) {
+    if (offset % kMegabyte == 0 && !setBankRegister(kSdd1BlockRegister, kSdd1BlockRegisterHigh,
+                                                    static_cast<std::uint8_t>(offset / kMegabyte), kSdd1ReadBackMask)) {
+        return false;
+    }
+    return readBus(kBlockWindowAddress + offset % kMegabyte, destination);
+}
+
+bool sfcThreadDump::readSdd1Chunk(std::uint32_t offset, char* destination) {
+    if (offset % kMegabyte == 0 && !setBankRegister(kSdd1BlockRegister, kSdd1BlockRegister,
+                                                    static_cast<std::uint8_t>(offset / kMegabyte), kSdd1ReadBackMask)) {
         return false;
     }
     return readBus(kBlockWindowAddress + offset % kMegabyte, destination);
@@ -66,6 +114,31 @@ bool sfcThreadDump::read48MbitChunk(std::uint32_t offset, char* destination) {
 
 bool sfcThreadDump::readHiRomChunk(std::uint32_t offset, char* destination) {
     return readBus(offset < k32Mbit ? offset + kHiRomFirstBanks : offset, destination);
+}
+
+bool sfcThreadDump::readSa1Chunk(std::uint32_t offset, char* destination) {
+    const std::uint32_t shown = kSa1BlocksShown * kMegabyte;
+    if (offset % shown == 0) {
+        const std::uint32_t first = offset / kMegabyte;
+        for (std::uint32_t i = 0; i < kSa1BlocksShown; ++i) {
+            if (!busWrite(kSa1FirstMmcRegister + i, static_cast<std::uint8_t>(first + i))) {
+                return false;
+            }
+        }
+    }
+    return readBus(kBlockWindowAddress + offset % shown, destination);
+}
+
+bool sfcThreadDump::readSpc7110Chunk(std::uint32_t offset, char* destination) {
+    const std::uint32_t megabyte = offset / kMegabyte;
+    if (megabyte == 0) {
+        return readBus(kBlockWindowAddress + offset, destination);
+    }
+    if (offset % kMegabyte == 0 && !setBankRegister(kSpc7110DataRegister, kSpc7110DataRegister,
+                                                    static_cast<std::uint8_t>(megabyte - 1), kSpc7110ReadBackMask)) {
+        return false;
+    }
+    return readBus(kSpc7110DataWindow + offset % kMegabyte, destination);
 }
 
 sfcThreadDump::ChunkReader sfcThreadDump::readerFor(int mapperValue, int size) const {
@@ -81,15 +154,62 @@ sfcThreadDump::ChunkReader sfcThreadDump::readerFor(int mapperValue, int size) c
     }
 }
 
+sfcThreadDump::ChunkReader sfcThreadDump::boardReader(const SfcHeader& header, bool loRomWiring) {
+    // A board that shows its header in bank 0's lower half has no coprocessor between the
+    // bus and the ROM, whatever its header claims.
+    if (loRomWiring) {
+        return nullptr;
+    }
+    switch (header.board()) {
+        case SfcHeader::Board::Sdd1:
+            logText(QT_TR_NOOP("Board: S-DD1, from the header's chipset byte; read through its bank registers."));
+            return &sfcThreadDump::readSdd1Chunk;
+        case SfcHeader::Board::Sa1:
+            logText(QT_TR_NOOP("Board: SA-1, from the header's chipset byte; read through its bank registers."));
+            return &sfcThreadDump::readSa1Chunk;
+        case SfcHeader::Board::Spc7110:
+            logText(QT_TR_NOOP("Board: SPC7110, from the header's chipset byte; read through its bank registers."));
+            return &sfcThreadDump::readSpc7110Chunk;
+        default:
+            break;
+    }
+    return nullptr;
+}
+
 bool sfcThreadDump::readRom(QByteArray& image) {
+    findings_.clear();
+    skipRomConfigurationWrite_ = false;
     auto start = SfcCommand::busStart();
     if (!sendCommand(start)) {
         return false;
     }
-    const ChunkReader reader = readerFor(mapper, romSize);
+    ChunkReader reader = readerFor(mapper, romSize);
     if (!reader) {
         logText("Unknow mapper:", QString::number(mapper));
         return false;
+    }
+    if (mapper == tables::SfcMap96MRom) {
+        logText(
+            QT_TR_NOOP("96 Mbit cartridges are not read: how their boards decode the bus is not known, so "
+                       "the image could not be shown to be the ROM."));
+        return false;
+    }
+    if (reader != &sfcThreadDump::read48MbitChunk) {
+        QByteArray top(SfcHeader::kTopBytes, '\0');
+        QByteArray lower(kHeaderTailBytes, '\0');
+        if (!readBus(SfcHeader::kTopAddress, top.data(), static_cast<std::size_t>(top.size())) ||
+            !readBus(kLowerHeaderAddress, lower.data(), static_cast<std::size_t>(lower.size()))) {
+            return false;
+        }
+        const SfcHeader header(top);
+        const bool loRomWiring = lower == top.right(kHeaderTailBytes);
+        if (ChunkReader board = boardReader(header, loRomWiring)) {
+            reader = board;
+        }
+        // 0x7F52 is RAM, not a register, on boards that decode RAM at 0x6000-0x7FFF.
+        const SfcHeader::Board family = header.board();
+        skipRomConfigurationWrite_ = !loRomWiring && family != SfcHeader::Board::Cx4 &&
+                                     family != SfcHeader::Board::Plain && family != SfcHeader::Board::Dsp;
     }
     emit set_progress(1, romSize);
     for (std::uint32_t offset = 0; offset < static_cast<std::uint32_t>(romSize); offset += kChunkBytes) {
@@ -100,9 +220,45 @@ bool sfcThreadDump::readRom(QByteArray& image) {
             return false;
         }
     }
+    keepRom(image);
     return true;
 }
 
+QString sfcThreadDump::sizeText(qint64 bytes) const {
+    if (bytes % kMbitBytes == 0) {
+        return text(QT_TR_NOOP("%1 Mbit")).arg(bytes / kMbitBytes);
+    }
+    return text(QT_TR_NOOP("%1 bytes")).arg(bytes);
+}
+
+void sfcThreadDump::keepRom(const QByteArray& image) {
+    const qint64 end = SfcRomEnd::find(image.constData(), romSize);
+    if (end >= romSize) {
+        return;
+    }
+    const QVector<tables::RomDatabase> databases = knownDumpDatabases();
+    const auto known = [&](qint64 size) {
+        return tables::findKnownDump(databases, device::crc32(image.constData(), static_cast<std::size_t>(size)), size);
+    };
+    const QString whole = known(romSize);
+    if (!whole.isEmpty()) {
+        findings_ << text(QT_TR_NOOP("ROM size %1 kept, though the cartridge repeats from %2 on: the known dump %3 "
+                                     "has the whole read."))
+                         .arg(sizeText(romSize), sizeText(end), whole);
+        return;
+    }
+    keepFirst(static_cast<int>(end));
+    const QString trimmed = known(end);
+    findings_ << text(QT_TR_NOOP("ROM size %1 from where the cartridge repeats: the last %2 read repeat the ROM "
+                                 "as the console's address decoding mirrors it, and are not saved."))
+                     .arg(sizeText(end), sizeText(romSize - end));
+    if (!trimmed.isEmpty()) {
+        findings_ << text(QT_TR_NOOP("The known dump %1 has this size.")).arg(trimmed);
+    }
+}
+
 ImageChecks sfcThreadDump::checkImage(const char* image, qint64 size) const {
-    return SfcChecksum::check(image, size, mapper);
+    ImageChecks checks = SfcChecksum::check(image, size, mapper);
+    checks.notes = findings_ + checks.notes;
+    return checks;
 }

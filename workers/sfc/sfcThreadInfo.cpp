@@ -11,6 +11,34 @@
 namespace {
 constexpr int kMbitShift = 17;
 constexpr int kKbyteShift = 10;
+constexpr qint64 kMbitBytes = 0x20000;
+constexpr qint64 k32K = 0x8000;
+constexpr qint64 k64K = 0x10000;
+constexpr qint64 k2M = 0x200000;
+constexpr qint64 k4M = 0x400000;
+
+// The 1 KB of ROM that ends with the header (bus 00:FC00-00:FFFF), compared where a mirror
+// of the ROM would show it again.
+constexpr int kSampleBytes = 0x400;
+constexpr int kSampleInTop = 0x2000 - kSampleBytes;
+// Bank 0's lower half: a board without A15 on its ROM shows its header there too.
+constexpr std::uint32_t kLowerHeaderTail = 0x007FC0;
+constexpr int kHeaderTailBytes = 0x40;
+// Bank 0xC0 offset 0xFFC0: ROM 0xFFC0 on HiROM and ExHiROM boards alike, where HiROM has its
+// header and ExHiROM does not.
+constexpr std::uint32_t kHighHeaderTail = 0xC0FFC0;
+
+// Where the ROM addresses of each wiring are on the bus (for the addresses probed here).
+std::uint32_t loRomBus(qint64 romAddress) {
+    return static_cast<std::uint32_t>(((romAddress / k32K) << 16) | 0x8000 | (romAddress % k32K));
+}
+std::uint32_t hiRomBus(qint64 romAddress) {
+    return static_cast<std::uint32_t>(0xC00000 + romAddress);
+}
+// ExHiROM: ROM from 4 MB on sits at its own address in banks 0x40-0x7F.
+std::uint32_t exHiRomUpperBus(qint64 romAddress) {
+    return static_cast<std::uint32_t>(romAddress);
+}
 }  // namespace
 
 sfcThreadInfo::sfcThreadInfo(QObject* parent) : InfoWorker(parent) {}
@@ -100,11 +128,138 @@ void sfcThreadInfo::decodeHeader(const QByteArray& top) {
 
     selectSizes(header.romBytes(), ramBytes);
     if (owner) {
-        owner->selectMMCType(header.hiRom() ? tables::SfcMapHiRom : tables::SfcMapLoRom);
+        // A map mode outside the documented set names no map: it is reported as not known.
+        if (header.mapModeDocumented()) {
+            owner->selectMMCType(header.hiRom() ? tables::SfcMapHiRom : tables::SfcMapLoRom);
+        }
     }
     if (mbit == 0) {
         logText("Can not auto detect cartridge information");
         logText("Please set ROM SIZE by yourself to dump the ROM");
         emit log(QStringLiteral("\r\n"));
+    }
+    reportFindings(header, top);
+}
+
+bool sfcThreadInfo::readBus(std::uint32_t address, QByteArray& bytes, int count) {
+    bytes = QByteArray(count, '\0');
+    auto half = SfcCommand::halfSelect(SfcCommand::halfOf(address));
+    return sendCommand(half) &&
+           readWindow(SfcCommand::windowOffsetOf(address), bytes.data(), static_cast<std::size_t>(count));
+}
+
+QString sfcThreadInfo::sizeText(qint64 bytes) const {
+    if (bytes % kMbitBytes == 0) {
+        return text(QT_TR_NOOP("%1 Mbit")).arg(bytes / kMbitBytes);
+    }
+    return text(QT_TR_NOOP("%1 bytes")).arg(bytes);
+}
+
+qint64 sfcThreadInfo::repeatDistance(const QByteArray& sample, qint64 romBase, qint64 smallest, qint64 largest,
+                                     std::uint32_t (*busOf)(qint64)) {
+    for (qint64 distance = smallest; distance <= largest; distance *= 2) {
+        QByteArray probe;
+        if (!readBus(busOf(romBase + distance), probe, kSampleBytes)) {
+            return 0;
+        }
+        if (probe == sample) {
+            return distance;
+        }
+    }
+    return largest * 2;
+}
+
+void sfcThreadInfo::reportFindings(const SfcHeader& header, const QByteArray& top) {
+    const QString mapMode = QStringLiteral("0x%1").arg(header.mapMode(), 2, 16, QLatin1Char('0'));
+    const QString sizeCode = QStringLiteral("0x%1").arg(header.romSizeCode(), 2, 16, QLatin1Char('0'));
+    if (header.board() != SfcHeader::Board::Plain) {
+        // Coprocessor boards decode the bus themselves: the header's values stand.
+        if (!header.mapModeDocumented()) {
+            emit log(text(QT_TR_NOOP("Not known: the MMC type (map mode %1 is not a documented value).")).arg(mapMode));
+        }
+        if (!header.romSizeByChipRule() && !header.romSizeCodeDocumented()) {
+            emit log(text(QT_TR_NOOP("Not known: the ROM size (size code %1 is not a documented size, and a board "
+                                     "with chipset 0x%2 is not probed)."))
+                         .arg(sizeCode)
+                         .arg(header.chipType(), 2, 16, QLatin1Char('0')));
+        }
+        return;
+    }
+
+    // Plain boards: the wiring shows the map, the mirrors show the size.
+    QByteArray lower;
+    if (!readBus(kLowerHeaderTail, lower, kHeaderTailBytes)) {
+        return;
+    }
+    const QByteArray sample = top.mid(kSampleInTop, kSampleBytes);
+    const bool loRom = lower == top.right(kHeaderTailBytes);
+    bool exHiRom = false;
+    if (!loRom) {
+        QByteArray high;
+        if (!readBus(kHighHeaderTail, high, kHeaderTailBytes)) {
+            return;
+        }
+        exHiRom = high != top.right(kHeaderTailBytes);
+    }
+    const int mmc = loRom ? tables::SfcMapLoRom : tables::SfcMapHiRom;
+    if (loRom) {
+        emit log(
+            text(QT_TR_NOOP("MMC type: LOROM, by probing the cartridge (bank 0 shows its header with and "
+                            "without A15).")));
+    } else if (exHiRom) {
+        emit log(
+            text(QT_TR_NOOP("MMC type: HIROM, for an ExHiROM board, by probing the cartridge (bank 0 shows "
+                            "a header that banks 0xC0-0xFF do not).")));
+    } else {
+        emit log(
+            text(QT_TR_NOOP("MMC type: HIROM, by probing the cartridge (bank 0 answers A15 and bank 0xC0 "
+                            "shows the header).")));
+    }
+    if (header.hiRom() != !loRom || !header.mapModeDocumented()) {
+        emit log(text(QT_TR_NOOP("The header's map mode %1 says otherwise; the cartridge decides.")).arg(mapMode));
+    }
+    if (owner) {
+        owner->selectMMCType(mmc);
+    }
+
+    qint64 evidence = 0;
+    const qint64 sampleRom = loRom ? k32K - kSampleBytes : k64K - kSampleBytes;
+    if (exHiRom) {
+        const qint64 upper = repeatDistance(sample, k4M + sampleRom, k64K, k2M, &exHiRomUpperBus);
+        evidence = upper == 0 ? 0 : k4M + upper;
+    } else {
+        evidence = repeatDistance(sample, sampleRom, loRom ? k32K : k64K, k2M, loRom ? &loRomBus : &hiRomBus);
+    }
+    if (evidence == 0) {
+        return;
+    }
+    const bool codeKnown = header.romSizeCodeDocumented();
+    const qint64 coded = codeKnown ? header.romSizeCodeBytes() : 0;
+    qint64 selected = evidence;
+    if (!codeKnown) {
+        emit log(text(QT_TR_NOOP("ROM size %1 from where the cartridge repeats; the header's size code %2 is not "
+                                 "a documented size."))
+                     .arg(sizeText(evidence), sizeCode));
+    } else if (exHiRom) {
+        emit log(text(QT_TR_NOOP("ROM size %1 from where the ExHiROM board's upper part repeats (every %2 from "
+                                 "4 MB on); the header's size code %3 names the next power of two."))
+                     .arg(sizeText(evidence), sizeText(evidence - k4M), sizeCode));
+    } else if (evidence > coded) {
+        emit log(text(QT_TR_NOOP("ROM size %1 from where the cartridge repeats; the header's size code %2 says "
+                                 "only %3."))
+                     .arg(sizeText(evidence), sizeCode, sizeText(coded)));
+    } else if (evidence < coded) {
+        // The dump reads what the header says and keeps only what its mirrors show as ROM.
+        selected = coded;
+        emit log(text(QT_TR_NOOP("ROM size %1 from the header's size code %2; the cartridge repeats from %3 on, so "
+                                 "the dump keeps only what is ROM."))
+                     .arg(sizeText(coded), sizeCode, sizeText(evidence)));
+    } else {
+        emit log(text(QT_TR_NOOP("ROM size %1 from the header's size code %2, and the cartridge repeats from "
+                                 "there on."))
+                     .arg(sizeText(coded), sizeCode));
+    }
+    if (owner) {
+        owner->selectRomSize(static_cast<int>(selected));
     }
 }

@@ -25,6 +25,17 @@ private:
     // The RAM size code by the header's rules; false after a logged failure.
     bool readRamSizeCode(const SfcHeader& header, std::uint8_t& code);
     void decodeHeader(const QByteArray& top);
+    // After the header decode: the map and ROM size established from the cartridge where the
+    // board has no coprocessor, and what stays not known; one line per finding.
+    void reportFindings(const SfcHeader& header, const QByteArray& top);
+    // Reads `count` bytes at a bus address; false after a logged failure.
+    bool readBus(std::uint32_t address, QByteArray& bytes, int count);
+    // The smallest power-of-two distance at which the 1 KB ending at the header repeats
+    // (`romBase` + distance, as `busOf` places ROM addresses on the bus); `largest` * 2 when it
+    // does not repeat up to `largest`; 0 after a failed read.
+    qint64 repeatDistance(const QByteArray& sample, qint64 romBase, qint64 smallest, qint64 largest,
+                          std::uint32_t (*busOf)(qint64 romAddress));
+    QString sizeText(qint64 bytes) const;
     // Selects a size in bytes, unless it is larger than any list entry can be.
     void selectSizes(qint64 romBytes, qint64 ramBytes);
 };
