@@ -1,8 +1,8 @@
 // The Super Famicom workers end to end: synthetic cartridges on the emulated boards, the
 // real Info and Dump workers through the real device link, their lines and selections, the
 // commands and reads that reached the reader, and the saved file byte for byte.
+#include "ReaderRig.h"
 #include "RomForge.h"
-#include "WorkerRig.h"
 #include "data/GameTables.h"
 #include "device/Checksums.h"
 #include "device/DeviceLink.h"
@@ -31,56 +31,17 @@ constexpr int k1Mbit = 0x20000;
 constexpr std::size_t kKeyBytes = 0x2000;
 constexpr std::size_t kTitleBytes = 21;
 
-// Records every select-by-value request, in order, as "rom N", "ram N" or "mmc N".
-class SelectionRecorder : public SettingsSelector {
-public:
-    void selectRomSize(int value) override { add(QStringLiteral("rom %1").arg(value)); }
-    void selectMMCType(int value) override { add(QStringLiteral("mmc %1").arg(value)); }
-    void selectRamSize(int value) override { add(QStringLiteral("ram %1").arg(value)); }
-    void selectRamType(int value) override { add(QStringLiteral("ramtype %1").arg(value)); }
-    QStringList calls() const {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return calls_;
-    }
-
-private:
-    void add(const QString& call) {
-        std::lock_guard<std::mutex> guard(mutex_);
-        calls_.append(call);
-    }
-    mutable std::mutex mutex_;
-    QStringList calls_;
-};
+using WorkerRig = rig::ReaderRig;
+using rig::DumpRun;
 
 struct SfcInfoRun {
-    QStringList lines;  // after the device-information block
-    QStringList selections;
+    QStringList lines;       // after the device-information block
+    QStringList selections;  // "rom N", "mmc N", "ram N", in order
 };
 
-SfcInfoRun runInfo(sfcThreadInfo& worker) {
-    SfcInfoRun run;
-    SelectionRecorder selector;
-    worker.owner = &selector;
-    std::mutex mutex;
-    QStringList all;
-    const auto connection = QObject::connect(
-        &worker, &WorkerBase::log, &worker,
-        [&](const QString& line) {
-            std::lock_guard<std::mutex> guard(mutex);
-            all.append(line);
-        },
-        Qt::DirectConnection);
-    worker.start(QThread::NormalPriority);
-    worker.wait();
-    // The worker releases the device last; taking it here orders everything the worker
-    // did before what the test does next, where ThreadSanitizer cannot see QThread::wait.
-    { device::DeviceSession settled; }
-    QObject::disconnect(connection);
-    worker.owner = nullptr;
-    std::lock_guard<std::mutex> guard(mutex);
-    run.lines = all.mid(4);
-    run.selections = selector.calls();
-    return run;
+SfcInfoRun runInfo(WorkerRig& rig, sfcThreadInfo& worker) {
+    const rig::InfoRun run = rig.runInfo(worker);
+    return {run.lines, rig::describe(run.requests, {"rom", "mmc", "ram", "ramtype"})};
 }
 
 // Which emulated board a test cartridge sits on.
@@ -146,7 +107,7 @@ void forceKey(std::vector<std::uint8_t>& image, Board board, std::uint32_t key) 
     const int before = patchSum();
     std::vector<std::uint8_t> range(image.begin() + static_cast<long>(at),
                                     image.begin() + static_cast<long>(at + kKeyBytes));
-    if (!romforge::forceCrc32(range, kKeyBytes, kPatch, key)) {
+    if (!rig::forceCrc32(range, kKeyBytes, kPatch, key)) {
         qFatal("no patch for key %08x", key);
     }
     std::copy(range.begin(), range.end(), image.begin() + static_cast<long>(at));
@@ -384,7 +345,7 @@ void SfcWorkersTest::headerDecode() {
     }
     WorkerRig rig(cartridge(kind, image, gsuRam));
     sfcThreadInfo worker;
-    const SfcInfoRun run = runInfo(worker);
+    const SfcInfoRun run = runInfo(rig, worker);
 
     QStringList lines{QStringLiteral("--SFC/SNES Cartridge information--"), QStringLiteral("Title: ") + shownTitle,
                       QStringLiteral("ROM SIZE: %1Mbit").arg(mbit),
@@ -447,7 +408,7 @@ void SfcWorkersTest::tableHit() {
 
     WorkerRig rig(cartridge(kind, image));
     sfcThreadInfo worker;
-    const SfcInfoRun run = runInfo(worker);
+    const SfcInfoRun run = runInfo(rig, worker);
 
     QCOMPARE(run.lines, tableLines(*game));
     QStringList selections{QStringLiteral("rom %1").arg(game->romSize), QStringLiteral("ram %1").arg(game->ramSize)};
@@ -569,7 +530,7 @@ void SfcWorkersTest::infoThenDump() {
     WorkerRig rig(emu::SfcAdapter::forImage(image));
 
     sfcThreadInfo info;
-    const SfcInfoRun identified = runInfo(info);
+    const SfcInfoRun identified = runInfo(rig, info);
     int romSize = 0;
     int mapper = 0;
     for (const QString& call : identified.selections) {
@@ -654,7 +615,7 @@ void SfcWorkersTest::boardTable() {
     WorkerRig rig(std::move(adapter));
 
     sfcThreadInfo info;
-    const SfcInfoRun identified = runInfo(info);
+    const SfcInfoRun identified = runInfo(rig, info);
     // What Info established is what the settings panel ends with.
     const int rom = romSelected ? lastSelected(identified.selections, "rom") : 0;
     QCOMPARE(rom, romSelected);
@@ -768,7 +729,7 @@ void SfcWorkersTest::cancel() {
     WorkerRig rig(cartridge(Kind::HiRom, demoImage(Kind::HiRom, 0x100000, 0)));
     sfcThreadDump worker;
     worker.mapper = 2;
-    const DumpRun run = rig.runDump(worker, 0x100000, 2);
+    const DumpRun run = rig.runDump(worker, 0x100000, rig::cancelAfter(2));
     QCOMPARE(run.errors, QVector<int>{0});
     QVERIFY(!run.fileExists);
     // Two chunks read, nothing after the cancel.
