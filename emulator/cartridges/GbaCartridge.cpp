@@ -6,15 +6,61 @@
 
 namespace emu {
 
-GbaCartridge::GbaCartridge(std::vector<std::uint8_t> rom) : rom_(std::move(rom)) {}
+GbaCartridge::GbaCartridge(std::vector<std::uint8_t> rom) : rom_(std::move(rom)), save_(saveNamedIn(rom_)) {}
+
+GbaCartridge::GbaCartridge(std::vector<std::uint8_t> rom, Save save) : rom_(std::move(rom)), save_(save) {}
+
+GbaCartridge::Save GbaCartridge::saveNamedIn(const std::vector<std::uint8_t>& rom) {
+    struct Name {
+        const char* text;
+        Save save;
+    };
+    static const Name kNames[] = {{"EEPROM_V", Save::Eeprom}, {"SRAM_F_V", Save::Sram},    {"SRAM_V", Save::Sram},
+                                  {"FLASH1M_V", Save::Flash}, {"FLASH512_V", Save::Flash}, {"FLASH_V", Save::Flash}};
+    for (const Name& name : kNames) {
+        const std::size_t length = std::strlen(name.text);
+        for (std::size_t at = 0; at + length <= rom.size(); at += 4) {
+            if (rom[at] == static_cast<std::uint8_t>(name.text[0]) &&
+                std::memcmp(rom.data() + at, name.text, length) == 0) {
+                return name.save;
+            }
+        }
+    }
+    return Save::None;
+}
+
+std::size_t GbaCartridge::romAnswers() const {
+    if (save_ == Save::Eeprom && rom_.size() > kEepromUpperStart) {
+        return std::min(rom_.size(), kEepromTopStart);
+    }
+    return rom_.size() == kMirroredRomBytes ? 0 : rom_.size();
+}
+
+std::uint8_t GbaCartridge::outsideByte(std::size_t byte) const {
+    // Nothing drives D1-D15 (or, past the ROM, any line): they keep the address the console
+    // drove, the low 16 bits of the halfword address.
+    const auto openBus = static_cast<std::uint16_t>((byte / 2) & kCounterMask);
+    const std::uint8_t floating = static_cast<std::uint8_t>(byte % 2 == 0 ? openBus & 0xFF : openBus >> 8);
+    if (rom_.size() == kMirroredRomBytes && byte < kMirrorSpan) {
+        return rom_[byte % kMirroredRomBytes];
+    }
+    const bool eeprom = save_ == Save::Eeprom && ((rom_.size() <= kEepromUpperStart && byte >= kEepromUpperStart) ||
+                                                  (rom_.size() > kEepromUpperStart && byte >= kEepromTopStart));
+    if (eeprom && byte % 2 == 0) {
+        return static_cast<std::uint8_t>(floating | 0x01);  // D0: idle, ready
+    }
+    if (byte < rom_.size()) {
+        return eeprom ? floating : rom_[byte];
+    }
+    return floating;
+}
 
 std::uint16_t GbaCartridge::readHalfword(std::uint32_t halfwordAddress) const {
     const std::uint32_t address = halfwordAddress & kHalfwordAddressMask;
     const std::size_t byte = std::size_t{address} * 2;
-    // Nothing answers past the end: the bus still holds the address the console drove.
-    const auto openBus = static_cast<std::uint16_t>(address & kCounterMask);
-    const std::uint16_t low = byte < rom_.size() ? rom_[byte] : (openBus & 0xFF);
-    const std::uint16_t high = byte + 1 < rom_.size() ? rom_[byte + 1] : (openBus >> 8);
+    const std::size_t direct = romAnswers();
+    const std::uint16_t low = byte < direct ? rom_[byte] : outsideByte(byte);
+    const std::uint16_t high = byte + 1 < direct ? rom_[byte + 1] : outsideByte(byte + 1);
     return static_cast<std::uint16_t>(low | (high << 8));
 }
 
@@ -29,8 +75,9 @@ void GbaCartridge::readBurst(std::uint32_t halfwordAddress, unsigned lane, std::
         const std::size_t runBytes = std::min<std::size_t>(count - done, (kCounterMask + 1 - counter) * 2 - lane);
         const std::size_t start = std::size_t{upper | counter} * 2 + lane;
         std::size_t fromRom = 0;
-        if (start < rom_.size()) {
-            fromRom = std::min(runBytes, rom_.size() - start);
+        const std::size_t direct = romAnswers();
+        if (start < direct) {
+            fromRom = std::min(runBytes, direct - start);
             std::memcpy(destination + done, rom_.data() + start, fromRom);
         }
         for (std::size_t i = fromRom; i < runBytes; ++i) {

@@ -120,6 +120,71 @@ void testOpenBusValues() {
     check(!adapter.command(other.data()), "operation 0x0D", "not an operation of this bus");
 }
 
+// The board rules past the end of the ROM (hardware notes, reading past the end): a 1 MB ROM
+// shows four times before the open bus; an EEPROM cartridge of 16 MB or less answers in the
+// upper 16 MB with D0 set, one of 32 MB in its last 256 bytes; D1-D15 keep the address.
+void testPastTheEnd() {
+    struct Row {
+        const char* name;
+        std::size_t romSize;
+        GbaCartridge::Save save;
+        std::uint32_t address;  // byte address of a halfword
+        int source;             // 0: ROM byte at `romAddress`, 1: open bus, 2: EEPROM (open bus | 1)
+        std::uint32_t romAddress;
+    };
+    using Save = GbaCartridge::Save;
+    const Row rows[] = {
+        {"1 MB: ROM at 0xFFFFE", 0x100000, Save::None, 0xFFFFE, 0, 0xFFFFE},
+        {"1 MB: repeats at 1 MB", 0x100000, Save::None, 0x100000, 0, 0x000000},
+        {"1 MB: repeats at 3 MB + 0x1234", 0x100000, Save::None, 0x301234, 0, 0x001234},
+        {"1 MB: open bus at 4 MB", 0x100000, Save::None, 0x400000, 1, 0},
+        {"2 MB: open bus at 2 MB, no repeat", 0x200000, Save::None, 0x200000, 1, 0},
+        {"4 MB without EEPROM: open bus at 16 MB", 0x400000, Save::None, 0x1000000, 1, 0},
+        {"4 MB with EEPROM: open bus at 8 MB", 0x400000, Save::Eeprom, 0x800000, 1, 0},
+        {"4 MB with EEPROM: EEPROM at 16 MB", 0x400000, Save::Eeprom, 0x1000000, 2, 0},
+        {"4 MB with EEPROM: EEPROM at 16 MB + 2", 0x400000, Save::Eeprom, 0x1000002, 2, 0},
+        {"4 MB with EEPROM: EEPROM at the top", 0x400000, Save::Eeprom, 0x1FFFFFE, 2, 0},
+        {"16 MB with EEPROM: EEPROM at 16 MB", 0x1000000, Save::Eeprom, 0x1000000, 2, 0},
+        {"1 MB with EEPROM: open bus at 4 MB", 0x100000, Save::Eeprom, 0x400000, 1, 0},
+        {"1 MB with EEPROM: EEPROM at 16 MB", 0x100000, Save::Eeprom, 0x1000000, 2, 0},
+        {"32 MB with EEPROM: ROM below the last 256 bytes", 0x2000000, Save::Eeprom, 0x1FFFEFE, 0, 0x1FFFEFE},
+        {"32 MB with EEPROM: EEPROM in the last 256 bytes", 0x2000000, Save::Eeprom, 0x1FFFF00, 2, 0},
+        {"32 MB without EEPROM: ROM to the end", 0x2000000, Save::None, 0x1FFFFFE, 0, 0x1FFFFFE},
+    };
+    for (const Row& row : rows) {
+        GbaAdapter adapter{GbaCartridge(demoImage(row.romSize), row.save)};
+        adapter.command(romRead(row.address).data());
+        std::uint8_t bytes[2] = {};
+        adapter.readWindow(0, bytes, 2);
+        const std::uint16_t got = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+        const auto openBus = static_cast<std::uint16_t>((row.address / 2) & 0xFFFF);
+        std::uint16_t want = openBus;
+        if (row.source == 0) {
+            const std::vector<std::uint8_t>& rom = demoImage(row.romSize);
+            want = static_cast<std::uint16_t>(rom[row.romAddress] | (rom[row.romAddress + 1] << 8));
+        } else if (row.source == 2) {
+            want = static_cast<std::uint16_t>(openBus | 0x0001);
+        }
+        check(got == want, row.name, "halfword");
+    }
+    // The save memory from the library string the ROM carries, on a word boundary.
+    struct SaveRow {
+        const char* text;
+        std::size_t at;
+        GbaCartridge::Save save;
+    };
+    const SaveRow saves[] = {{"EEPROM_V124", 0x1000, Save::Eeprom},
+                             {"FLASH1M_V103", 0x2000, Save::Flash},
+                             {"SRAM_F_V100", 0x3000, Save::Sram},
+                             {"EEPROM_V124", 0x1002, Save::None},
+                             {"NOTHING_HERE", 0x1000, Save::None}};
+    for (const SaveRow& row : saves) {
+        std::vector<std::uint8_t> rom = GbaDemoRom::make(0x100000);
+        std::memcpy(rom.data() + row.at, row.text, std::strlen(row.text));
+        check(GbaCartridge(rom).save() == row.save, row.text, "save memory from the library string");
+    }
+}
+
 void testDemoRom() {
     const std::size_t sizes[] = {0x100000, 0x400000, 0x1000000, 0x2000000};
     for (std::size_t size : sizes) {
@@ -147,6 +212,7 @@ void testDemoRom() {
 int main() {
     testWindow();
     testOpenBusValues();
+    testPastTheEnd();
     testDemoRom();
     std::printf("%s\n", failures == 0 ? "all cases passed" : "failures");
     return failures == 0 ? 0 : 1;
