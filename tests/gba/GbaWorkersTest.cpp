@@ -17,6 +17,10 @@
 #include <cstring>
 #include <functional>
 
+using rig::DumpRun;
+using rig::InfoRun;
+using rig::ReaderRig;
+
 namespace {
 
 const QStringList kLogoWarning = {QStringLiteral("Can not detect gameboy advance logo."),
@@ -130,6 +134,9 @@ private slots:
     void dumpPastTheCartridge();
     void dumpStopsOnAFailedRead();
     void dumpStopsOnCancel();
+    void sizeFromTheCartridge_data();
+    void sizeFromTheCartridge();
+    void tableSizeContradicted();
 };
 
 void GbaWorkersTest::saveType_data() {
@@ -219,9 +226,20 @@ void GbaWorkersTest::lookup() {
 
     gbaThreadInfo worker;
     const InfoRun run = rig.runInfo(worker);
-    QCOMPARE(run.lines, lines);
-    QCOMPARE(run.selections, selections);
-    QCOMPARE(rig.trace(), (QStringList{"command 03F0", "command 0103", "address 00000000", "read 0000 1024"}));
+    // The table's blocks stay as they are and where they are; the size the cartridge shows
+    // follows them, and is selected where the table says otherwise or nothing.
+    QCOMPARE(run.lines.mid(0, lines.size()), lines);
+    QCOMPARE(run.selections.mid(0, selections.size()), selections);
+    if (logoIntact) {
+        QCOMPARE(run.lines.at(lines.size()).left(28), QStringLiteral("ROM size 8 Mbit from the car"));
+        QCOMPARE(run.selections.last(), QStringLiteral("selectRomSize 1048576"));
+    } else {
+        QCOMPARE(run.lines.mid(lines.size()),
+                 QStringList{"Not known: the ROM size from the cartridge (no Game Boy Advance logo in the header)."});
+        QCOMPARE(run.selections, selections);
+    }
+    QCOMPARE(rig.trace().mid(0, 4),
+             (QStringList{"command 03F0", "command 0103", "address 00000000", "read 0000 1024"}));
 }
 
 void GbaWorkersTest::dumpImage_data() {
@@ -236,7 +254,7 @@ void GbaWorkersTest::dumpImage() {
     const std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(romSize));
     ReaderRig rig(cartridge(rom));
     gbaThreadDump worker;
-    const DumpRun run = rig.runDump(worker, romSize, 0);
+    const DumpRun run = rig.runDump(worker, romSize);
 
     QCOMPARE(run.errors, QVector<int>{1});
     QVERIFY(run.fileExists);
@@ -252,7 +270,7 @@ void GbaWorkersTest::dumpCommands() {
     constexpr int kRomSize = 4194304;
     ReaderRig rig(cartridge(demoRom(kRomSize)));
     gbaThreadDump worker;
-    const DumpRun run = rig.runDump(worker, kRomSize, 0);
+    const DumpRun run = rig.runDump(worker, kRomSize);
 
     QStringList trace{"command 03F0", "command 0103"};
     QVector<QPair<int, int>> progress{{1, kRomSize}};
@@ -270,26 +288,24 @@ void GbaWorkersTest::dumpCommands() {
 
 void GbaWorkersTest::dumpPastTheCartridge() {
     // A size larger than the cartridge reads on: past its end the bus shows each halfword's
-    // own address.
+    // own address, which is not ROM and is not saved.
     const std::vector<std::uint8_t> rom = demoRom(4194304);
     ReaderRig rig(cartridge(rom));
     gbaThreadDump worker;
-    const DumpRun run = rig.runDump(worker, 8388608, 0);
+    const DumpRun run = rig.runDump(worker, 8388608);
     QCOMPARE(run.errors, QVector<int>{1});
-    QCOMPARE(run.file.size(), 8388608);
-    QVERIFY(std::memcmp(run.file.constData(), rom.data(), rom.size()) == 0);
-    for (int halfword : {0x200000, 0x200001, 0x2FFFFF, 0x3FFFFF}) {
-        const auto low = static_cast<std::uint8_t>(run.file[2 * halfword]);
-        const auto high = static_cast<std::uint8_t>(run.file[2 * halfword + 1]);
-        QCOMPARE(low | (high << 8), halfword & 0xFFFF);
-    }
+    QCOMPARE(run.file, QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size())));
+    QVERIFY(
+        run.lines.contains(QStringLiteral("ROM size 32 Mbit from the cartridge: the open bus shows from 32 Mbit "
+                                          "on; the 32 Mbit read past it are not saved.")));
+    QCOMPARE(rig.trace().filter(QStringLiteral("address ")).size(), 256);
 }
 
 void GbaWorkersTest::dumpStopsOnAFailedRead() {
     ReaderRig rig(cartridge(demoRom(4194304)));
     rig.reader().vanishAfterReads(5);
     gbaThreadDump worker;
-    const DumpRun run = rig.runDump(worker, 4194304, 0);
+    const DumpRun run = rig.runDump(worker, 4194304);
     QCOMPARE(run.errors, QVector<int>{0});
     QVERIFY(!run.fileExists);
     QCOMPARE(run.progress.size(), 1 + 5 + 1);
@@ -299,12 +315,81 @@ void GbaWorkersTest::dumpStopsOnAFailedRead() {
 void GbaWorkersTest::dumpStopsOnCancel() {
     ReaderRig rig(cartridge(demoRom(4194304)));
     gbaThreadDump worker;
-    const DumpRun run = rig.runDump(worker, 4194304, 0, 3);
+    const DumpRun run = rig.runDump(worker, 4194304, rig::cancelAfter(3));
     QCOMPARE(run.errors, QVector<int>{0});
     QVERIFY(!run.fileExists);
     QVERIFY(run.lines.contains(QStringLiteral("Dump canceled.")));
     QCOMPARE(run.progress.size(), 1 + 3 + 1);
     QCOMPARE(rig.trace().filter(QStringLiteral("address ")).size(), 3);
+}
+
+// Cartridges the game table does not know: Info finds the ROM size from the cartridge with a
+// few small reads (open bus past the end, the repeats of a 1 MB ROM, the EEPROM's answer in
+// the upper 16 MB), the dump with that size saves exactly the ROM, and names the save memory
+// from the ROM's library string.
+void GbaWorkersTest::sizeFromTheCartridge_data() {
+    QTest::addColumn<int>("romSize");
+    QTest::addColumn<QByteArray>("library");  // written at 0x1000, empty for none
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("saveLine");
+
+    const QString none = QStringLiteral("Save memory: no library string names one in the ROM.");
+    // clang-format off
+    QTest::newRow("1 MB repeats") << 0x100000 << QByteArray("SRAM_V113") << "the ROM repeats from 8 Mbit on" << "Save memory: SRAM 32 KB, from the library string SRAM_V113 in the ROM.";
+    QTest::newRow("2 MB") << 0x200000 << QByteArray("FLASH_V126") << "the open bus from 16 Mbit on" << "Save memory: Flash 64 KB, from the library string FLASH_V126 in the ROM.";
+    QTest::newRow("4 MB with EEPROM") << 0x400000 << QByteArray("EEPROM_V124") << "the open bus from 32 Mbit on" << "Save memory: EEPROM, 512 bytes or 8 KB, from the library string EEPROM_V124 in the ROM.";
+    QTest::newRow("8 MB") << 0x800000 << QByteArray("FLASH1M_V103") << "the open bus from 64 Mbit on" << "Save memory: Flash 128 KB, from the library string FLASH1M_V103 in the ROM.";
+    QTest::newRow("16 MB with EEPROM") << 0x1000000 << QByteArray("EEPROM_V122") << "the EEPROM answers from 128 Mbit on" << "Save memory: EEPROM, 512 bytes or 8 KB, from the library string EEPROM_V122 in the ROM.";
+    QTest::newRow("16 MB without save memory") << 0x1000000 << QByteArray() << "the open bus from 128 Mbit on" << none;
+    QTest::newRow("32 MB") << 0x2000000 << QByteArray("FLASH512_V131") << "no end shows below 256 Mbit" << "Save memory: Flash 64 KB, from the library string FLASH512_V131 in the ROM.";
+    // clang-format on
+}
+
+void GbaWorkersTest::sizeFromTheCartridge() {
+    QFETCH(int, romSize);
+    QFETCH(QByteArray, library);
+    QFETCH(QString, how);
+    QFETCH(QString, saveLine);
+
+    std::vector<std::uint8_t> rom = emu::GbaDemoRom::make(static_cast<std::size_t>(romSize), "ZZZZ");
+    std::memcpy(rom.data() + 0x1000, library.constData(), static_cast<std::size_t>(library.size()));
+    ReaderRig rig(cartridge(rom));
+
+    gbaThreadInfo info;
+    const InfoRun identified = rig.runInfo(info);
+    const QString sizeText = QStringLiteral("%1 Mbit").arg(romSize / 131072);
+    const QStringList expected =
+        kHint + QStringList{QStringLiteral("ROM size %1 from the cartridge (%2).").arg(sizeText, how),
+                            QStringLiteral("Not known: the save memory (the game table does not list this game; the "
+                                           "dump names it from the ROM's library string).")};
+    QCOMPARE(identified.lines, expected);
+    QCOMPARE(identified.selections, QStringList{QStringLiteral("selectRomSize %1").arg(romSize)});
+    QVERIFY(rig.reads().size() <= 40);
+
+    gbaThreadDump dump;
+    const DumpRun run = rig.runDump(dump, identified.romSizes.last());
+    QCOMPARE(run.errors, QVector<int>{1});
+    QCOMPARE(run.file, QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size())));
+    QVERIFY2(run.lines.contains(saveLine), qPrintable(run.lines.join('\n')));
+}
+
+// A game code the table lists with another size (another game with that code, or a wrong
+// record): the cartridge's own end decides, so the dump is not padded with open bus.
+void GbaWorkersTest::tableSizeContradicted() {
+    const QString key = findKey(1, [](const tables::GbaGame& g) { return g.romSize == 16777216; });
+    if (key.isEmpty()) {
+        QSKIP("the table has no 16 MB record with a code of its own");
+    }
+    std::vector<std::uint8_t> rom = emu::GbaDemoRom::make(0x400000, key.toStdString());
+    ReaderRig rig(cartridge(rom));
+    gbaThreadInfo info;
+    const InfoRun identified = rig.runInfo(info);
+    QVERIFY(identified.lines.contains(QStringLiteral(
+        "ROM size 32 Mbit from the cartridge (the open bus from 32 Mbit on); the game table says 128 Mbit.")));
+    QCOMPARE(identified.romSizes, (QVector<int>{16777216, 4194304}));
+    gbaThreadDump dump;
+    const DumpRun run = rig.runDump(dump, identified.romSizes.last());
+    QCOMPARE(run.file, QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size())));
 }
 
 QTEST_GUILESS_MAIN(GbaWorkersTest)

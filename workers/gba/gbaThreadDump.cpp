@@ -1,6 +1,8 @@
 #include "gbaThreadDump.h"
 
 #include "GbaChecksum.h"
+#include "GbaRomEnd.h"
+#include "ImageDigest.h"
 #include "data/ConsoleTable.h"
 #include "device/CommandBlock.h"
 
@@ -38,9 +40,48 @@ bool gbaThreadDump::readRom(QByteArray& image) {
             return false;
         }
     }
+    keepRom(image);
     return true;
 }
 
+QString gbaThreadDump::sizeText(qint64 bytes) const {
+    return text(QT_TR_NOOP("%1 Mbit")).arg(bytes / 0x20000);
+}
+
+void gbaThreadDump::keepRom(const QByteArray& image) {
+    findings_.clear();
+    const GbaRomEnd::End end = GbaRomEnd::find(image.constData(), romSize);
+    if (end.evidence == GbaRomEnd::Evidence::None) {
+        return;
+    }
+    const std::optional<QString> whole = findKnownDump(ImageDigest::of(image.constData(), romSize), romSize);
+    if (whole && !whole->isEmpty()) {
+        return;
+    }
+    keepFirst(static_cast<int>(end.size));
+    const char* how = end.evidence == GbaRomEnd::Evidence::Mirror
+                          ? QT_TR_NOOP(
+                                "ROM size %1 from the cartridge: the ROM repeats, then the open bus shows, "
+                                "from %1 on; the %2 read past it are not saved.")
+                      : end.evidence == GbaRomEnd::Evidence::Eeprom
+                          ? QT_TR_NOOP(
+                                "ROM size %1 from the cartridge: the EEPROM answers or the open bus shows from "
+                                "%1 on; the %2 read past it are not saved.")
+                          : QT_TR_NOOP(
+                                "ROM size %1 from the cartridge: the open bus shows from %1 on; the %2 read "
+                                "past it are not saved.");
+    findings_ << text(how).arg(sizeText(end.size), sizeText(romSize - end.size));
+}
+
 ImageChecks gbaThreadDump::checkImage(const char* image, qint64 size) const {
-    return GbaChecksum::check(image, size);
+    ImageChecks checks = GbaChecksum::check(image, size);
+    checks.notes << findings_;
+    const GbaSaveString::Found save = GbaSaveString::find(image, size);
+    if (save.id.isEmpty()) {
+        checks.notes << text(QT_TR_NOOP("Save memory: no library string names one in the ROM."));
+    } else {
+        checks.notes << text(QT_TR_NOOP("Save memory: %1, from the library string %2 in the ROM."))
+                            .arg(text(save.memory), QString::fromLatin1(save.id));
+    }
+    return checks;
 }

@@ -4,6 +4,8 @@
 
 #include "DumpWorker.h"
 
+#include <QStringList>
+
 class gbaThreadDump : public MapperDumpWorker {
     Q_OBJECT
 public:
@@ -11,7 +13,17 @@ public:
 
 protected:
     bool readRom(QByteArray& image) override;
+    // The header complement and the table's size, then where the ROM ended and the save
+    // memory the ROM's library string names.
     ImageChecks checkImage(const char* image, qint64 size) const override;
     // Whole pieces: a size that is not a multiple of 32 KB still reads its last piece whole.
     qint64 bufferSize() const override;
+
+private:
+    // Keeps only the ROM when the image runs past its end (open bus, repeats, the EEPROM),
+    // unless a known dump has the whole read.
+    void keepRom(const QByteArray& image);
+    QString sizeText(qint64 bytes) const;
+
+    QStringList findings_;
 };

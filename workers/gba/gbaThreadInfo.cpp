@@ -1,13 +1,16 @@
 #include "gbaThreadInfo.h"
 
 #include "GameTables.h"
+#include "GbaRomEnd.h"
 #include "GbaSaveType.h"
 #include "SettingsSelector.h"
 #include "device/CommandBlock.h"
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -21,6 +24,10 @@ constexpr int kLogoSize = 156;
 constexpr int kGameCodeOffset = 0xAC;
 constexpr int kGameCodeSize = 4;
 constexpr std::uint32_t kBytesPerMbit = 131072;
+// Logo bytes a development cartridge may change (debug enable, cartridge key).
+constexpr int kLogoFreeBytes[] = {0x9C, 0x9E};
+// Bytes compared at each candidate end: few and small reads, as every read costs on a reader.
+constexpr int kProbeBytes = 128;
 
 constexpr std::uint8_t kLogo[kLogoSize] = {
     0x24, 0xFF, 0xAE, 0x51, 0x69, 0x9A, 0xA2, 0x21, 0x3D, 0x84, 0x82, 0x0A, 0x84, 0xE4, 0x09, 0xAD, 0x11, 0x24,
@@ -86,5 +93,87 @@ void gbaThreadInfo::identify() {
         logText("Can not auto detect cartridge information");
         logText("Please set ROM SIZE by yourself to dump the ROM");
         emit log(QStringLiteral("\r\n"));
+    }
+    reportSize(header, romSize);
+}
+
+bool gbaThreadInfo::logoFits(const QByteArray& header) {
+    for (int i = 0; i < kLogoSize; ++i) {
+        const int offset = kLogoOffset + i;
+        if (static_cast<std::uint8_t>(header.at(offset)) != kLogo[i] &&
+            std::find(std::begin(kLogoFreeBytes), std::end(kLogoFreeBytes), offset) == std::end(kLogoFreeBytes)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool gbaThreadInfo::readRom(std::uint32_t address, QByteArray& bytes) {
+    bytes = QByteArray(kProbeBytes, '\0');
+    device::CommandBlock romRead(kRomRead);
+    romRead.put32(kAddressParameter, address);
+    return sendCommand(romRead) && readWindow(0, bytes.data(), static_cast<std::size_t>(bytes.size()));
+}
+
+QString gbaThreadInfo::sizeText(qint64 bytes) const {
+    return text(QT_TR_NOOP("%1 Mbit")).arg(bytes / kBytesPerMbit);
+}
+
+void gbaThreadInfo::reportSize(const QByteArray& header, std::uint32_t tableSize) {
+    if (!logoFits(header)) {
+        emit log(
+            text(QT_TR_NOOP("Not known: the ROM size from the cartridge (no Game Boy Advance logo in the "
+                            "header).")));
+        return;
+    }
+    const QByteArray start = header.left(kProbeBytes);
+    GbaRomEnd::End end{GbaRomEnd::kLargestRom, GbaRomEnd::Evidence::None};
+    for (qint64 size = GbaRomEnd::kMegabyte; size <= GbaRomEnd::kEepromUpperStart; size *= 2) {
+        QByteArray probe;
+        if (!readRom(static_cast<std::uint32_t>(size), probe)) {
+            return;
+        }
+        if (GbaRomEnd::isOpenBus(probe.constData(), size, probe.size())) {
+            end = {size, GbaRomEnd::Evidence::OpenBus};
+        } else if (probe == start) {
+            end = {size, GbaRomEnd::Evidence::Mirror};
+        } else if (size == GbaRomEnd::kEepromUpperStart && GbaRomEnd::isEepromAnswer(probe.constData(), probe.size())) {
+            end = {size, GbaRomEnd::Evidence::Eeprom};
+        } else {
+            continue;
+        }
+        break;
+    }
+    QString how;
+    switch (end.evidence) {
+        case GbaRomEnd::Evidence::OpenBus:
+            how = text(QT_TR_NOOP("the open bus from %1 on")).arg(sizeText(end.size));
+            break;
+        case GbaRomEnd::Evidence::Mirror:
+            how = text(QT_TR_NOOP("the ROM repeats from %1 on")).arg(sizeText(end.size));
+            break;
+        case GbaRomEnd::Evidence::Eeprom:
+            how = text(QT_TR_NOOP("the EEPROM answers from %1 on")).arg(sizeText(end.size));
+            break;
+        case GbaRomEnd::Evidence::None:
+            how = text(QT_TR_NOOP("no end shows below %1")).arg(sizeText(end.size));
+            break;
+    }
+    if (tableSize == end.size) {
+        emit log(text(QT_TR_NOOP("ROM size %1 from the game table; the cartridge agrees (%2)."))
+                     .arg(sizeText(end.size), how));
+        return;
+    }
+    if (tableSize != 0) {
+        emit log(text(QT_TR_NOOP("ROM size %1 from the cartridge (%2); the game table says %3."))
+                     .arg(sizeText(end.size), how, sizeText(tableSize)));
+    } else {
+        emit log(text(QT_TR_NOOP("ROM size %1 from the cartridge (%2).")).arg(sizeText(end.size), how));
+        emit log(
+            text(QT_TR_NOOP("Not known: the save memory (the game table does not list this game; the dump "
+                            "names it from the ROM's library string).")));
+    }
+    if (owner != nullptr) {
+        owner->selectRomSize(static_cast<int>(end.size));
     }
 }
