@@ -6,9 +6,12 @@
 // compared with floor + save, which leaves what the worker adds to the protocol. Two sizes
 // per console show how the time grows. The dumped files go to memory (/dev/shm) where there
 // is one, so that the disk's flush does not stand in for the dump's own cost.
+// Then the time and the window reads of a GBA Info that finds the ROM size of a game the table
+// does not know from the cartridge, against the budget (40 window reads, 150 ms).
 // Usage: romhold-bench-gbgba [repetitions] [output folder] [gb|gba]
 #include "bench/harness/BenchTimer.h"
 #include "bench/harness/EmulatedReaderRig.h"
+#include "bench/harness/InfoBudget.h"
 #include "bench/harness/ReplayScript.h"
 #include "device/Checksums.h"
 #include "emulator/cartridges/GbAdapter.h"
@@ -17,6 +20,7 @@
 #include "emulator/demo/GbaDemoRom.h"
 #include "gb/gbcThreadDump.h"
 #include "gba/gbaThreadDump.h"
+#include "gba/gbaThreadInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,6 +149,33 @@ Result measure(const Case& c, int repetitions, const QString& fileName) {
     return result;
 }
 
+// Cartridges the game table does not know, ending in each way the cartridge can show.
+bool reportGbaInfo(int repetitions) {
+    struct InfoCase {
+        const char* name;
+        std::size_t size;
+        const char* library;
+    };
+    const InfoCase cases[] = {
+        {"1 MB, repeats", 0x100000, ""},
+        {"4 MB, open bus", 0x400000, ""},
+        {"16 MB, EEPROM", 0x1000000, "EEPROM_V124"},
+        {"32 MB, no end", 0x2000000, ""},
+    };
+    bench::printInfoHeader("finding the GBA ROM size from the cartridge");
+    bool allGood = true;
+    for (const InfoCase& c : cases) {
+        std::vector<std::uint8_t> rom = emu::GbaDemoRom::make(c.size, "ZZZZ");
+        std::copy(c.library, c.library + std::strlen(c.library), rom.begin() + 0x1000);
+        bench::EmulatedReaderRig rig(std::make_unique<emu::GbaAdapter>(emu::GbaCartridge(std::move(rom))));
+        gbaThreadInfo worker;
+        const bench::InfoMeasurement m = bench::measureInfo(rig, worker, repetitions);
+        allGood = allGood && m.withinBudget();
+        bench::printInfoRow(c.name, c.size, m);
+    }
+    return allGood;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,6 +221,9 @@ int main(int argc, char** argv) {
         previousDump = r.dump.median();
         previousFloor = r.floor.median();
         previousSave = r.save.median();
+    }
+    if (only.empty() || only == "gba") {
+        allGood = reportGbaInfo(repetitions) && allGood;
     }
     std::printf("medians of %d interleaved runs each; files in %s\n", repetitions, qPrintable(base));
     return allGood ? 0 : 1;

@@ -6,13 +6,18 @@
 // in for the dump's own cost.
 // Besides wall-clock time, the processor time of the whole process is measured per run: on
 // a busy machine the wall clock of a dump also holds the waits for its thread to be scheduled.
+// Then the time and the window reads of an Info that establishes map and ROM size from the
+// cartridge (sizes that are not powers of two, size codes the header gets wrong), against
+// the budget: at most 40 window reads and 150 ms.
 // Usage: romhold-bench-sfc [repetitions] [output folder] [part of a case name]
 #include "bench/harness/BenchTimer.h"
 #include "bench/harness/EmulatedReaderRig.h"
+#include "bench/harness/InfoBudget.h"
 #include "bench/harness/ReplayScript.h"
 #include "emulator/cartridges/SfcAdapter.h"
 #include "emulator/demo/SfcDemoRom.h"
 #include "sfc/sfcThreadDump.h"
+#include "sfc/sfcThreadInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -125,6 +130,40 @@ Result measure(const Case& c, int repetitions, const QString& fileName) {
     return result;
 }
 
+struct InfoCase {
+    const char* name;
+    emu::SfcDemoRom::Board board;
+    std::size_t size;
+    int sizeCode;  // -1: the header's own
+};
+
+constexpr InfoCase kInfoCases[] = {
+    {"LoROM 10 Mbit", emu::SfcDemoRom::Board::LoRom, 0x140000, -1},
+    {"LoROM code 0x03", emu::SfcDemoRom::Board::LoRom, 0x100000, 0x03},
+    {"HiROM 20 Mbit", emu::SfcDemoRom::Board::HiRom, 0x280000, -1},
+    {"HiROM 32 Mbit", emu::SfcDemoRom::Board::HiRom, 0x400000, -1},
+    {"ExHiROM 40 Mbit", emu::SfcDemoRom::Board::ExHiRom, 0x500000, -1},
+    {"SA-1 32 Mbit", emu::SfcDemoRom::Board::Sa1, 0x400000, -1},
+};
+
+bool reportInfo(int repetitions) {
+    bench::printInfoHeader("establishing map and size");
+    bool allGood = true;
+    for (const InfoCase& c : kInfoCases) {
+        std::vector<std::uint8_t> rom = emu::SfcDemoRom::build(c.board, c.size);
+        if (c.sizeCode >= 0) {
+            rom[emu::SfcDemoRom::titleOffset(c.board) + 0x17] = static_cast<std::uint8_t>(c.sizeCode);
+            emu::SfcDemoRom::updateChecksum(rom, c.board);
+        }
+        bench::EmulatedReaderRig rig(emu::SfcAdapter::forImage(rom));
+        sfcThreadInfo worker;
+        const bench::InfoMeasurement m = bench::measureInfo(rig, worker, repetitions);
+        allGood = allGood && m.withinBudget();
+        bench::printInfoRow(c.name, c.size, m);
+    }
+    return allGood;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +209,7 @@ int main(int argc, char** argv) {
         previous = &c;
         previousResult = r;
     }
+    allGood = reportInfo(repetitions) && allGood;
     std::printf("medians of %d interleaved runs each; files in %s\n", repetitions, qPrintable(base));
     return allGood ? 0 : 1;
 }

@@ -137,6 +137,8 @@ private slots:
     void sizeFromTheCartridge_data();
     void sizeFromTheCartridge();
     void tableSizeContradicted();
+    void headerMutations_data();
+    void headerMutations();
 };
 
 void GbaWorkersTest::saveType_data() {
@@ -230,14 +232,9 @@ void GbaWorkersTest::lookup() {
     // follows them, and is selected where the table says otherwise or nothing.
     QCOMPARE(run.lines.mid(0, lines.size()), lines);
     QCOMPARE(run.selections.mid(0, selections.size()), selections);
-    if (logoIntact) {
-        QCOMPARE(run.lines.at(lines.size()).left(28), QStringLiteral("ROM size 8 Mbit from the car"));
-        QCOMPARE(run.selections.last(), QStringLiteral("selectRomSize 1048576"));
-    } else {
-        QCOMPARE(run.lines.mid(lines.size()),
-                 QStringList{"Not known: the ROM size from the cartridge (no Game Boy Advance logo in the header)."});
-        QCOMPARE(run.selections, selections);
-    }
+    // A logo that differs does not stop it: the cartridge still shows where its ROM ends.
+    QCOMPARE(run.lines.at(lines.size()).left(28), QStringLiteral("ROM size 8 Mbit from the car"));
+    QCOMPARE(run.selections.last(), QStringLiteral("selectRomSize 1048576"));
     QCOMPARE(rig.trace().mid(0, 4),
              (QStringList{"command 03F0", "command 0103", "address 00000000", "read 0000 1024"}));
 }
@@ -390,6 +387,52 @@ void GbaWorkersTest::tableSizeContradicted() {
     gbaThreadDump dump;
     const DumpRun run = rig.runDump(dump, identified.romSizes.last());
     QCOMPARE(run.file, QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size())));
+}
+
+// One byte of the header changed (logo, title, game code, the fixed value, the complement):
+// Info with nothing given, then the dump with the size Info selected. The dump must never end
+// in success with an image that is not the cartridge's ROM, whatever record the changed game
+// code finds in the table.
+void GbaWorkersTest::headerMutations_data() {
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("value");
+    const std::vector<std::uint8_t> rom = emu::GbaDemoRom::make(0x100000, "AWRE");
+    for (int at = 0; at < 0xC0; ++at) {
+        QTest::addRow("0x%02X ^ 0xFF", at) << at << int(rom[static_cast<std::size_t>(at)] ^ 0xFF);
+    }
+    // Game codes of records of other sizes, and codes that find nothing.
+    for (int value : {int('W'), int('B'), int('X'), int('0'), 0x00}) {
+        for (int at = 0xAC; at < 0xB0; ++at) {
+            QTest::addRow("code byte 0x%02X = 0x%02X", at, value) << at << value;
+        }
+    }
+}
+
+void GbaWorkersTest::headerMutations() {
+    QFETCH(int, at);
+    QFETCH(int, value);
+    std::vector<std::uint8_t> rom = emu::GbaDemoRom::make(0x100000, "AWRE");
+    rom[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(value);
+    ReaderRig rig(cartridge(rom));
+    gbaThreadInfo info;
+    const InfoRun identified = rig.runInfo(info);
+    static const QVector<int> kListSizes{0x100000, 0x200000, 0x400000, 0x800000, 0x1000000, 0x2000000, 0x4000000};
+    int size = 0;
+    for (int selected : identified.romSizes) {
+        if (kListSizes.contains(selected)) {
+            size = selected;
+        }
+    }
+    if (size == 0) {
+        return;
+    }
+    gbaThreadDump dump;
+    const DumpRun run = rig.runDump(dump, size);
+    if (run.errors == QVector<int>{1}) {
+        QVERIFY2(run.file == QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size())),
+                 qPrintable(QStringLiteral("success with a wrong image of %1 bytes\n").arg(run.file.size()) +
+                            run.lines.join('\n')));
+    }
 }
 
 QTEST_GUILESS_MAIN(GbaWorkersTest)

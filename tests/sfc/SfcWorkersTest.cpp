@@ -248,6 +248,8 @@ private slots:
     void sdd1IgnoringRomSelWrites_data();
     void sdd1IgnoringRomSelWrites();
     void refusedMapper96();
+    void headerMutations_data();
+    void headerMutations();
     void unknownMapper_data();
     void unknownMapper();
     void oneMbitProgress();
@@ -677,6 +679,88 @@ void SfcWorkersTest::refusedMapper96() {
     QCOMPARE(run.lines.size(), 1);
     QVERIFY(run.lines.at(0).startsWith(QStringLiteral("96 Mbit cartridges are not read")));
     QCOMPARE(readerLog(rig.reader()), QStringList{QStringLiteral("start")});
+}
+
+// One byte of the header changed, on the same board: Info with nothing given, then the dump
+// with what Info selected (as the settings list can show it). The dump may fail or not be
+// made; what it must never do is end in success with an image that is not the cartridge's.
+void SfcWorkersTest::headerMutations_data() {
+    QTest::addColumn<SfcDemoRom::Options>("options");
+    QTest::addColumn<int>("at");  // offset from the title (00:FFC0)
+    QTest::addColumn<int>("value");
+
+    const SfcDemoRom::Options boards[] = {demoOptions(Board::LoRom, 0x60000), demoOptions(Board::HiRom, 0xA0000)};
+    for (const SfcDemoRom::Options& options : boards) {
+        const std::vector<std::uint8_t> image = SfcDemoRom::build(options);
+        const std::size_t title = SfcDemoRom::titleOffset(options.board);
+        for (int at = -0x10; at < 0x20; ++at) {
+            const std::uint8_t original = image[title + static_cast<std::size_t>(at)];
+            const std::uint8_t values[] = {0x00, 0xFF, static_cast<std::uint8_t>(original ^ 0x01),
+                                           static_cast<std::uint8_t>(original ^ 0x10),
+                                           static_cast<std::uint8_t>(original ^ 0x40)};
+            for (std::uint8_t value : values) {
+                if (value == original) {
+                    continue;
+                }
+                QTest::addRow("%s 00:FF%02X = 0x%02X", options.board == Board::LoRom ? "LoROM" : "HiROM", 0xC0 + at,
+                              value)
+                    << options << at << int(value);
+            }
+        }
+    }
+    // Chipset bytes that name coprocessor boards, on plain boards.
+    for (const SfcDemoRom::Options& options : boards) {
+        for (int chip : {0x03, 0x13, 0x25, 0x34, 0x43, 0x45, 0xF3, 0xF5, 0xF9}) {
+            QTest::addRow("%s chipset 0x%02X", options.board == Board::LoRom ? "LoROM" : "HiROM", chip)
+                << options << 0x16 << chip;
+        }
+    }
+}
+
+void SfcWorkersTest::headerMutations() {
+    QFETCH(SfcDemoRom::Options, options);
+    QFETCH(int, at);
+    QFETCH(int, value);
+
+    std::vector<std::uint8_t> image = SfcDemoRom::build(options);
+    image[SfcDemoRom::titleOffset(options.board) + static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(value);
+    // The board stays what it is; only the header changed.
+    std::unique_ptr<emu::SfcBoard> board;
+    if (options.board == Board::LoRom) {
+        board = std::make_unique<emu::SfcLoRomBoard>(image);
+    } else {
+        board = std::make_unique<emu::SfcHiRomBoard>(image);
+    }
+    WorkerRig rig(std::make_unique<emu::SfcAdapter>(std::move(board)));
+    sfcThreadInfo info;
+    const SfcInfoRun identified = runInfo(rig, info);
+    // The settings list takes only its own values; anything else leaves nothing selected.
+    static const QVector<int> kListSizes{0x20000,  0x40000,  0x80000,  0x100000, 0x180000, 0x200000,
+                                         0x280000, 0x300000, 0x400000, 0x500000, 0x600000, 0xC00000};
+    int rom = 0;
+    int mmc = 0;
+    for (const QString& call : identified.selections) {
+        const int selected = call.section(' ', 1).toInt();
+        if (call.startsWith("rom ") && kListSizes.contains(selected)) {
+            rom = selected;
+        } else if (call.startsWith("mmc ") && selected >= 1 && selected <= 4) {
+            mmc = selected;
+        }
+    }
+    if (rom == 0 || mmc == 0) {
+        return;
+    }
+    sfcThreadDump dump;
+    dump.mapper = mmc;
+    const DumpRun run = rig.runDump(dump, rom);
+    if (run.errors == QVector<int>{1}) {
+        QVERIFY2(run.file == QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<int>(image.size())),
+                 qPrintable(QStringLiteral("success with a wrong image of %1 bytes (rom %2, mmc %3)\n")
+                                .arg(run.file.size())
+                                .arg(rom)
+                                .arg(mmc) +
+                            run.lines.join('\n')));
+    }
 }
 
 void SfcWorkersTest::unknownMapper_data() {

@@ -8,9 +8,7 @@
 
 #include <QByteArray>
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -24,8 +22,6 @@ constexpr int kLogoSize = 156;
 constexpr int kGameCodeOffset = 0xAC;
 constexpr int kGameCodeSize = 4;
 constexpr std::uint32_t kBytesPerMbit = 131072;
-// Logo bytes a development cartridge may change (debug enable, cartridge key).
-constexpr int kLogoFreeBytes[] = {0x9C, 0x9E};
 // Bytes compared at each candidate end: few and small reads, as every read costs on a reader.
 constexpr int kProbeBytes = 128;
 
@@ -97,15 +93,12 @@ void gbaThreadInfo::identify() {
     reportSize(header, romSize);
 }
 
-bool gbaThreadInfo::logoFits(const QByteArray& header) {
-    for (int i = 0; i < kLogoSize; ++i) {
-        const int offset = kLogoOffset + i;
-        if (static_cast<std::uint8_t>(header.at(offset)) != kLogo[i] &&
-            std::find(std::begin(kLogoFreeBytes), std::end(kLogoFreeBytes), offset) == std::end(kLogoFreeBytes)) {
-            return false;
-        }
+bool gbaThreadInfo::cartridgeAnswers(const QByteArray& header) {
+    // An empty slot reads as the open bus from address 0 on; a blank or dead bus as one value.
+    if (GbaRomEnd::isOpenBus(header.constData(), 0, kProbeBytes)) {
+        return false;
     }
-    return true;
+    return header.count(header.at(0)) != header.size();
 }
 
 bool gbaThreadInfo::readRom(std::uint32_t address, QByteArray& bytes) {
@@ -120,10 +113,8 @@ QString gbaThreadInfo::sizeText(qint64 bytes) const {
 }
 
 void gbaThreadInfo::reportSize(const QByteArray& header, std::uint32_t tableSize) {
-    if (!logoFits(header)) {
-        emit log(
-            text(QT_TR_NOOP("Not known: the ROM size from the cartridge (no Game Boy Advance logo in the "
-                            "header).")));
+    if (!cartridgeAnswers(header)) {
+        emit log(text(QT_TR_NOOP("Not known: the ROM size (no cartridge answers at address 0).")));
         return;
     }
     const QByteArray start = header.left(kProbeBytes);

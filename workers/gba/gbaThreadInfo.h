@@ -20,7 +20,8 @@ private:
     // its EEPROM's answer), in one line that says how, selected where the table says
     // otherwise or nothing.
     void reportSize(const QByteArray& header, std::uint32_t tableSize);
-    static bool logoFits(const QByteArray& header);
+    // Something other than the open bus or one byte value throughout answers at address 0.
+    static bool cartridgeAnswers(const QByteArray& header);
     // A few bytes of ROM from a byte address; false after a logged failure.
     bool readRom(std::uint32_t address, QByteArray& bytes);
     QString sizeText(qint64 bytes) const;
