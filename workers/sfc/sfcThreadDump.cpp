@@ -236,25 +236,18 @@ void sfcThreadDump::keepRom(const QByteArray& image) {
     if (end >= romSize) {
         return;
     }
-    const QVector<tables::RomDatabase> databases = knownDumpDatabases();
-    const auto known = [&](qint64 size) {
-        return tables::findKnownDump(databases, device::crc32(image.constData(), static_cast<std::size_t>(size)), size);
-    };
-    const QString whole = known(romSize);
-    if (!whole.isEmpty()) {
+    // A known dump of the whole read is kept as it is: the database knows the cartridge so.
+    const std::optional<QString> whole = findKnownDump(ImageDigest::of(image.constData(), romSize), romSize);
+    if (whole && !whole->isEmpty()) {
         findings_ << text(QT_TR_NOOP("ROM size %1 kept, though the cartridge repeats from %2 on: the known dump %3 "
                                      "has the whole read."))
-                         .arg(sizeText(romSize), sizeText(end), whole);
+                         .arg(sizeText(romSize), sizeText(end), *whole);
         return;
     }
     keepFirst(static_cast<int>(end));
-    const QString trimmed = known(end);
     findings_ << text(QT_TR_NOOP("ROM size %1 from where the cartridge repeats: the last %2 read repeat the ROM "
                                  "as the console's address decoding mirrors it, and are not saved."))
                      .arg(sizeText(end), sizeText(romSize - end));
-    if (!trimmed.isEmpty()) {
-        findings_ << text(QT_TR_NOOP("The known dump %1 has this size.")).arg(trimmed);
-    }
 }
 
 ImageChecks sfcThreadDump::checkImage(const char* image, qint64 size) const {
