@@ -115,6 +115,10 @@
         <source>ROM size: the header says %1 bytes, the dump has %2 bytes.</source>
         <translation>ROMサイズ：ヘッダーでは %1 バイトですが、ダンプは %2 バイトです。</translation>
     </message>
+    <message>
+        <source>The image read is smaller than the ROM size. Nothing was saved.</source>
+        <translation>読み込んだイメージがROMサイズより小さいため、何も保存していません。</translation>
+    </message>
 </context>
 <context>
     <name>InfoWorker</name>
@@ -318,6 +322,50 @@
         <source>Header complement (0xBD)</source>
         <translation>ヘッダーの補数（0xBD）</translation>
     </message>
+    <message>
+        <source>EEPROM, 512 bytes or 8 KB</source>
+        <translation>EEPROM（512バイトまたは8 KB）</translation>
+    </message>
+    <message>
+        <source>FRAM 32 KB</source>
+        <translation>FRAM 32 KB</translation>
+    </message>
+    <message>
+        <source>SRAM 32 KB</source>
+        <translation>SRAM 32 KB</translation>
+    </message>
+    <message>
+        <source>Flash 128 KB</source>
+        <translation>フラッシュメモリ 128 KB</translation>
+    </message>
+    <message>
+        <source>Flash 64 KB</source>
+        <translation>フラッシュメモリ 64 KB</translation>
+    </message>
+    <message>
+        <source>%1 Mbit</source>
+        <translation>%1 Mbit</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from the cartridge: the ROM repeats, then the open bus shows, from %1 on; the %2 read past it are not saved.</source>
+        <translation>ROMサイズ %1（カートリッジによる）：%1 以降はROMが繰り返し、その後オープンバスになります。その先を読んだ %2 は保存しません。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from the cartridge: the EEPROM answers or the open bus shows from %1 on; the %2 read past it are not saved.</source>
+        <translation>ROMサイズ %1（カートリッジによる）：%1 以降はEEPROMが応答するかオープンバスになります。その先を読んだ %2 は保存しません。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from the cartridge: the open bus shows from %1 on; the %2 read past it are not saved.</source>
+        <translation>ROMサイズ %1（カートリッジによる）：%1 以降はオープンバスになります。その先を読んだ %2 は保存しません。</translation>
+    </message>
+    <message>
+        <source>Save memory: no library string names one in the ROM.</source>
+        <translation>セーブメモリ：ROM内にセーブメモリを示すライブラリ文字列がありません。</translation>
+    </message>
+    <message>
+        <source>Save memory: %1, from the library string %2 in the ROM.</source>
+        <translation>セーブメモリ：%1（ROM内のライブラリ文字列 %2 による）。</translation>
+    </message>
 </context>
 <context>
     <name>gbaThreadInfo</name>
@@ -328,6 +376,90 @@
     <message>
         <source>Bytes</source>
         <translation>バイト</translation>
+    </message>
+    <message>
+        <source>Can not detect gameboy advance logo.</source>
+        <translation>ゲームボーイアドバンスのロゴを検出できません。</translation>
+    </message>
+    <message>
+        <source>Maybe it&apos;s not a standard cartridge.</source>
+        <translation>標準のカートリッジではない可能性があります。</translation>
+    </message>
+    <message>
+        <source>--GBA Cartridge information--</source>
+        <translation>--ゲームボーイアドバンス カートリッジ情報--</translation>
+    </message>
+    <message>
+        <source>Title: </source>
+        <translation>タイトル：</translation>
+    </message>
+    <message>
+        <source>Company: </source>
+        <translation>発売元：</translation>
+    </message>
+    <message>
+        <source>Year: </source>
+        <translation>発売年：</translation>
+    </message>
+    <message>
+        <source>ROM SIZE: </source>
+        <translation>ROMサイズ：</translation>
+    </message>
+    <message>
+        <source>Mbit</source>
+        <translation>Mbit</translation>
+    </message>
+    <message>
+        <source>RAM SIZE: </source>
+        <translation>RAMサイズ：</translation>
+    </message>
+    <message>
+        <source>Can not auto detect cartridge information</source>
+        <translation>カートリッジの情報を自動で判別できません</translation>
+    </message>
+    <message>
+        <source>Please set ROM SIZE by yourself to dump the ROM</source>
+        <translation>ROMをダンプするには、ROMサイズを手動で設定してください</translation>
+    </message>
+    <message>
+        <source>%1 Mbit</source>
+        <translation>%1 Mbit</translation>
+    </message>
+    <message>
+        <source>Not known: the ROM size (no cartridge answers at address 0).</source>
+        <translation>不明：ROMサイズ（アドレス0でカートリッジが応答しません）。</translation>
+    </message>
+    <message>
+        <source>the open bus from %1 on</source>
+        <translation>%1 以降はオープンバス</translation>
+    </message>
+    <message>
+        <source>the ROM repeats from %1 on</source>
+        <translation>%1 以降はROMが繰り返す</translation>
+    </message>
+    <message>
+        <source>the EEPROM answers from %1 on</source>
+        <translation>%1 以降はEEPROMが応答する</translation>
+    </message>
+    <message>
+        <source>no end shows below %1</source>
+        <translation>%1 より下に終わりが見えない</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from the game table; the cartridge agrees (%2).</source>
+        <translation>ROMサイズ %1（ゲーム表による）。カートリッジとも一致します（%2）。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from the cartridge (%2); the game table says %3.</source>
+        <translation>ROMサイズ %1（カートリッジによる：%2）。ゲーム表では %3 です。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from the cartridge (%2).</source>
+        <translation>ROMサイズ %1（カートリッジによる：%2）。</translation>
+    </message>
+    <message>
+        <source>Not known: the save memory (the game table does not list this game; the dump names it from the ROM&apos;s library string).</source>
+        <translation>不明：セーブメモリ（ゲーム表にこのゲームがありません。ダンプ時にROMのライブラリ文字列から示します）。</translation>
     </message>
 </context>
 <context>
@@ -446,6 +578,10 @@
     <message>
         <source> KBytes</source>
         <translation> KB</translation>
+    </message>
+    <message>
+        <source>Not known: the mapper (the header&apos;s cartridge type %1 names %2, but without a ROM size it can not be checked).</source>
+        <translation>不明：マッパー（ヘッダーのカートリッジタイプ %1 は %2 を示していますが、ROMサイズが不明なので確認できません）。</translation>
     </message>
 </context>
 <context>
@@ -726,6 +862,145 @@
         <source>Checksum complement</source>
         <translation>チェックサムの補数</translation>
     </message>
+    <message>
+        <source>The bank register at 0x%1 reads 0x%2 after 0x%3 was written: the cartridge did not select that ROM block, so the image would not be its ROM.</source>
+        <translation>0x%1 のバンクレジスタに 0x%3 を書き込んだ後、0x%2 が読み出されました。カートリッジがそのROMブロックを選択しなかったため、イメージはROMと一致しません。</translation>
+    </message>
+    <message>
+        <source>Board: S-DD1, from the header&apos;s chipset byte; read through its bank registers.</source>
+        <translation>ボード：S-DD1（ヘッダーのチップセットバイトによる）。バンクレジスタを通して読み込みます。</translation>
+    </message>
+    <message>
+        <source>Board: SA-1, from the header&apos;s chipset byte; read through its bank registers.</source>
+        <translation>ボード：SA-1（ヘッダーのチップセットバイトによる）。バンクレジスタを通して読み込みます。</translation>
+    </message>
+    <message>
+        <source>Board: SPC7110, from the header&apos;s chipset byte; read through its bank registers.</source>
+        <translation>ボード：SPC7110（ヘッダーのチップセットバイトによる）。バンクレジスタを通して読み込みます。</translation>
+    </message>
+    <message>
+        <source>Unknow mapper:</source>
+        <translation>不明なマッパー：</translation>
+    </message>
+    <message>
+        <source>96 Mbit cartridges are not read: how their boards decode the bus is not known, so the image could not be shown to be the ROM.</source>
+        <translation>96 Mbitのカートリッジは読み込みません。ボードのアドレスデコードが不明なため、イメージがROMであると確かめられません。</translation>
+    </message>
+    <message>
+        <source>%1 Mbit</source>
+        <translation>%1 Mbit</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 バイト</translation>
+    </message>
+    <message>
+        <source>ROM size %1 kept, though the cartridge repeats from %2 on: the known dump %3 has the whole read.</source>
+        <translation>カートリッジは %2 以降で繰り返していますが、ROMサイズ %1 のまま保存します。既知のダンプ %3 が読み込んだ全体と一致するためです。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from where the cartridge repeats: the last %2 read repeat the ROM as the console&apos;s address decoding mirrors it, and are not saved.</source>
+        <translation>ROMサイズ %1（カートリッジが繰り返す位置による）：最後に読んだ %2 は本体のアドレスデコードによるROMのミラーなので、保存しません。</translation>
+    </message>
+</context>
+<context>
+    <name>sfcThreadInfo</name>
+    <message>
+        <source>--SFC/SNES Cartridge information--</source>
+        <translation>--スーパーファミコン/SNES カートリッジ情報--</translation>
+    </message>
+    <message>
+        <source>Title: </source>
+        <translation>タイトル：</translation>
+    </message>
+    <message>
+        <source>Company: </source>
+        <translation>発売元：</translation>
+    </message>
+    <message>
+        <source>Year: </source>
+        <translation>発売年：</translation>
+    </message>
+    <message>
+        <source>Alt name: </source>
+        <translation>別タイトル：</translation>
+    </message>
+    <message>
+        <source>ROM SIZE: </source>
+        <translation>ROMサイズ：</translation>
+    </message>
+    <message>
+        <source>Mbit</source>
+        <translation>Mbit</translation>
+    </message>
+    <message>
+        <source>RAM SIZE: </source>
+        <translation>RAMサイズ：</translation>
+    </message>
+    <message>
+        <source>Kbytes</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <source>Can not auto detect cartridge information</source>
+        <translation>カートリッジの情報を自動で判別できません</translation>
+    </message>
+    <message>
+        <source>Please set ROM SIZE by yourself to dump the ROM</source>
+        <translation>ROMをダンプするには、ROMサイズを手動で設定してください</translation>
+    </message>
+    <message>
+        <source>%1 Mbit</source>
+        <translation>%1 Mbit</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 バイト</translation>
+    </message>
+    <message>
+        <source>Not known: the MMC type (map mode %1 is not a documented value).</source>
+        <translation>不明：マッパー（マップモード %1 は既知の値ではありません）。</translation>
+    </message>
+    <message>
+        <source>Not known: the ROM size (size code %1 is not a documented size, and a board with chipset 0x%2 is not probed).</source>
+        <translation>不明：ROMサイズ（サイズコード %1 は既知のサイズではなく、チップセット 0x%2 のボードは調べません）。</translation>
+    </message>
+    <message>
+        <source>MMC type: LOROM, by probing the cartridge (bank 0 shows its header with and without A15).</source>
+        <translation>マッパー：LOROM（カートリッジを調べた結果：バンク0はA15の有無にかかわらずヘッダーを示します）。</translation>
+    </message>
+    <message>
+        <source>MMC type: HIROM, for an ExHiROM board, by probing the cartridge (bank 0 shows a header that banks 0xC0-0xFF do not).</source>
+        <translation>マッパー：HIROM、ExHiROMボード（カートリッジを調べた結果：バンク0にはバンク0xC0～0xFFにないヘッダーがあります）。</translation>
+    </message>
+    <message>
+        <source>MMC type: HIROM, by probing the cartridge (bank 0 answers A15 and bank 0xC0 shows the header).</source>
+        <translation>マッパー：HIROM（カートリッジを調べた結果：バンク0はA15に応答し、バンク0xC0にヘッダーがあります）。</translation>
+    </message>
+    <message>
+        <source>The header&apos;s map mode %1 says otherwise; the cartridge decides.</source>
+        <translation>ヘッダーのマップモード %1 とは異なりますが、カートリッジの結果を採用します。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from where the cartridge repeats; the header&apos;s size code %2 is not a documented size.</source>
+        <translation>ROMサイズ %1（カートリッジが繰り返す位置による）。ヘッダーのサイズコード %2 は既知のサイズではありません。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from where the ExHiROM board&apos;s upper part repeats (every %2 from 4 MB on); the header&apos;s size code %3 names the next power of two.</source>
+        <translation>ROMサイズ %1（ExHiROMボードの上位部分が繰り返す位置による：4 MB以降 %2 ごと）。ヘッダーのサイズコード %3 は次の2のべき乗を示しています。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from where the cartridge repeats; the header&apos;s size code %2 says only %3.</source>
+        <translation>ROMサイズ %1（カートリッジが繰り返す位置による）。ヘッダーのサイズコード %2 では %3 しかありません。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from the header&apos;s size code %2; the cartridge repeats from %3 on, so the dump keeps only what is ROM.</source>
+        <translation>ROMサイズ %1（ヘッダーのサイズコード %2 による）。カートリッジは %3 以降で繰り返すため、ダンプはROMの部分だけを保存します。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from the header&apos;s size code %2, and the cartridge repeats from there on.</source>
+        <translation>ROMサイズ %1（ヘッダーのサイズコード %2 による。カートリッジもそこから繰り返します）。</translation>
+    </message>
 </context>
 <context>
     <name>smsThreadDump</name>
@@ -843,6 +1118,10 @@
     <message>
         <source> Kbytes to dump ROM.</source>
         <translation> KB（ROMのダンプに必要）</translation>
+    </message>
+    <message>
+        <source>Not known: the ROM size (the cartridge shows one byte value throughout its first 1 KB).</source>
+        <translation>不明：ROMサイズ（カートリッジの先頭1 KBがすべて同じ値です）。</translation>
     </message>
 </context>
 </TS>

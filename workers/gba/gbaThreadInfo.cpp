@@ -55,8 +55,8 @@ void gbaThreadInfo::identify() {
     }
 
     if (std::memcmp(header.constData() + kLogoOffset, kLogo, kLogoSize) != 0) {
-        logText("Can not detect gameboy advance logo.");
-        logText("Maybe it's not a standard cartridge.");
+        logText(QT_TR_NOOP("Can not detect gameboy advance logo."));
+        logText(QT_TR_NOOP("Maybe it's not a standard cartridge."));
         emit log(QStringLiteral("\r\n"));
     }
 
@@ -68,17 +68,17 @@ void gbaThreadInfo::identify() {
 
     std::uint32_t romSize = 0;
     for (const tables::GbaGame* game : tables::findGbaGames(key)) {
-        logText("--GBA Cartridge information--");
-        logText("Title: ", game->title);
-        logText("Company: ", game->company);
-        logText("Year: ", game->year);
+        logText(QT_TR_NOOP("--GBA Cartridge information--"));
+        logText(QT_TR_NOOP("Title: "), game->title);
+        logText(QT_TR_NOOP("Company: "), game->company);
+        logText(QT_TR_NOOP("Year: "), game->year);
         romSize = game->romSize;
-        logText("ROM SIZE: ", QString::number(romSize / kBytesPerMbit) + text("Mbit"));
+        logText(QT_TR_NOOP("ROM SIZE: "), QString::number(romSize / kBytesPerMbit) + text(QT_TR_NOOP("Mbit")));
         if (owner != nullptr) {
             owner->selectRomSize(static_cast<int>(romSize));
         }
         const GbaSaveType::Memory memory = GbaSaveType::decode(game->saveType);
-        logText("RAM SIZE: ", QString::number(memory.shown) + text(memory.unit));
+        logText(QT_TR_NOOP("RAM SIZE: "), QString::number(memory.shown) + text(memory.unit));
         emit log(QStringLiteral("<hr><br>"));
         if (owner != nullptr) {
             owner->selectRamSize(memory.ramSize);
@@ -86,8 +86,8 @@ void gbaThreadInfo::identify() {
         }
     }
     if (romSize == 0) {
-        logText("Can not auto detect cartridge information");
-        logText("Please set ROM SIZE by yourself to dump the ROM");
+        logText(QT_TR_NOOP("Can not auto detect cartridge information"));
+        logText(QT_TR_NOOP("Please set ROM SIZE by yourself to dump the ROM"));
         emit log(QStringLiteral("\r\n"));
     }
     reportSize(header, romSize);

@@ -185,7 +185,7 @@ bool sfcThreadDump::readRom(QByteArray& image) {
     }
     ChunkReader reader = readerFor(mapper, romSize);
     if (!reader) {
-        logText("Unknow mapper:", QString::number(mapper));
+        logText(QT_TR_NOOP("Unknow mapper:"), QString::number(mapper));
         return false;
     }
     if (mapper == tables::SfcMap96MRom) {

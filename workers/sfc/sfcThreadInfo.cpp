@@ -73,13 +73,13 @@ void sfcThreadInfo::identify() {
 
     const std::uint32_t key = device::crc32(top.constData(), static_cast<std::size_t>(top.size()));
     if (const tables::SfcGame* game = tables::findSfcGame(key)) {
-        logText("--SFC/SNES Cartridge information--");
-        logText("Title: ", game->title);
-        logText("Company: ", game->company);
-        logText("Year: ", game->year);
-        logText("Alt name: ", game->altName);
-        logText("ROM SIZE: ", QString::number(game->romSize >> kMbitShift) + text("Mbit"));
-        logText("RAM SIZE: ", QString::number(game->ramSize >> kKbyteShift) + text("Kbytes"));
+        logText(QT_TR_NOOP("--SFC/SNES Cartridge information--"));
+        logText(QT_TR_NOOP("Title: "), game->title);
+        logText(QT_TR_NOOP("Company: "), game->company);
+        logText(QT_TR_NOOP("Year: "), game->year);
+        logText(QT_TR_NOOP("Alt name: "), game->altName);
+        logText(QT_TR_NOOP("ROM SIZE: "), QString::number(game->romSize >> kMbitShift) + text(QT_TR_NOOP("Mbit")));
+        logText(QT_TR_NOOP("RAM SIZE: "), QString::number(game->ramSize >> kKbyteShift) + text(QT_TR_NOOP("Kbytes")));
         emit log(QStringLiteral("<hr><br>"));
         selectSizes(game->romSize, game->ramSize);
         if (owner && game->mapType >= tables::SfcMapLoRom && game->mapType <= tables::SfcMap96MRom) {
@@ -120,10 +120,10 @@ void sfcThreadInfo::decodeHeader(const QByteArray& top) {
     const int mbit = header.romMbit();
     const std::uint32_t ramBytes = SfcHeader::ramBytes(ramCode);
 
-    logText("--SFC/SNES Cartridge information--");
-    logText("Title: ", printable(header.title()));
-    logText("ROM SIZE: ", QString::number(mbit) + text("Mbit"));
-    logText("RAM SIZE: ", QString::number(ramBytes >> kKbyteShift) + text("Kbytes"));
+    logText(QT_TR_NOOP("--SFC/SNES Cartridge information--"));
+    logText(QT_TR_NOOP("Title: "), printable(header.title()));
+    logText(QT_TR_NOOP("ROM SIZE: "), QString::number(mbit) + text(QT_TR_NOOP("Mbit")));
+    logText(QT_TR_NOOP("RAM SIZE: "), QString::number(ramBytes >> kKbyteShift) + text(QT_TR_NOOP("Kbytes")));
     emit log(QStringLiteral("<hr><br>"));
 
     selectSizes(header.romBytes(), ramBytes);
@@ -134,8 +134,8 @@ void sfcThreadInfo::decodeHeader(const QByteArray& top) {
         }
     }
     if (mbit == 0) {
-        logText("Can not auto detect cartridge information");
-        logText("Please set ROM SIZE by yourself to dump the ROM");
+        logText(QT_TR_NOOP("Can not auto detect cartridge information"));
+        logText(QT_TR_NOOP("Please set ROM SIZE by yourself to dump the ROM"));
         emit log(QStringLiteral("\r\n"));
     }
     reportFindings(header, top);
