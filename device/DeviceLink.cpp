@@ -7,6 +7,8 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace device {
@@ -31,6 +33,8 @@ struct DeviceState {
     std::string root;
     std::string label;
     std::string identity;
+    std::string chosen;
+    std::vector<std::string> others;
 };
 
 DeviceState& state() {
@@ -41,6 +45,39 @@ DeviceState& state() {
 void rememberRoot(const std::string& root) {
     std::lock_guard<std::mutex> guard(state().lock);
     state().root = root;
+}
+
+// The system's locks this program holds, by reader root, with the sessions using each.
+struct Claims {
+    std::mutex lock;
+    std::map<std::string, std::pair<std::unique_ptr<DriveLock>, int>> held;
+    bool keep = false;
+};
+
+Claims& claims() {
+    static Claims instance;
+    return instance;
+}
+
+// Removable, and its identity file readable: the label and identity it holds. `labelRead`
+// tells whether the probe got as far as the label.
+bool probeInto(const std::string& root, std::string& label, std::string& identity, bool* labelRead = nullptr) {
+    Platform& system = platform();
+    if (root.empty() || !system.isRemovable(root)) {
+        return false;
+    }
+    if (labelRead != nullptr) {
+        *labelRead = true;
+    }
+    if (!system.volumeLabel(root, label)) {
+        label.clear();
+    }
+    std::array<char, kIdentitySize> bytes{};
+    if (read_file_at(system.joinPath(root, kIdentityFile), bytes.data(), bytes.size(), kIdentityOffset) == 0) {
+        return false;
+    }
+    identity.assign(bytes.begin(), std::find(bytes.begin(), bytes.end(), '\0'));
+    return true;
 }
 
 std::uint64_t roundDown(std::uint64_t value) {
@@ -67,6 +104,45 @@ bool readAligned(const std::string& path, std::vector<std::uint8_t>& scratch, st
 }  // namespace
 
 DeviceSession::DeviceSession() : lock_(sessionMutex()) {}
+
+DeviceSession::~DeviceSession() {
+    if (claimed_.empty()) {
+        return;
+    }
+    std::lock_guard<std::mutex> guard(claims().lock);
+    auto entry = claims().held.find(claimed_);
+    if (entry != claims().held.end() && --entry->second.second <= 0 && !claims().keep) {
+        claims().held.erase(entry);
+    }
+}
+
+DeviceSession::Claim DeviceSession::claim(const std::string& root) {
+    if (!claimed_.empty()) {
+        return claimed_ == root ? Claim::Held : Claim::Failed;
+    }
+    std::lock_guard<std::mutex> guard(claims().lock);
+    auto entry = claims().held.find(root);
+    if (entry == claims().held.end()) {
+        std::unique_ptr<DriveLock> lock;
+        switch (platform().lockDrive(root, lock)) {
+            case LockResult::Busy:
+                return Claim::Busy;
+            case LockResult::Failed:
+                return Claim::Failed;
+            case LockResult::Held:
+                break;
+        }
+        entry = claims().held.emplace(root, std::make_pair(std::move(lock), 0)).first;
+    }
+    ++entry->second.second;
+    claimed_ = root;
+    return Claim::Held;
+}
+
+void keep_reader_claims() {
+    std::lock_guard<std::mutex> guard(claims().lock);
+    claims().keep = true;
+}
 
 std::string device_root() {
     std::lock_guard<std::mutex> guard(state().lock);
@@ -113,30 +189,61 @@ int read_file_at(const std::string& path, void* buffer, std::size_t count, std::
 }
 
 bool probe_drive(const std::string& root) {
-    Platform& system = platform();
-    if (root.empty() || !system.isRemovable(root)) {
-        return false;
-    }
     std::string label;
-    if (!system.volumeLabel(root, label)) {
-        label.clear();
-    }
-    {
-        std::lock_guard<std::mutex> guard(state().lock);
+    std::string identity;
+    bool labelRead = false;
+    const bool found = probeInto(root, label, identity, &labelRead);
+    std::lock_guard<std::mutex> guard(state().lock);
+    if (labelRead) {
         state().label = label;
     }
-
-    std::array<char, kIdentitySize> identity{};
-    if (read_file_at(system.joinPath(root, kIdentityFile), identity.data(), identity.size(), kIdentityOffset) == 0) {
-        return false;
+    if (found) {
+        state().identity = identity;
+        state().root = root;
     }
+    return found;
+}
+
+std::vector<std::string> find_readers() {
+    std::vector<std::string> readers;
+    std::string label;
+    std::string identity;
+    for (const std::string& drive : platform().drives()) {
+        if (probeInto(drive, label, identity)) {
+            readers.push_back(drive);
+        }
+    }
+    return readers;
+}
+
+void choose_reader(const std::string& root) {
     std::lock_guard<std::mutex> guard(state().lock);
-    state().identity.assign(identity.begin(), std::find(identity.begin(), identity.end(), '\0'));
-    state().root = root;
-    return true;
+    state().chosen = root;
+    if (!root.empty() && state().root != root) {
+        state().root.clear();
+    }
+}
+
+std::vector<std::string> other_readers() {
+    std::lock_guard<std::mutex> guard(state().lock);
+    return state().others;
 }
 
 bool find_device(const std::string& root) {
+    std::string chosen;
+    {
+        std::lock_guard<std::mutex> guard(state().lock);
+        chosen = state().chosen;
+        state().others.clear();
+    }
+    if (!chosen.empty() && root != chosen) {
+        // Only the reader the user chose, wherever the call came from.
+        if (probe_drive(chosen)) {
+            return true;
+        }
+        forget_device();
+        return false;
+    }
     if (!root.empty()) {
         // A reader that moved gets a new root; forgetting this one lets the next
         // operation scan for it.
@@ -146,13 +253,25 @@ bool find_device(const std::string& root) {
         forget_device();
         return false;
     }
+    // The first reader in scan order is used; the others are named for the log.
+    std::vector<std::string> others;
+    std::string label;
+    std::string identity;
+    bool found = false;
     for (const std::string& drive : platform().drives()) {
-        if (probe_drive(drive)) {
-            return true;
+        if (!found) {
+            found = probe_drive(drive);
+        } else if (probeInto(drive, label, identity)) {
+            others.push_back(drive);
         }
     }
-    forget_device();
-    return false;
+    if (!found) {
+        forget_device();
+        return false;
+    }
+    std::lock_guard<std::mutex> guard(state().lock);
+    state().others = std::move(others);
+    return true;
 }
 
 int send_command(std::uint8_t* blocks, std::size_t length) {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <libmount/libmount.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -24,6 +25,71 @@ namespace {
 constexpr std::size_t kDirectAlignment = 4096;
 constexpr long long kFailed = -1;
 constexpr long long kDirectRefused = -2;
+constexpr const char* kSystemLockDirectory = "/run/lock";
+constexpr const char* kFallbackLockDirectory = "/tmp";
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+// The lock goes with the open file: closing it lets the next program in.
+class FlockDriveLock : public DriveLock {
+public:
+    explicit FlockDriveLock(int fd) : fd_(fd) {}
+    ~FlockDriveLock() override { ::close(fd_); }
+
+private:
+    int fd_;
+};
+
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Opens the lock file, creating it where it is missing. Read-only and never through a
+// link: it only carries the lock. Programs of every user meet on it, so a new one is
+// opened to all whatever the umask.
+int openLockFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT) {
+        return fd;
+    }
+    const int created = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (created >= 0) {
+        ::fchmod(created, 0666);
+        return created;
+    }
+    return errno == EEXIST ? ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+}
+
+// FNV-1a: a short stable name for a drive root, whatever characters it holds.
+std::string rootKey(const std::string& root) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const unsigned char c : root) {
+        hash = (hash ^ c) * 0x100000001B3ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
 
 // The mount table through libmount, which knows the format (mountinfo, or the older
 // mounts form) and its escapes; lines it cannot read are left out.
@@ -294,8 +360,30 @@ long long LinuxPlatform::readAt(const std::string& path, void* buffer, std::size
     return got;
 }
 
+bool LinuxPlatform::isMountedVolume(int directory, const std::string& root) const {
+    if (options_.removable) {
+        return options_.removable(root);
+    }
+    struct stat info {};
+    MountPoint mount;
+    return ::fstat(directory, &info) == 0 && findMount(root, mount) && info.st_dev == makedev(mount.major, mount.minor);
+}
+
 long long LinuxPlatform::writeNew(const std::string& path, const void* data, std::size_t count) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Only into the volume mounted at the drive's root: a reader unplugged leaves an empty
+    // mount folder behind, and a command written there would be a stray file on another
+    // disk. The file is opened from the folder checked, so an unmount in between fails.
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 >= path.size()) {
+        return kFailed;
+    }
+    const std::string root = slash == 0 ? std::string("/") : path.substr(0, slash);
+    const FileDescriptor directory(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0 || !isMountedVolume(directory.get(), root)) {
+        return kFailed;
+    }
+    const int fd = ::openat(directory.get(), path.c_str() + slash + 1,
+                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         return kFailed;
     }
@@ -322,6 +410,34 @@ long long LinuxPlatform::writeNew(const std::string& path, const void* data, std
         ok = false;
     }
     return ok ? static_cast<long long>(total) : kFailed;
+}
+
+std::string LinuxPlatform::lockFilePath(const std::string& root) const {
+    std::string directory = options_.lockDirectory;
+    if (directory.empty()) {
+        directory = isDirectory(kSystemLockDirectory) && ::access(kSystemLockDirectory, W_OK) == 0
+                        ? kSystemLockDirectory
+                        : kFallbackLockDirectory;
+    }
+    return directory + "/romhold-reader-" + rootKey(root) + ".lock";
+}
+
+LockResult LinuxPlatform::lockDrive(const std::string& root, std::unique_ptr<DriveLock>& lock) {
+    FileDescriptor file(openLockFile(lockFilePath(root)));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return LockResult::Failed;
+    }
+    while (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            return LockResult::Busy;
+        }
+        if (errno != EINTR) {
+            return LockResult::Failed;
+        }
+    }
+    lock = std::make_unique<FlockDriveLock>(file.release());
+    return LockResult::Held;
 }
 
 Platform& systemPlatform() {

@@ -1,7 +1,9 @@
 // The Linux side of the platform layer. Drives are the mount points of mounted volumes;
 // a drive is removable when its disk says so in sysfs, when the disk sits on a USB bus,
 // or when it is the emulated reader's FUSE mount. Reads bypass the page cache with
-// O_DIRECT; writes are synced to the device before they return.
+// O_DIRECT; writes are synced to the device before they return, and go only into the
+// root of a volume still mounted there. A drive's lock is flock on a file in the
+// system's lock folder, named after the drive's root, that every user may open.
 #pragma once
 
 #include "Platform.h"
@@ -37,6 +39,8 @@ public:
         std::function<bool(const std::string& root)> removable;
         // Off: every read takes the buffered path that drops the cached pages.
         bool directReads = true;
+        // Where the drives' lock files are; empty: /run/lock, or /tmp where that is missing.
+        std::string lockDirectory;
     };
 
     LinuxPlatform();
@@ -48,6 +52,10 @@ public:
     std::string joinPath(const std::string& root, const std::string& fileName) const override;
     long long readAt(const std::string& path, void* buffer, std::size_t count, std::uint64_t offset) override;
     long long writeNew(const std::string& path, const void* data, std::size_t count) override;
+    LockResult lockDrive(const std::string& root, std::unique_ptr<DriveLock>& lock) override;
+
+    // The lock file of the drive at `root`.
+    std::string lockFilePath(const std::string& root) const;
 
     // Whether the last successful readAt went past the page cache with O_DIRECT.
     bool lastReadWasDirect() const { return lastReadDirect_.load(); }
@@ -63,6 +71,8 @@ private:
     bool findMount(const std::string& root, MountPoint& mount) const;
     bool diskIsRemovable(const MountPoint& mount) const;
     bool blockDeviceLabel(const MountPoint& mount, std::string& label) const;
+    // Whether the folder open as `directory` is what is mounted at `root` right now.
+    bool isMountedVolume(int directory, const std::string& root) const;
 
     Options options_;
     std::atomic<bool> lastReadDirect_{false};

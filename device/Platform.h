@@ -1,15 +1,25 @@
 // The operating-system services the device link needs, and nothing more: the drives
 // to try, whether a drive is removable, its volume label, one unbuffered positioned
-// read of a file and one create-always write of a file. Linux and Windows each have
-// an implementation; tests and the reader emulator install their own.
+// read of a file, one create-always write of a file, and a lock on a drive shared by
+// every program on the computer. Linux and Windows each have an implementation; tests
+// and the reader emulator install their own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace device {
+
+// A lock on a drive held against other programs; released when destroyed.
+class DriveLock {
+public:
+    virtual ~DriveLock() = default;
+};
+
+enum class LockResult { Held, Busy, Failed };
 
 class Platform {
 public:
@@ -35,6 +45,11 @@ public:
     // Creates the file anew (replacing any old one), writes `count` bytes, and returns
     // only once they have reached the device. Returns the bytes written, or -1.
     virtual long long writeNew(const std::string& path, const void* data, std::size_t count) = 0;
+
+    // Tries once, without waiting, to take the lock that every program on this computer
+    // takes for the drive at `root` before it uses it; `lock` keeps it. Busy while another
+    // program holds it. Drives that exist only inside this program (the default) need none.
+    virtual LockResult lockDrive(const std::string& root, std::unique_ptr<DriveLock>& lock);
 };
 
 // The platform in use: the system's own unless one was installed.

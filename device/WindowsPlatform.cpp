@@ -78,6 +78,16 @@ private:
     void* data_;
 };
 
+// The lock goes with the open handle: closing it lets the next program in.
+class HandleDriveLock : public DriveLock {
+public:
+    explicit HandleDriveLock(HANDLE handle) : handle_(handle) {}
+    ~HandleDriveLock() override { CloseHandle(handle_); }
+
+private:
+    HANDLE handle_;
+};
+
 }  // namespace
 
 std::vector<std::string> WindowsPlatform::drives() const {
@@ -170,6 +180,34 @@ long long WindowsPlatform::writeNew(const std::string& path, const void* data, s
     ok = FlushFileBuffers(file.get()) != 0 && ok;
     ok = file.close() && ok;
     return ok ? static_cast<long long>(written) : kFailed;
+}
+
+LockResult WindowsPlatform::lockDrive(const std::string& root, std::unique_ptr<DriveLock>& lock) {
+    char folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathA(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH) {
+        return LockResult::Failed;
+    }
+    std::string name = "romhold-reader-";
+    for (const char c : root) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            name.push_back(c);
+        }
+    }
+    const std::string path = std::string(folder) + name + ".lock";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return LockResult::Failed;
+    }
+    OVERLAPPED at = {};
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        const DWORD reason = GetLastError();
+        CloseHandle(file);
+        return reason == ERROR_LOCK_VIOLATION || reason == ERROR_IO_PENDING ? LockResult::Busy : LockResult::Failed;
+    }
+    lock = std::make_unique<HandleDriveLock>(file);
+    return LockResult::Held;
 }
 
 Platform& systemPlatform() {

@@ -55,15 +55,16 @@ void discovery() {
         {"removable drive without identity is passed over",
          {{"D:/", false, true}, {"E:/", true, false}, {"F:/", true, true}},
          {{"", "", true, "F:/", "D:/ E:/ F:/ "}}},
+        // The scan goes on past the reader it takes, to name the others in the log.
         {"two readers: the lower root wins",
          {{"E:/", true, true}, {"G:/", true, true}},
-         {{"", "", true, "E:/", "E:/ "}}},
+         {{"", "", true, "E:/", "E:/ G:/ "}}},
         {"remembered drive is probed alone",
          {{"E:/", true, false}, {"G:/", true, true}},
          {{"", "", true, "G:/", "E:/ G:/ "}, {"", "E:/", true, "G:/", "G:/ "}}},
         {"reader that moved: the failed probe forgets it, the next operation scans",
          {{"E:/", true, false}, {"G:/", true, true}},
-         {{"", "", true, "G:/", "E:/ G:/ "}, {"G:/", "E:/", false, "", "G:/ "}, {"", "", true, "E:/", "E:/ "}}},
+         {{"", "", true, "G:/", "E:/ G:/ "}, {"G:/", "E:/", false, "", "G:/ "}, {"", "", true, "E:/", "E:/ G:/ "}}},
         {"a scan that finds nothing remembers nothing",
          {{"E:/", true, false}, {"G:/", false, true}},
          {{"", "", false, "", "E:/ G:/ "}, {"", "", false, "", "E:/ G:/ "}}},
@@ -93,6 +94,48 @@ void discovery() {
             CHECK_EQ(probedRoots(platform), std::string(step.probed));
         }
     }
+    check::row().clear();
+}
+
+void severalReaders() {
+    fake::FakePlatform platform;
+    fake::ScopedPlatform installed(platform);
+    const std::vector<std::uint8_t> identity(device::kIdentityOffset + 2048, 0);
+    for (const char* root : {"E:/", "F:/", "G:/"}) {
+        platform.addDrive({root, true, true, "LABEL"});
+    }
+    platform.setFile(std::string("E:/") + device::kIdentityFile, identity);
+    platform.setFile(std::string("G:/") + device::kIdentityFile, identity);
+    device::forget_device();
+
+    check::row() = "every reader, in scan order, without remembering any";
+    CHECK(device::find_readers() == (std::vector<std::string>{"E:/", "G:/"}));
+    CHECK_EQ(device::device_root(), std::string());
+
+    check::row() = "a scan takes the first and names the others";
+    CHECK(device::find_device(""));
+    CHECK_EQ(device::device_root(), std::string("E:/"));
+    CHECK(device::other_readers() == std::vector<std::string>{"G:/"});
+
+    check::row() = "the remembered reader alone names no others";
+    CHECK(device::find_device(device::device_root()));
+    CHECK(device::other_readers().empty());
+
+    check::row() = "the chosen reader is probed alone, whatever is remembered";
+    device::choose_reader("G:/");
+    platform.clearCalls();
+    CHECK(device::find_device(device::device_root()));
+    CHECK_EQ(device::device_root(), std::string("G:/"));
+    CHECK_EQ(probedRoots(platform), std::string("G:/ "));
+
+    check::row() = "a chosen reader that went away is never replaced by another";
+    platform.removeFile(std::string("G:/") + device::kIdentityFile);
+    CHECK(!device::find_device(device::device_root()));
+    CHECK(!device::find_device(""));
+    CHECK_EQ(device::device_root(), std::string());
+
+    device::choose_reader(std::string());
+    device::forget_device();
     check::row().clear();
 }
 
@@ -343,6 +386,7 @@ void sendCommand() {
 
 int main() {
     discovery();
+    severalReaders();
     identityAndLabel();
     readRules();
     readFailures();

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ void writeFile(const std::string& path, const std::string& content) {
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& content) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 std::vector<std::uint8_t> readFile(const std::string& path) {
@@ -303,10 +309,24 @@ void reads() {
     check::row().clear();
 }
 
+// A mount table in which `root` is the volume the folder really is on, as the system
+// shows a mounted drive.
+std::string mountLine(const std::string& root) {
+    struct stat info {};
+    ::stat(root.c_str(), &info);
+    return "60 1 " + std::to_string(major(info.st_dev)) + ":" + std::to_string(minor(info.st_dev)) + " / " + root +
+           " rw - vfat /dev/sdz1 rw\n";
+}
+
 void writes() {
     ScratchDirectory scratch;
-    const std::string path = scratch.path() + "/CMD.CMD";
-    device::LinuxPlatform platform;
+    const std::string root = scratch.path() + "/drive";
+    ::mkdir(root.c_str(), 0755);
+    const std::string path = root + "/CMD.CMD";
+    device::LinuxPlatform::Options options;
+    options.mountInfoPath = scratch.path() + "/mountinfo";
+    writeFile(options.mountInfoPath, mountLine(root));
+    device::LinuxPlatform platform(options);
 
     const std::vector<std::uint8_t> two = pattern(1024);
     check::row() = "two blocks";
@@ -320,6 +340,57 @@ void writes() {
 
     check::row() = "no such folder";
     CHECK_EQ(platform.writeNew(scratch.path() + "/missing/CMD.CMD", one.data(), one.size()), -1LL);
+
+    // Unplugged: the mount is gone and an empty folder is left where it was. A command
+    // written there would be a stray file on the disk beneath.
+    check::row() = "a folder where no volume is mounted (any more)";
+    writeFile(options.mountInfoPath, std::string("61 1 8:1 / / rw - ext4 /dev/sda1 rw\n"));
+    ::unlink(path.c_str());
+    CHECK_EQ(platform.writeNew(path, one.data(), one.size()), -1LL);
+    CHECK(!fileExists(path));
+
+    check::row() = "another volume mounted at the place";
+    writeFile(options.mountInfoPath, "62 1 0:999 / " + root + " rw - vfat /dev/sdy1 rw\n");
+    CHECK_EQ(platform.writeNew(path, one.data(), one.size()), -1LL);
+    CHECK(!fileExists(path));
+    check::row().clear();
+}
+
+void driveLocks() {
+    ScratchDirectory scratch;
+    device::LinuxPlatform::Options options;
+    options.lockDirectory = scratch.path();
+    device::LinuxPlatform first(options);
+    device::LinuxPlatform second(options);
+
+    check::row() = "one holder per drive";
+    std::unique_ptr<device::DriveLock> held;
+    std::unique_ptr<device::DriveLock> other;
+    CHECK(first.lockDrive("/media/reader", held) == device::LockResult::Held);
+    CHECK(second.lockDrive("/media/reader", other) == device::LockResult::Busy);
+    CHECK(other == nullptr);
+    CHECK(second.lockDrive("/media/reader two", other) == device::LockResult::Held);
+    other.reset();
+
+    check::row() = "released with the lock, and open to every user";
+    held.reset();
+    CHECK(second.lockDrive("/media/reader", other) == device::LockResult::Held);
+    struct stat info {};
+    CHECK_EQ(::stat(first.lockFilePath("/media/reader").c_str(), &info), 0);
+    CHECK_EQ(info.st_mode & 0777, 0666u);
+    CHECK(first.lockFilePath("/media/reader") != first.lockFilePath("/media/reader two"));
+    other.reset();
+
+    check::row() = "never through a link";
+    const std::string planted = first.lockFilePath("/media/planted");
+    CHECK_EQ(::symlink((scratch.path() + "/elsewhere").c_str(), planted.c_str()), 0);
+    CHECK(first.lockDrive("/media/planted", held) == device::LockResult::Failed);
+    CHECK(!fileExists(scratch.path() + "/elsewhere"));
+
+    check::row() = "the system's lock folder by default";
+    CHECK_EQ(device::LinuxPlatform().lockFilePath("/x").rfind("/run/lock/romhold-reader-", 0) == 0 ||
+                 device::LinuxPlatform().lockFilePath("/x").rfind("/tmp/romhold-reader-", 0) == 0,
+             true);
     check::row().clear();
 }
 
@@ -386,6 +457,7 @@ int main() {
     labels();
     reads();
     writes();
+    driveLocks();
     deviceLinkEndToEnd();
     return check::finish("device_linux_platform");
 }
