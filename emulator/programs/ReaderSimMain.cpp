@@ -1,13 +1,18 @@
 // romhold-reader-sim --console NAME --rom FILE [--mapper NAME] [--label TEXT]
-//                    [--identity TEXT] [--trace] MOUNTPOINT
+//                    [--identity TEXT] [--read-delay MS] [--vanish-after-reads N]
+//                    [--trace] MOUNTPOINT
 // Mounts an emulated reader with one cartridge on MOUNTPOINT (FUSE, filesystem type
 // "fuse.romhold-reader") and serves it in the foreground until SIGINT or SIGTERM, which
-// unmount it. --trace prints every command block and window read on standard error. Exit code 2 for bad arguments, a
-// missing ROM or a ROM the model cannot take; 1 when mounting fails.
+// unmount it. --read-delay makes every read of the data window take at least MS
+// milliseconds (a slow or stalling reader); --vanish-after-reads makes the device go away
+// after N reads of the data window (unplugged mid-operation). --trace prints every command block and window read on
+// standard error. Exit code 2 for bad arguments, a missing ROM or a ROM the model cannot take; 1 when mounting fails.
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -27,7 +32,8 @@ constexpr std::size_t kMaxRomFile = 64 * 1024 * 1024;
 void usage() {
     std::fprintf(stderr,
                  "usage: romhold-reader-sim --console NAME --rom FILE [--mapper NAME] [--label TEXT]\n"
-                 "                          [--identity TEXT] [--trace] MOUNTPOINT\n"
+                 "                          [--identity TEXT] [--read-delay MS] [--vanish-after-reads N]\n"
+                 "                          [--trace] MOUNTPOINT\n"
                  "consoles:");
     for (const std::string& console : emu::CartridgeFactory::consoles()) {
         std::fprintf(stderr, " %s", console.c_str());
@@ -94,6 +100,13 @@ int main(int argc, char** argv) {
     bool identityGiven = false;
     bool trace = false;
     std::string mountPoint;
+    long readDelayMs = 0;
+    long vanishAfterReads = -1;
+    auto count = [](const std::string& text, long& value) {
+        char* end = nullptr;
+        value = std::strtol(text.c_str(), &end, 10);
+        return !text.empty() && *end == '\0' && value >= 0;
+    };
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -122,6 +135,14 @@ int main(int argc, char** argv) {
             } else if (arg == "--identity") {
                 identity = value;
                 identityGiven = true;
+            } else if (arg == "--read-delay") {
+                if (!count(value, readDelayMs)) {
+                    return fail("--read-delay takes a number of milliseconds");
+                }
+            } else if (arg == "--vanish-after-reads") {
+                if (!count(value, vanishAfterReads)) {
+                    return fail("--vanish-after-reads takes a number of reads");
+                }
             } else {
                 usage();
                 return fail("unknown option " + arg);
@@ -161,6 +182,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<emu::Reader> reader = identityGiven ? std::make_unique<emu::Reader>(std::move(adapter), identity)
                                                         : std::make_unique<emu::Reader>(std::move(adapter));
     reader->setEventLog(false);
+    reader->setReadDelay(std::chrono::milliseconds(readDelayMs));
+    if (vanishAfterReads >= 0) {
+        reader->vanishAfterReads(static_cast<std::size_t>(vanishAfterReads));
+    }
     if (trace) {
         reader->setObserver(printEvent);
     }
