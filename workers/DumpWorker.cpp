@@ -32,8 +32,7 @@ void DumpWorker::run() {
     }
     // The device is held from find_device to the last read; the save needs it no more.
     auto session = std::make_unique<device::DeviceSession>();
-    if (!device::find_device(device::device_root())) {
-        logText(QT_TR_NOOP("Can not open dump device."));
+    if (!openDevice(*session)) {
         finish(false);
         return;
     }
@@ -61,7 +60,8 @@ void DumpWorker::run() {
     const char* const buffer = image.constData();
     hasher_ = std::make_unique<ImageHasher>(buffer, romSize);
     savedSize_ = romSize;
-    bool complete = readRom(image);
+    bool complete = readRom(image) && !stopOnCancel();
+    closeDevice();
     session.reset();
     if (complete && image.size() < romSize) {
         logText(QT_TR_NOOP("The image read is smaller than the ROM size. Nothing was saved."));
@@ -79,11 +79,11 @@ void DumpWorker::run() {
 
 bool DumpWorker::chunkDone(int ile, int max) {
     emit set_progress(ile, max);
-    if (cancelRequested()) {
-        logText(QT_TR_NOOP("Dump canceled."));
-        return false;
-    }
-    return true;
+    return !stopOnCancel();
+}
+
+const char* DumpWorker::canceledText() const {
+    return QT_TR_NOOP("Dump canceled.");
 }
 
 void DumpWorker::imageFilled(qint64 bytes) {

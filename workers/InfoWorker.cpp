@@ -6,11 +6,32 @@ InfoWorker::InfoWorker(QObject* parent) : WorkerBase(parent) {}
 
 void InfoWorker::run() {
     clearCancelRequest();
+    noCartridge_.store(false);
+    outcome_.store(Outcome::NoDevice);
     device::DeviceSession session;
-    if (!device::find_device(device::device_root())) {
-        logText(QT_TR_NOOP("Can not open dump device."));
+    if (!openDevice(session)) {
+        outcome_.store(cancelRequested() ? Outcome::Canceled : Outcome::NoDevice);
         return;
     }
     logDeviceInformation();
     identify();
+    closeDevice();
+
+    Outcome outcome = Outcome::Completed;
+    if (cancelRequested()) {
+        outcome = Outcome::Canceled;
+    } else if (deviceFailed()) {
+        outcome = Outcome::Failed;
+    } else if (noCartridge_.load()) {
+        outcome = Outcome::NoCartridge;
+    }
+    outcome_.store(outcome);
+}
+
+const char* InfoWorker::canceledText() const {
+    return QT_TR_NOOP("Info canceled.");
+}
+
+void InfoWorker::noCartridge() {
+    noCartridge_.store(true);
 }

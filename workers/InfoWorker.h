@@ -1,8 +1,11 @@
 // Skeleton of an Info worker: holds the device for the whole run, finds it, logs the
-// device-information block, then hands over to identify(), the console's own part.
+// device-information block, then hands over to identify(), the console's own part. What
+// it establishes is what it selects through the owner; how the run ended is outcome().
 #pragma once
 
 #include "WorkerBase.h"
+
+#include <atomic>
 
 class SettingsSelector;
 
@@ -14,8 +17,29 @@ public:
     // The owner pointer: who receives the select-by-value requests.
     SettingsSelector* owner = nullptr;
 
+    enum class Outcome {
+        Completed,    // the cartridge answered and was identified as far as it could be
+        NoDevice,     // no reader, or another program kept it
+        Failed,       // a command or read of the reader failed
+        NoCartridge,  // nothing answered where the console's cartridge must
+        Canceled,
+    };
+    // How the last run ended. Read it once the thread has finished.
+    Outcome outcome() const { return outcome_.load(); }
+
 protected:
     void run() final;
-    // Commands, reads, look-up or header decode, result lines and selections.
+    // Commands, reads, look-up or header decode, result lines and selections. Selects only
+    // what it established; calls noCartridge() when no cartridge answered at all.
     virtual void identify() = 0;
+    const char* canceledText() const override;
+
+    // For identify(): no cartridge answered (no logo, no header where the console's
+    // cartridges always have one). The Info did not complete: nothing may be dumped on
+    // its word.
+    void noCartridge();
+
+private:
+    std::atomic<Outcome> outcome_{Outcome::NoDevice};
+    std::atomic<bool> noCartridge_{false};
 };

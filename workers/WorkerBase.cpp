@@ -1,16 +1,113 @@
 #include "WorkerBase.h"
 
+#include "StallWatch.h"
 #include "device/CommandBlock.h"
 #include "device/DeviceLink.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cstring>
 
+namespace {
+// How often a worker waiting for another program's use of the reader looks again.
+constexpr unsigned long kClaimRetryMs = 100;
+}  // namespace
+
 WorkerBase::WorkerBase(QObject* parent) : QThread(parent) {}
+
+WorkerBase::~WorkerBase() = default;
 
 void WorkerBase::canceled() {
     cancelRequest_.store(true);
+}
+
+void WorkerBase::clearCancelRequest() {
+    cancelRequest_.store(false);
+    cancelLogged_.store(false);
+    deviceFailed_.store(false);
+}
+
+const char* WorkerBase::canceledText() const {
+    return QT_TR_NOOP("Canceled.");
+}
+
+bool WorkerBase::stopOnCancel() {
+    if (!cancelRequested()) {
+        return false;
+    }
+    if (!cancelLogged_.exchange(true)) {
+        logText(canceledText());
+    }
+    return true;
+}
+
+bool WorkerBase::openDevice(device::DeviceSession& session) {
+    if (!device::find_device(device::device_root())) {
+        logText(QT_TR_NOOP("Can not open dump device."));
+        return false;
+    }
+    const std::string root = device::device_root();
+    logText(QT_TR_NOOP("Reader: "), QString::fromStdString(root));
+    QStringList others;
+    for (const std::string& other : device::other_readers()) {
+        others << QString::fromStdString(other);
+    }
+    if (!others.isEmpty()) {
+        logText(QT_TR_NOOP("Another reader is present and is not used: "), others.join(QStringLiteral(", ")));
+    }
+
+    bool waiting = false;
+    for (;;) {
+        const device::DeviceSession::Claim claim = session.claim(root);
+        if (claim == device::DeviceSession::Claim::Held) {
+            break;
+        }
+        if (claim == device::DeviceSession::Claim::Failed) {
+            // Without the system's lock the reader is still this program's alone.
+            logText(QT_TR_NOOP("Can not lock the reader against other programs; going on."));
+            break;
+        }
+        if (!waitForReader) {
+            logText(QT_TR_NOOP("The reader is in use by another program."));
+            return false;
+        }
+        if (!waiting) {
+            logText(QT_TR_NOOP("The reader is in use by another program; waiting."));
+            waiting = true;
+        }
+        if (stopOnCancel()) {
+            return false;
+        }
+        QThread::msleep(kClaimRetryMs);
+    }
+    if (stopOnCancel()) {
+        return false;
+    }
+    watch_ = std::make_unique<StallWatch>([this] {
+        emit log(text(QT_TR_NOOP("The reader is not answering (no answer for %1 s); still waiting for it."))
+                     .arg(StallWatch::threshold().count() / 1000.0));
+    });
+    return true;
+}
+
+void WorkerBase::closeDevice() {
+    watch_.reset();
+}
+
+void WorkerBase::beginCall() {
+    if (watch_) {
+        watch_->begin();
+    }
+}
+
+void WorkerBase::endCall(bool succeeded) {
+    if (watch_) {
+        watch_->end();
+    }
+    if (!succeeded) {
+        deviceFailed_.store(true);
+    }
 }
 
 QString WorkerBase::text(const char* source) const {
@@ -56,21 +153,29 @@ QString WorkerBase::printable(const QString& text) {
 }
 
 bool WorkerBase::sendCommand(device::CommandBlock& block) {
-    if (device::send_command(block.data(), device::CommandBlock::size()) ==
-        static_cast<int>(device::CommandBlock::size())) {
-        return true;
+    beginCall();
+    const bool sent = device::send_command(block.data(), device::CommandBlock::size()) ==
+                      static_cast<int>(device::CommandBlock::size());
+    endCall(sent);
+    if (!sent) {
+        emit log(
+            text(QT_TR_NOOP("Can not send command 0x%1 to the device.")).arg(block.code(), 4, 16, QLatin1Char('0')));
+        return false;
     }
-    emit log(text(QT_TR_NOOP("Can not send command 0x%1 to the device.")).arg(block.code(), 4, 16, QLatin1Char('0')));
-    return false;
+    // A call that took long may come back after Cancel: stop at once.
+    return !stopOnCancel();
 }
 
 bool WorkerBase::readWindow(std::uint64_t offset, void* destination, std::size_t count) {
     std::memset(destination, 0, count);
-    if (device::read_dump(offset, destination, count) == static_cast<int>(count)) {
-        return true;
+    beginCall();
+    const bool read = device::read_dump(offset, destination, count) == static_cast<int>(count);
+    endCall(read);
+    if (!read) {
+        emit log(text(QT_TR_NOOP("Can not read %1 bytes from the device at offset 0x%2."))
+                     .arg(static_cast<qulonglong>(count))
+                     .arg(static_cast<qulonglong>(offset), 0, 16));
+        return false;
     }
-    emit log(text(QT_TR_NOOP("Can not read %1 bytes from the device at offset 0x%2."))
-                 .arg(static_cast<qulonglong>(count))
-                 .arg(static_cast<qulonglong>(offset), 0, 16));
-    return false;
+    return !stopOnCancel();
 }

@@ -1,6 +1,7 @@
 // Common base of the twelve worker threads: the three signals the operation page listens
-// to, the cancel request, and the translation of worker texts with the worker's class
-// name as context.
+// to, the cancel request, the translation of worker texts with the worker's class name as
+// context, and the opening of the reader for an operation: found, named in the log, held
+// against other programs, and watched for calls that do not return.
 #pragma once
 
 #include <QString>
@@ -8,15 +9,23 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace device {
 class CommandBlock;
-}
+class DeviceSession;
+}  // namespace device
+class StallWatch;
 
 class WorkerBase : public QThread {
     Q_OBJECT
 public:
     explicit WorkerBase(QObject* parent = nullptr);
+    ~WorkerBase() override;
+
+    // Off: an operation whose reader another program is using fails at once rather than
+    // wait for it.
+    bool waitForReader = true;
 
 signals:
     void log(QString);
@@ -35,7 +44,20 @@ protected:
     void logText(const char* source, const QString& argument = QString());
 
     bool cancelRequested() const { return cancelRequest_.load(); }
-    void clearCancelRequest() { cancelRequest_.store(false); }
+    // At the start of a run: no cancel request, no failed call yet.
+    void clearCancelRequest();
+    // True when Cancel was pressed: the operation must stop. Logs canceledText() the
+    // first time.
+    bool stopOnCancel();
+    // The line that says the operation stopped on Cancel.
+    virtual const char* canceledText() const;
+
+    // Finds the reader (its root path in the log, and any other reader the scan saw), and
+    // claims it against other programs for the session, waiting while one of them uses it
+    // unless waitForReader is off. False, with the reason logged, when the operation must
+    // end. Watches every later call to the reader until closeDevice().
+    bool openDevice(device::DeviceSession& session);
+    void closeDevice();
 
     // Logs the four lines of the device-information block.
     void logDeviceInformation();
@@ -52,7 +74,16 @@ protected:
     // Reads `count` bytes of the data window at `offset` into `destination` (cleared first);
     // on failure or a short read logs the offset and returns false.
     bool readWindow(std::uint64_t offset, void* destination, std::size_t count);
+    // Whether a command or read of this run failed.
+    bool deviceFailed() const { return deviceFailed_.load(); }
 
 private:
+    // Around every call to the reader: the stall watch, and the record of failed calls.
+    void beginCall();
+    void endCall(bool succeeded);
+
     std::atomic<bool> cancelRequest_{false};
+    std::atomic<bool> cancelLogged_{false};
+    std::atomic<bool> deviceFailed_{false};
+    std::unique_ptr<StallWatch> watch_;
 };

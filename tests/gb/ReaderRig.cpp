@@ -69,7 +69,7 @@ InfoRun ReaderRig::runInfo(InfoWorker& worker) {
         Qt::DirectConnection));
     const auto ended = runToEnd(worker, mutex, connections);
     worker.owner = nullptr;
-    run.lines = lines.mid(4);
+    run.lines = lines.mid(5);  // after the "Reader: " line and the device-information block
     run.selections = selector.requests();
     return run;
 }
@@ -108,6 +108,10 @@ DumpRun ReaderRig::runDump(MapperDumpWorker& worker, int romSize, int mapper, in
         },
         Qt::DirectConnection));
     const auto ended = runToEnd(worker, mutex, connections);
+    // The lines after the "Reader: " line that opens every operation on a reader.
+    if (run.lines.value(0).startsWith(QLatin1String("Reader: "))) {
+        run.lines.removeFirst();
+    }
     QFile file(fileName);
     run.fileExists = file.exists();
     if (file.open(QIODevice::ReadOnly)) {

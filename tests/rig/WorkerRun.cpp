@@ -55,8 +55,16 @@ Recorder::~Recorder() {
 }
 
 WorkerRun Recorder::run() const {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return run_;
+    WorkerRun run;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        run = run_;
+    }
+    const QString readerLine = QStringLiteral("Reader: ");
+    if (!run.lines.isEmpty() && run.lines.first().startsWith(readerLine)) {
+        run.reader = run.lines.takeFirst().mid(readerLine.size());
+    }
+    return run;
 }
 
 WorkerRun runToEnd(WorkerBase& worker, const RunOptions& options) {

@@ -24,8 +24,10 @@
 
 namespace rig {
 
-// What a worker said, in order.
+// What a worker said, in order. Every operation that found its reader opens with a line
+// naming it; that root is `reader`, and `lines` are the lines after it.
 struct WorkerRun {
+    QString reader;
     QStringList lines;
     QVector<QPair<int, int>> progress;
     QVector<int> errors;

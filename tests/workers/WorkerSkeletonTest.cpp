@@ -252,8 +252,10 @@ void WorkerSkeletonTest::infoDeviceBlock() {
     platform_->setFile("G:/" + std::string(device::kIdentityFile), platform_->file(kRoot + device::kIdentityFile));
     StubInfo info;
     const Outcome first = runToEnd(info);
-    QCOMPARE(first.lines, (QStringList{"--Device information--", "Driver label: KESTRIN", "Device firmware: KR-FW 1.00",
-                                       "\r\n", "Stub cartridge."}));
+    QCOMPARE(first.reader, QStringLiteral("E:/"));
+    QCOMPARE(first.lines,
+             (QStringList{"Another reader is present and is not used: G:/", "--Device information--",
+                          "Driver label: KESTRIN", "Device firmware: KR-FW 1.00", "\r\n", "Stub cartridge."}));
     QVERIFY(first.progress.isEmpty());
     QVERIFY(first.errors.isEmpty());
 
@@ -261,6 +263,7 @@ void WorkerSkeletonTest::infoDeviceBlock() {
     platform_->removeFile(kRoot + device::kIdentityFile);
     QCOMPARE(runToEnd(info).lines, QStringList{"Can not open dump device."});
     const Outcome moved = runToEnd(info);
+    QCOMPARE(moved.reader, QStringLiteral("G:/"));
     QCOMPARE(moved.lines.value(1), QString::fromUtf8("Driver label: LESEGERÄT"));
 }
 

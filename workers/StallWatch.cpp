@@ -1,0 +1,67 @@
+#include "StallWatch.h"
+
+#include <atomic>
+
+namespace {
+constexpr std::chrono::milliseconds kDefaultThreshold{10000};
+std::atomic<long long> thresholdMs{kDefaultThreshold.count()};
+}  // namespace
+
+StallWatch::StallWatch(std::function<void()> onStall) : onStall_(std::move(onStall)) {
+    thread_ = std::thread(&StallWatch::watch, this);
+}
+
+StallWatch::~StallWatch() {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+std::chrono::milliseconds StallWatch::threshold() {
+    return std::chrono::milliseconds(thresholdMs.load());
+}
+
+void StallWatch::setThreshold(std::chrono::milliseconds threshold) {
+    thresholdMs.store(threshold.count());
+}
+
+void StallWatch::begin() {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        inCall_ = true;
+        ++call_;
+        started_ = std::chrono::steady_clock::now();
+    }
+    changed_.notify_all();
+}
+
+void StallWatch::end() {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        inCall_ = false;
+    }
+    changed_.notify_all();
+}
+
+void StallWatch::watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_) {
+        if (!inCall_) {
+            changed_.wait(lock);
+            continue;
+        }
+        const std::uint64_t call = call_;
+        const auto over = [&] { return stopping_ || !inCall_ || call_ != call; };
+        if (changed_.wait_until(lock, started_ + threshold(), over)) {
+            continue;
+        }
+        lock.unlock();
+        onStall_();
+        lock.lock();
+        // Once per call: the next report is for another call.
+        changed_.wait(lock, over);
+    }
+}
