@@ -3,6 +3,8 @@
 #include "CliConsoles.h"
 #include "ui/OptionLists.h"
 
+#include <QCommandLineParser>
+
 namespace {
 
 QString listValues(const OptionEntry* list) {
@@ -13,6 +15,18 @@ QString listValues(const OptionEntry* list) {
     return values.join(QStringLiteral(", "));
 }
 
+// Decimal, or hexadecimal after "0x". A leading zero is a decimal digit like any other:
+// "010" is ten, never eight.
+bool parseNumber(const QString& text, int& number) {
+    bool ok = false;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        number = text.mid(2).toInt(&ok, 16);
+        return ok && text.size() > 2 && text.at(2) != QLatin1Char('-') && text.at(2) != QLatin1Char('+');
+    }
+    number = text.toInt(&ok, 10);
+    return ok;
+}
+
 // "auto" leaves the value open; otherwise it must be one of the list's values.
 bool parseListValue(const QString& text, const OptionEntry* list, const QString& what, std::optional<int>& value,
                     QString& error) {
@@ -20,9 +34,8 @@ bool parseListValue(const QString& text, const OptionEntry* list, const QString&
         value.reset();
         return true;
     }
-    bool ok = false;
-    const int number = text.toInt(&ok, 0);
-    if (!ok || options::findValue(list, number) < 0) {
+    int number = 0;
+    if (!parseNumber(text, number) || options::findValue(list, number) < 0) {
         error = QStringLiteral("%1 '%2' is not one of this console's values: %3").arg(what, text, listValues(list));
         return false;
     }
@@ -30,39 +43,92 @@ bool parseListValue(const QString& text, const OptionEntry* list, const QString&
     return true;
 }
 
+struct Options {
+    QCommandLineOption help{{"h", "help"}, QString()};
+    QCommandLineOption version{{"v", "version"}, QString()};
+    QCommandLineOption console{"console", QString(), "C"};
+    QCommandLineOption output{{"o", "output"}, QString(), "FILE"};
+    QCommandLineOption romSize{"rom-size", QString(), "BYTES", "auto"};
+    QCommandLineOption mapper{"mapper", QString(), "VALUE", "auto"};
+    QCommandLineOption reader{"reader", QString(), "PATH"};
+    QCommandLineOption noWait{"no-wait", QString()};
+
+    void addTo(QCommandLineParser& parser) const {
+        parser.addOptions({help, version, console, output, romSize, mapper, reader, noWait});
+    }
+};
+
 }  // namespace
+
+QString CliRequest::versionText() {
+    return QStringLiteral("romhold-cli " ROMHOLD_VERSION);
+}
 
 QString CliRequest::usage() {
     return QStringLiteral(
                "Usage:\n"
-               "  romhold-cli info --console C\n"
+               "  romhold-cli info --console C [--reader PATH] [--no-wait]\n"
                "  romhold-cli dump --console C -o FILE [--rom-size BYTES|auto] [--mapper VALUE|auto]\n"
-               "  romhold-cli --help\n"
+               "                   [--reader PATH] [--no-wait]\n"
+               "  romhold-cli --help | --version\n"
                "\n"
                "Consoles: %1\n"
                "\n"
                "info  identifies the cartridge in the reader and prints the settings a dump would use.\n"
                "dump  copies the whole ROM into FILE. With 'auto' (the default) the ROM size and the\n"
-               "      mapper are those Info detects; a value must be one the console's list offers.\n"
+               "      mapper are those Info establishes; when Info cannot tell one, give it. A value\n"
+               "      must be one the console's list offers: decimal, or hexadecimal after 0x.\n"
                "\n"
-               "Exit codes: 0 success; 1 the operation failed (no file written); 2 bad arguments;\n"
-               "            3 dump saved, with a warning: a check of the image failed (the line before\n"
-               "            the end says which), so it may not be an exact copy of the cartridge.\n")
+               "Options may also be written --option=value.\n"
+               "  -o, --output FILE  the file the ROM is saved to (an existing one is replaced)\n"
+               "  --reader PATH      the reader to use (its drive's root) when more than one is\n"
+               "                     plugged in\n"
+               "  --no-wait          fail at once when another program is using the reader, rather\n"
+               "                     than wait for it\n"
+               "  -h, --help         this text\n"
+               "  -v, --version      the program's version\n"
+               "\n"
+               "The operation's lines go to standard output; the program's own errors and the\n"
+               "progress bar (on a terminal) to standard error. Ctrl-C stops a dump without a\n"
+               "file; a second Ctrl-C ends the program at once.\n"
+               "\n"
+               "Exit codes:\n"
+               "  0    success\n"
+               "  1    the operation failed (no file written)\n"
+               "  2    bad arguments\n"
+               "  3    dump saved, with a warning: a check of the image failed (the line before\n"
+               "       the end says which), so it may not be an exact copy of the cartridge\n"
+               "  130  interrupted (Ctrl-C); 143 terminated (SIGTERM); no file written\n")
         .arg(CliConsoles::names().join(QStringLiteral(", ")));
 }
 
 bool CliRequest::parse(const QStringList& arguments, CliRequest& request, QString& error) {
     request = CliRequest();
-    if (arguments.isEmpty()) {
-        error = QStringLiteral("no command given");
-        return false;
-    }
-    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+    const Options options;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    options.addTo(parser);
+    const bool parsed = parser.parse(QStringList{QStringLiteral("romhold-cli")} + arguments);
+    if (parser.isSet(options.help)) {
         request.command = Command::Help;
         return true;
     }
+    if (!parsed) {
+        error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(options.version)) {
+        request.command = Command::Version;
+        return true;
+    }
 
-    const QString& command = arguments.first();
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        error = QStringLiteral("no command given");
+        return false;
+    }
+    const QString& command = positional.first();
     if (command == QLatin1String("info")) {
         request.command = Command::Info;
     } else if (command == QLatin1String("dump")) {
@@ -71,62 +137,48 @@ bool CliRequest::parse(const QStringList& arguments, CliRequest& request, QStrin
         error = QStringLiteral("unknown command '%1'").arg(command);
         return false;
     }
-
-    QString romSizeText = QStringLiteral("auto");
-    QString mapperText = QStringLiteral("auto");
-    bool haveConsole = false;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& option = arguments[i];
-        const bool takesValue = option == QLatin1String("--console") || option == QLatin1String("-o") ||
-                                option == QLatin1String("--output") || option == QLatin1String("--rom-size") ||
-                                option == QLatin1String("--mapper");
-        if (!takesValue) {
-            error = QStringLiteral("unknown option '%1'").arg(option);
-            return false;
-        }
-        if (i + 1 >= arguments.size()) {
-            error = QStringLiteral("option '%1' needs a value").arg(option);
-            return false;
-        }
-        const QString& value = arguments[++i];
-        if (option == QLatin1String("--console")) {
-            request.consoleName = value;
-            haveConsole = true;
-        } else if (option == QLatin1String("-o") || option == QLatin1String("--output")) {
-            request.outputFile = value;
-        } else if (option == QLatin1String("--rom-size")) {
-            romSizeText = value;
-        } else {
-            mapperText = value;
-        }
+    if (positional.size() > 1) {
+        error = QStringLiteral("unexpected argument '%1'").arg(positional.at(1));
+        return false;
     }
 
-    if (!haveConsole) {
+    if (!parser.isSet(options.console)) {
         error = QStringLiteral("--console is missing");
         return false;
     }
+    request.consoleName = parser.value(options.console);
     request.console = CliConsoles::options(request.consoleName);
     if (!request.console) {
         error = QStringLiteral("unknown console '%1' (one of: %2)")
                     .arg(request.consoleName, CliConsoles::names().join(QStringLiteral(", ")));
         return false;
     }
+    if (parser.isSet(options.reader)) {
+        request.reader = parser.value(options.reader);
+        if (request.reader.isEmpty()) {
+            error = QStringLiteral("--reader needs a path");
+            return false;
+        }
+    }
+    request.waitForReader = !parser.isSet(options.noWait);
+
     if (request.command == Command::Info) {
-        if (!request.outputFile.isEmpty() || romSizeText != QLatin1String("auto") ||
-            mapperText != QLatin1String("auto")) {
-            error = QStringLiteral("info takes only --console");
+        if (parser.isSet(options.output) || parser.isSet(options.romSize) || parser.isSet(options.mapper)) {
+            error = QStringLiteral("info takes only --console, --reader and --no-wait");
             return false;
         }
         return true;
     }
 
+    request.outputFile = parser.value(options.output);
     if (request.outputFile.isEmpty()) {
         error = QStringLiteral("-o FILE is missing");
         return false;
     }
-    if (!parseListValue(romSizeText, request.console->romSizeList, QStringLiteral("ROM size"), request.romSize,
-                        error)) {
+    if (!parseListValue(parser.value(options.romSize), request.console->romSizeList, QStringLiteral("ROM size"),
+                        request.romSize, error)) {
         return false;
     }
-    return parseListValue(mapperText, request.console->mapperList, QStringLiteral("mapper"), request.mapper, error);
+    return parseListValue(parser.value(options.mapper), request.console->mapperList, QStringLiteral("mapper"),
+                          request.mapper, error);
 }

@@ -9,13 +9,17 @@
 struct ConsoleOptions;
 
 struct CliRequest {
-    enum class Command { Help, Info, Dump };
+    enum class Command { Help, Version, Info, Dump };
 
     Command command = Command::Help;
     const ConsoleOptions* console = nullptr;
     QString consoleName;
     QString outputFile;
-    // Empty = "auto": take what Info pre-selects.
+    // Empty: the one reader present.
+    QString reader;
+    // Off: fail at once when another program uses the reader.
+    bool waitForReader = true;
+    // Empty = "auto": take what Info established.
     std::optional<int> romSize;
     std::optional<int> mapper;
 
@@ -24,4 +28,6 @@ struct CliRequest {
     static bool parse(const QStringList& arguments, CliRequest& request, QString& error);
 
     static QString usage();
+    // "romhold-cli" and the program's version.
+    static QString versionText();
 };

@@ -3,13 +3,20 @@
 #include "CliConsoles.h"
 #include "CliSettings.h"
 #include "ProgressBar.h"
-#include "device/DeviceLink.h"
 #include "workers/DumpWorker.h"
 #include "workers/InfoWorker.h"
 
 #include <QEventLoop>
 
-CliRunner::CliRunner(std::FILE* out, ProgressBar* progress) : out_(out), progress_(progress) {}
+CliRunner::CliRunner(std::FILE* out, ProgressBar* progress, bool waitForReader)
+    : out_(out), progress_(progress), waitForReader_(waitForReader) {}
+
+void CliRunner::interrupt() {
+    interrupted_ = true;
+    if (running_) {
+        running_->canceled();
+    }
+}
 
 QString CliRunner::plainLine(const QString& line) {
     QString plain = line;
@@ -30,22 +37,31 @@ void CliRunner::printLine(const QString& line) {
     std::fflush(out_);
 }
 
-void CliRunner::runToEnd(WorkerBase& worker) {
+bool CliRunner::runToEnd(WorkerBase& worker) {
+    if (interrupted_) {
+        return false;
+    }
     // The worker's signals are queued to this thread; finished() comes after the last of
     // them, so every line is printed before the loop ends.
     connect(&worker, &WorkerBase::log, this, &CliRunner::printLine);
+    worker.waitForReader = waitForReader_;
     QEventLoop loop;
     connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+    running_ = &worker;
     worker.start();
     loop.exec();
+    worker.wait();
+    running_ = nullptr;
+    return true;
 }
 
-bool CliRunner::runInfo(const QString& console, CliSettings& settings) {
+InfoWorker::Outcome CliRunner::runInfo(const QString& console, CliSettings& settings) {
     std::unique_ptr<InfoWorker> worker = CliConsoles::makeInfoWorker(console);
     worker->owner = &settings;
-    runToEnd(*worker);
-    // A failed search forgets the drive.
-    return !device::device_root().empty();
+    if (!runToEnd(*worker)) {
+        return InfoWorker::Outcome::Canceled;
+    }
+    return worker->outcome();
 }
 
 CliRunner::DumpResult CliRunner::runDump(const QString& console, const QString& fileName, int romSize, int mapper) {
@@ -60,11 +76,11 @@ CliRunner::DumpResult CliRunner::runDump(const QString& console, const QString& 
         connect(worker.get(), &WorkerBase::set_progress, this,
                 [this](int done, int total) { progress_->update(done, total); });
     }
-    runToEnd(*worker);
+    const bool ran = runToEnd(*worker);
     if (progress_) {
         progress_->finish();
     }
-    if (result != 1) {
+    if (!ran || result != 1) {
         return DumpResult::Failed;
     }
     return warned ? DumpResult::SavedWithWarning : DumpResult::Saved;

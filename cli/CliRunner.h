@@ -2,6 +2,8 @@
 // progress to a bar on standard error when that is a terminal.
 #pragma once
 
+#include "workers/InfoWorker.h"
+
 #include <QObject>
 #include <QString>
 
@@ -15,12 +17,12 @@ class WorkerBase;
 class CliRunner : public QObject {
     Q_OBJECT
 public:
-    // `progress` may be null (no bar).
-    CliRunner(std::FILE* out, ProgressBar* progress);
+    // `progress` may be null (no bar). `waitForReader` off: fail at once when another
+    // program uses the reader.
+    CliRunner(std::FILE* out, ProgressBar* progress, bool waitForReader = true);
 
-    // Runs the console's Info worker with `settings` as its receiver. Returns whether the
-    // reader was found.
-    bool runInfo(const QString& console, CliSettings& settings);
+    // Runs the console's Info worker with `settings` as its receiver. Returns how it ended.
+    InfoWorker::Outcome runInfo(const QString& console, CliSettings& settings);
 
     enum class DumpResult { Failed, Saved, SavedWithWarning };
 
@@ -28,13 +30,20 @@ public:
     // its checks failed (the last line before the end says so).
     DumpResult runDump(const QString& console, const QString& fileName, int romSize, int mapper);
 
+    // Asks the running worker to stop, and any later one not to start.
+    void interrupt();
+
     // A worker line as the terminal shows it: no carriage returns, the HTML rule as dashes.
     static QString plainLine(const QString& line);
 
 private:
     void printLine(const QString& line);
-    void runToEnd(WorkerBase& worker);
+    // False when interrupted before the start.
+    bool runToEnd(WorkerBase& worker);
 
     std::FILE* out_;
     ProgressBar* progress_;
+    bool waitForReader_;
+    WorkerBase* running_ = nullptr;
+    bool interrupted_ = false;
 };

@@ -5,18 +5,27 @@
 #include "CliRunner.h"
 #include "CliSettings.h"
 #include "ProgressBar.h"
+#include "Terminal.h"
+#include "device/DeviceLink.h"
 #include "ui/OptionLists.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <memory>
-
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 namespace {
 
 enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2, kSavedWithWarning = 3 };
+
+// The program's own complaints, apart from the operation's lines on standard output.
+void complain(const QString& text) {
+    std::fprintf(stderr, "romhold-cli: %s\n", text.toLocal8Bit().constData());
+}
 
 void printSettings(const CliSettings& settings) {
     const struct {
@@ -29,8 +38,56 @@ void printSettings(const CliSettings& settings) {
         {"ram-type", settings.ramType()},
     };
     for (const auto& line : lines) {
-        std::printf("%s: %d (%s)\n", line.key, line.choice.value, line.choice.text);
+        if (line.choice.selected) {
+            std::printf("%s: %d (%s)\n", line.key, line.choice.value, line.choice.text);
+        } else {
+            std::printf("%s: not known\n", line.key);
+        }
     }
+}
+
+QString comparableRoot(const QString& path) {
+    return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
+}
+
+// The reader this run uses, fixed for all its operations: the one given with --reader, or
+// the only one plugged in. False, with the reason on standard error, when that is unclear.
+bool chooseReader(const CliRequest& request) {
+    const std::vector<std::string> readers = device::find_readers();
+    QStringList roots;
+    for (const std::string& reader : readers) {
+        roots << QString::fromStdString(reader);
+    }
+    if (!request.reader.isEmpty()) {
+        for (const QString& root : roots) {
+            if (root == request.reader || comparableRoot(root) == comparableRoot(request.reader)) {
+                device::choose_reader(root.toStdString());
+                return true;
+            }
+        }
+        complain(roots.isEmpty() ? QStringLiteral("%1 is not a reader, and no reader is plugged in").arg(request.reader)
+                                 : QStringLiteral("%1 is not a reader; the readers are:\n  %2")
+                                       .arg(request.reader, roots.join(QStringLiteral("\n  "))));
+        return false;
+    }
+    if (roots.size() > 1) {
+        complain(QStringLiteral("more than one reader is plugged in; choose one with --reader PATH:\n  %1")
+                     .arg(roots.join(QStringLiteral("\n  "))));
+        return false;
+    }
+    if (roots.size() == 1) {
+        device::choose_reader(readers.front());
+    }
+    return true;
+}
+
+int runInfo(const CliRequest& request, CliRunner& runner) {
+    CliSettings settings(*request.console);
+    if (runner.runInfo(request.consoleName, settings) != InfoWorker::Outcome::Completed) {
+        return kFailure;
+    }
+    printSettings(settings);
+    return kSuccess;
 }
 
 int runDump(const CliRequest& request, CliRunner& runner) {
@@ -40,22 +97,33 @@ int runDump(const CliRequest& request, CliRunner& runner) {
     const bool mapperOpen =
         !request.mapper && CliConsoles::dumpTakesMapper(request.consoleName) && request.console->mapperEnabled;
     if (!request.romSize || mapperOpen) {
+        // "auto" is what this Info establishes, never a default.
         CliSettings settings(*request.console);
-        if (!runner.runInfo(request.consoleName, settings)) {
+        const InfoWorker::Outcome outcome = runner.runInfo(request.consoleName, settings);
+        if (outcome == InfoWorker::Outcome::NoCartridge) {
+            complain(QStringLiteral("Info found no cartridge; nothing was dumped"));
+            return kFailure;
+        }
+        if (outcome != InfoWorker::Outcome::Completed) {
             return kFailure;
         }
         if (!request.romSize) {
             if (!settings.romSize().selected) {
-                std::fprintf(stderr, "romhold-cli: Info could not tell the ROM size; give --rom-size\n");
+                complain(QStringLiteral("Info could not tell the ROM size; give --rom-size"));
                 return kFailure;
             }
             romSize = settings.romSize().value;
         }
         if (mapperOpen) {
+            if (!settings.mmcType().selected) {
+                complain(QStringLiteral("Info could not tell the mapper; give --mapper"));
+                return kFailure;
+            }
             mapper = settings.mmcType().value;
         }
     }
     std::printf("Reading data from ROM to file:\n%s\n", request.outputFile.toLocal8Bit().constData());
+    std::fflush(stdout);
     switch (runner.runDump(request.consoleName, request.outputFile, romSize, mapper)) {
         case CliRunner::DumpResult::Saved:
             return kSuccess;
@@ -75,28 +143,46 @@ int main(int argc, char* argv[]) {
     CliRequest request;
     QString error;
     if (!CliRequest::parse(app.arguments().mid(1), request, error)) {
-        std::fprintf(stderr, "romhold-cli: %s\n\n%s", error.toLocal8Bit().constData(),
-                     CliRequest::usage().toLocal8Bit().constData());
+        complain(error);
+        std::fprintf(stderr, "\n%s", CliRequest::usage().toLocal8Bit().constData());
         return kUsage;
     }
     if (request.command == CliRequest::Command::Help) {
         std::fputs(CliRequest::usage().toLocal8Bit().constData(), stdout);
         return kSuccess;
     }
-
-    std::unique_ptr<ProgressBar> progress;
-    if (isatty(fileno(stderr))) {
-        progress = std::make_unique<ProgressBar>(stderr);
-    }
-    CliRunner runner(stdout, progress.get());
-
-    if (request.command == CliRequest::Command::Info) {
-        CliSettings settings(*request.console);
-        if (!runner.runInfo(request.consoleName, settings)) {
-            return kFailure;
-        }
-        printSettings(settings);
+    if (request.command == CliRequest::Command::Version) {
+        std::printf("%s\n", CliRequest::versionText().toLocal8Bit().constData());
         return kSuccess;
     }
-    return runDump(request, runner);
+
+    if (!chooseReader(request)) {
+        return kFailure;
+    }
+    // Info and the Dump after it are one use of the reader: no other program comes between.
+    device::keep_reader_claims();
+
+    std::unique_ptr<ProgressBar> progress;
+    if (terminal::isTerminal(stderr)) {
+        progress = std::make_unique<ProgressBar>(stderr);
+    }
+    CliRunner runner(stdout, progress.get(), request.waitForReader);
+
+    InterruptWatch interrupts;
+    QObject::connect(&interrupts, &InterruptWatch::interrupted, &runner, [&](int) {
+        if (progress) {
+            progress->finish();
+        }
+        complain(request.command == CliRequest::Command::Dump
+                     ? QStringLiteral("interrupted; the dump stops without a file (again to end at once)")
+                     : QStringLiteral("interrupted; stopping (again to end at once)"));
+        runner.interrupt();
+    });
+
+    const int result =
+        request.command == CliRequest::Command::Info ? runInfo(request, runner) : runDump(request, runner);
+    if (result != kSuccess && interrupts.exitCode() != 0) {
+        return interrupts.exitCode();
+    }
+    return result;
 }

@@ -7,11 +7,19 @@
 #include "emulator/demo/DemoRoms.h"
 #include "emulator/demo/GbaDemoRom.h"
 
+#include "WorkerRun.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <signal.h>
+#include <sys/types.h>
 
 #include <cstdio>
 #include <memory>
@@ -38,18 +46,78 @@ struct CliResult {
     QString err;
 };
 
-CliResult runCli(const QStringList& arguments) {
-    QProcess cli;
-    cli.start(QStringLiteral(ROMHOLD_CLI), arguments);
-    CliResult result;
-    if (!cli.waitForFinished(120000) || cli.exitStatus() != QProcess::NormalExit) {
+// romhold-cli running beside the test.
+class RunningCli {
+public:
+    explicit RunningCli(const QStringList& arguments) { process_.start(QStringLiteral(ROMHOLD_CLI), arguments); }
+    ~RunningCli() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    // Waits until its standard output holds `text`; false when it ended without.
+    bool waitForOutput(const QString& text) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
+            out_ += process_.readAllStandardOutput();
+            if (QString::fromLocal8Bit(out_).contains(text)) {
+                return true;
+            }
+            if (process_.state() == QProcess::NotRunning) {
+                return false;
+            }
+            process_.waitForReadyRead(50);
+        }
+        return false;
+    }
+
+    bool running() const { return process_.state() != QProcess::NotRunning; }
+    void signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
+
+    // Exit code -1 when it did not end by itself.
+    CliResult finish() {
+        CliResult result;
+        const bool ended = process_.waitForFinished(120000);
+        out_ += process_.readAllStandardOutput();
+        result.out = QString::fromLocal8Bit(out_);
+        result.err = QString::fromLocal8Bit(process_.readAllStandardError());
+        if (ended && process_.exitStatus() == QProcess::NormalExit) {
+            result.exitCode = process_.exitCode();
+        }
         return result;
     }
-    result.exitCode = cli.exitCode();
-    result.out = QString::fromLocal8Bit(cli.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(cli.readAllStandardError());
-    return result;
+
+private:
+    QProcess process_;
+    QByteArray out_;
+};
+
+CliResult runCli(const QStringList& arguments) {
+    return RunningCli(arguments).finish();
 }
+
+std::unique_ptr<rig::SimulatorMount> mountReader(const QString& console, const std::vector<std::uint8_t>& rom,
+                                                 const QString& mapper, const QStringList& faults = {}) {
+    std::vector<std::string> options{"--label", "CLI TEST"};
+    if (!mapper.isEmpty()) {
+        options.insert(options.end(), {"--mapper", mapper.toStdString()});
+    }
+    for (const QString& fault : faults) {
+        options.push_back(fault.toStdString());
+    }
+    return std::make_unique<rig::SimulatorMount>(console.toStdString(), rom, options);
+}
+
+QString mountPoint(const rig::SimulatorMount& reader) {
+    return QString::fromStdString(reader.mountPoint());
+}
+
+constexpr const char* kWaiting = "The reader is in use by another program; waiting.";
+// Slow enough that a dump lasts about a second, so that two programs overlap.
+const QStringList kSlowReads{"--read-delay", "20"};
 
 }  // namespace
 
@@ -58,6 +126,12 @@ class CliEndToEndTest : public QObject {
 private slots:
     void run_data();
     void run();
+    void twoProgramsAtOnce_data();
+    void twoProgramsAtOnce();
+    void noWaitFailsAtOnce();
+    void severalReaders();
+    void interrupted_data();
+    void interrupted();
 };
 
 void CliEndToEndTest::run_data() {
@@ -80,6 +154,10 @@ void CliEndToEndTest::run_data() {
                                                      "ROM size 256 KB from the header's end address",
                                                      "rom-size: 262144 (256 Kbytes)"}
                                       << none << false;
+    // The reader goes away after its first read of the data window.
+    QTest::newRow("info, the reader goes away")
+        << "msx" << 0x8000 << none << none << QStringList{"info", "--console", "msx"} << 1
+        << QStringList{"Can not read"} << "rom-size:" << false;
     QTest::newRow("dump, auto from the table")
         << "gba" << 0x400000 << none << "AWRE" << QStringList{"dump", "--console", "gba", "-o", "{out}"} << 0
         << QStringList{"Save file success.", "File CRC: 0x"} << none << true;
@@ -96,7 +174,18 @@ void CliEndToEndTest::run_data() {
         << QStringList{"Save file success."} << "--Device information--" << true;
     QTest::newRow("dump, auto finds nothing")
         << "sms" << 0x18000 << "sega" << none << QStringList{"dump", "--console", "sms", "-o", "{out}"} << 1
-        << QStringList{"Can not auto detect cartridge information", "Not known: the ROM size"} << none << false;
+        << QStringList{"Can not auto detect cartridge information", "Not known: the ROM size", "give --rom-size"}
+        << "Reading data" << false;
+    // Not the list's first mapper: Info did not establish one (cartridge type 0x5B is
+    // undocumented; see the image below).
+    QTest::newRow("dump, auto finds no mapper")
+        << "gb" << 0x40000 << "mbc5" << none
+        << QStringList{"dump", "--console", "gb", "-o", "{out}", "--rom-size", "262144"} << 1
+        << QStringList{"give --mapper"} << "Reading data" << false;
+    QTest::newRow("dump, size and mapper given")
+        << "msx" << 0x20000 << "konami-scc" << none
+        << QStringList{"dump", "--console", "msx", "-o", "{out}", "--rom-size", "131072", "--mapper", "2"} << 0
+        << QStringList{"Save file success."} << "--Device information--" << true;
     QTest::newRow("dump, save fails") << "gb" << 0x8000 << none << none
                                       << QStringList{"dump",       "--console", "gb", "-o", "{out}/no/such/folder.gb",
                                                      "--rom-size", "32768"}
@@ -137,26 +226,40 @@ void CliEndToEndTest::run() {
         argument.replace(QLatin1String("{out}"), outputFile);
     }
 
-    const std::vector<std::uint8_t> rom =
+    std::vector<std::uint8_t> rom =
         console.isEmpty() ? std::vector<std::uint8_t>() : cartridgeImage(console, romSize, mapper, gameCode);
+    if (QTest::currentDataTag() == QLatin1String("dump, auto finds no mapper")) {
+        rom[0x147] = 0x5B;
+        std::uint8_t check = 0;
+        for (std::size_t i = 0x134; i < 0x14D; ++i) {
+            check = static_cast<std::uint8_t>(check - rom[i] - 1);
+        }
+        rom[0x14D] = check;
+    }
     std::unique_ptr<rig::SimulatorMount> reader;
     if (!console.isEmpty()) {
         QVERIFY(!rom.empty());
-        std::vector<std::string> options{"--label", "CLI TEST"};
-        if (!mapper.isEmpty()) {
-            options.insert(options.end(), {"--mapper", mapper.toStdString()});
-        }
-        reader = std::make_unique<rig::SimulatorMount>(console.toStdString(), rom, options);
+        const QStringList faults = QTest::currentDataTag() == QLatin1String("info, the reader goes away")
+                                       ? QStringList{"--vanish-after-reads", "1"}
+                                       : QStringList();
+        reader = mountReader(console, rom, mapper, faults);
         QVERIFY2(reader->mounted(), "romhold-reader-sim did not mount");
     }
 
     const CliResult result = runCli(arguments);
     QCOMPARE(result.exitCode, exitCode);
+    // The operation's lines on standard output, the program's own complaints on standard error.
     for (const QString& expected : outputHas) {
-        QVERIFY2(result.out.contains(expected), qPrintable(result.out + result.err));
+        const bool own = expected.startsWith(QLatin1String("give --"));
+        QVERIFY2((own ? result.err : result.out).contains(expected), qPrintable(result.out + result.err));
     }
     if (!outputLacks.isEmpty()) {
         QVERIFY2(!result.out.contains(outputLacks), qPrintable(result.out));
+    }
+    if (reader && exitCode != 2) {
+        QVERIFY2(result.out.contains(QStringLiteral("Reader: ") + mountPoint(*reader)) ||
+                     result.out.contains(QLatin1String("is not a regular file")),
+                 qPrintable(result.out));
     }
     // stderr is a pipe here, never a terminal: no progress bar on it.
     QVERIFY2(!result.err.contains(QLatin1Char('\r')) && !result.err.contains(QLatin1String("KiB/s")),
@@ -175,6 +278,181 @@ void CliEndToEndTest::run() {
     } else {
         QVERIFY2(!dump.exists(), "a failed operation left a file");
     }
+}
+
+void CliEndToEndTest::twoProgramsAtOnce_data() {
+    QTest::addColumn<QString>("console");
+    QTest::addColumn<int>("romSize");
+    QTest::addColumn<QString>("mapper");
+    QTest::addColumn<QString>("gameCode");
+    QTest::addColumn<QStringList>("second");  // {out} stands for its own output file
+
+    QTest::newRow("two GB dumps") << "gb" << 0x80000 << "mbc5" << QString()
+                                  << QStringList{"dump", "--console", "gb", "-o", "{out}"};
+    QTest::newRow("two GBA dumps") << "gba" << 0x400000 << QString() << "AWRE"
+                                   << QStringList{"dump", "--console", "gba", "-o", "{out}"};
+    // Another console's Info switches the slot to its own bus.
+    QTest::newRow("GB dump beside a GBA Info")
+        << "gb" << 0x80000 << "mbc5" << QString() << QStringList{"info", "--console", "gba"};
+}
+
+void CliEndToEndTest::twoProgramsAtOnce() {
+    QFETCH(QString, console);
+    QFETCH(int, romSize);
+    QFETCH(QString, mapper);
+    QFETCH(QString, gameCode);
+    QFETCH(QStringList, second);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::vector<std::uint8_t> image = cartridgeImage(console, romSize, mapper, gameCode);
+    const QByteArray rom = rig::toBytes(image);
+    const auto reader = mountReader(console, image, mapper, kSlowReads);
+    QVERIFY2(reader->mounted(), "romhold-reader-sim did not mount");
+
+    constexpr int kRuns = 3;
+    for (int run = 0; run < kRuns; ++run) {
+        const QString firstFile = folder.filePath(QStringLiteral("first-%1.bin").arg(run));
+        const QString secondFile = folder.filePath(QStringLiteral("second-%1.bin").arg(run));
+        QStringList secondArguments = second;
+        secondArguments.replaceInStrings(QStringLiteral("{out}"), secondFile);
+
+        RunningCli first({"dump", "--console", console, "-o", firstFile});
+        // The first run starts the second once the first holds the reader, so that it must
+        // wait; the others start both at the same moment.
+        if (run == 0) {
+            QVERIFY(first.waitForOutput(QStringLiteral("--Device information--")));
+        }
+        RunningCli other(secondArguments);
+        const CliResult firstResult = first.finish();
+        const CliResult otherResult = other.finish();
+
+        QVERIFY2(firstResult.exitCode == 0, qPrintable(firstResult.out + firstResult.err));
+        QVERIFY2(otherResult.exitCode == 0, qPrintable(otherResult.out + otherResult.err));
+        QVERIFY2(rig::fileContent(firstFile) == rom,
+                 qPrintable(QStringLiteral("run %1: first image differs").arg(run)));
+        if (second.first() == QLatin1String("dump")) {
+            QVERIFY2(rig::fileContent(secondFile) == rom,
+                     qPrintable(QStringLiteral("run %1: second image differs").arg(run)));
+        }
+        if (run == 0) {
+            QVERIFY2(otherResult.out.contains(QLatin1String(kWaiting)), qPrintable(otherResult.out));
+            QVERIFY2(!firstResult.out.contains(QLatin1String(kWaiting)), qPrintable(firstResult.out));
+        }
+    }
+}
+
+void CliEndToEndTest::noWaitFailsAtOnce() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::vector<std::uint8_t> image =
+        cartridgeImage(QStringLiteral("gb"), 0x80000, QStringLiteral("mbc5"), QString());
+    const auto reader = mountReader(QStringLiteral("gb"), image, QStringLiteral("mbc5"), kSlowReads);
+    QVERIFY(reader->mounted());
+
+    const QString dumpFile = folder.filePath(QStringLiteral("dump.gb"));
+    RunningCli dump({"dump", "--console", "gb", "-o", dumpFile});
+    QVERIFY(dump.waitForOutput(QStringLiteral("--Device information--")));
+
+    const CliResult refused = runCli({"info", "--console", "gb", "--no-wait"});
+    QVERIFY2(dump.running(), "the dump ended before the second program was refused");
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.out.contains(QLatin1String("The reader is in use by another program.")), qPrintable(refused.out));
+    QVERIFY2(!refused.out.contains(QLatin1String("waiting")) && !refused.out.contains(QLatin1String("--Device")),
+             qPrintable(refused.out));
+
+    const CliResult dumped = dump.finish();
+    QCOMPARE(dumped.exitCode, 0);
+    QVERIFY(rig::fileContent(dumpFile) == rig::toBytes(image));
+}
+
+void CliEndToEndTest::severalReaders() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::vector<std::uint8_t> first =
+        cartridgeImage(QStringLiteral("gb"), 0x40000, QStringLiteral("mbc1"), QString());
+    const std::vector<std::uint8_t> second =
+        cartridgeImage(QStringLiteral("gb"), 0x80000, QStringLiteral("mbc5"), QString());
+    QVERIFY(first != second);
+    const auto readerA = mountReader(QStringLiteral("gb"), first, QStringLiteral("mbc1"));
+    const auto readerB = mountReader(QStringLiteral("gb"), second, QStringLiteral("mbc5"));
+    QVERIFY(readerA->mounted() && readerB->mounted());
+    const QString output = folder.filePath(QStringLiteral("dump.gb"));
+
+    // None chosen: refused, both named, nothing read.
+    const CliResult refused = runCli({"dump", "--console", "gb", "-o", output});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(QLatin1String("more than one reader")) &&
+                 refused.err.contains(mountPoint(*readerA)) && refused.err.contains(mountPoint(*readerB)),
+             qPrintable(refused.err));
+    QVERIFY2(!refused.out.contains(QLatin1String("--Device information--")), qPrintable(refused.out));
+    QVERIFY(!QFile::exists(output));
+
+    // One chosen, also through a path that only leads to it: that one is dumped.
+    const QString chosen = mountPoint(*readerB);
+    for (const QString& path : {chosen, chosen + QStringLiteral("/../") + QFileInfo(chosen).fileName() + "/"}) {
+        const CliResult result = runCli({"dump", "--console", "gb", "-o", output, "--reader", path});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
+        QVERIFY2(result.out.contains(QStringLiteral("Reader: ") + chosen), qPrintable(result.out));
+        QVERIFY(rig::fileContent(output) == rig::toBytes(second));
+        QVERIFY(QFile::remove(output));
+    }
+
+    const CliResult wrong = runCli({"info", "--console", "gb", "--reader", folder.path()});
+    QCOMPARE(wrong.exitCode, 1);
+    QVERIFY2(wrong.err.contains(QLatin1String("is not a reader")) && wrong.err.contains(mountPoint(*readerA)),
+             qPrintable(wrong.err));
+}
+
+void CliEndToEndTest::interrupted_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<int>("readDelayMs");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("workerStopped");  // false: the program ended before the worker saw it
+
+    QTest::newRow("Ctrl-C") << int(SIGINT) << 1 << 20 << 130 << true;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 1 << 20 << 143 << true;
+    // Each read takes 3 s: a second Ctrl-C ends the program long before the read returns.
+    QTest::newRow("second Ctrl-C") << int(SIGINT) << 2 << 3000 << 130 << false;
+}
+
+void CliEndToEndTest::interrupted() {
+    QFETCH(int, signalNumber);
+    QFETCH(int, times);
+    QFETCH(int, readDelayMs);
+    QFETCH(int, exitCode);
+    QFETCH(bool, workerStopped);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::vector<std::uint8_t> image =
+        cartridgeImage(QStringLiteral("gb"), 0x80000, QStringLiteral("mbc5"), QString());
+    const auto reader = mountReader(QStringLiteral("gb"), image, QStringLiteral("mbc5"),
+                                    {"--read-delay", QString::number(readDelayMs)});
+    QVERIFY(reader->mounted());
+    const QString target = folder.filePath(QStringLiteral("game.gb"));
+    const QByteArray old("an earlier dump");
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+
+    RunningCli dump({"dump", "--console", "gb", "-o", target, "--rom-size", "524288", "--mapper", "4"});
+    QVERIFY(dump.waitForOutput(QStringLiteral("Reading data from ROM to file:")));
+    QThread::msleep(300);
+    for (int i = 0; i < times; ++i) {
+        dump.signal(signalNumber);
+        QThread::msleep(50);
+    }
+    const CliResult result = dump.finish();
+
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(QLatin1String("interrupted")), qPrintable(result.err));
+    QCOMPARE(result.out.contains(QLatin1String("Dump canceled.")), workerStopped);
+    QVERIFY2(!result.out.contains(QLatin1String("Save file")), qPrintable(result.out));
+    QCOMPARE(rig::fileContent(target), old);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.gb"});
 }
 
 ROMHOLD_FUSE_TEST_MAIN(CliEndToEndTest)

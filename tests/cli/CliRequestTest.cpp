@@ -14,6 +14,7 @@ private slots:
     void parsesGoodCommandLines();
     void rejectsBadCommandLines_data();
     void rejectsBadCommandLines();
+    void helpAndVersionTexts();
     void settingsFollowFirstMatch();
     void progressLine_data();
     void progressLine();
@@ -25,21 +26,44 @@ void CliRequestTest::parsesGoodCommandLines_data() {
     QTest::addColumn<int>("consoleCode");
     QTest::addColumn<int>("romSize");  // -1 = auto
     QTest::addColumn<int>("mapper");   // -1 = auto
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<bool>("wait");
 
     const int info = int(CliRequest::Command::Info);
     const int dump = int(CliRequest::Command::Dump);
-    QTest::newRow("help") << QStringList{"--help"} << int(CliRequest::Command::Help) << 0 << -1 << -1;
-    QTest::newRow("info md") << QStringList{"info", "--console", "md"} << info << console::kMdGen << -1 << -1;
+    const int help = int(CliRequest::Command::Help);
+    const QString none;
+    QTest::newRow("help") << QStringList{"--help"} << help << 0 << -1 << -1 << none << true;
+    QTest::newRow("-h beside an error") << QStringList{"dump", "--fast", "-h"} << help << 0 << -1 << -1 << none << true;
+    QTest::newRow("version") << QStringList{"--version"} << int(CliRequest::Command::Version) << 0 << -1 << -1 << none
+                             << true;
+    QTest::newRow("-v") << QStringList{"-v"} << int(CliRequest::Command::Version) << 0 << -1 << -1 << none << true;
+    QTest::newRow("info md") << QStringList{"info", "--console", "md"} << info << console::kMdGen << -1 << -1 << none
+                             << true;
     QTest::newRow("dump auto") << QStringList{"dump", "--console", "gb", "-o", "x.gb"} << dump << console::kGbGbc << -1
-                               << -1;
+                               << -1 << none << true;
     QTest::newRow("dump explicit") << QStringList{"dump",       "--console", "sfc",      "-o", "x.sfc",
                                                   "--rom-size", "4194304",   "--mapper", "2"}
-                                   << dump << console::kSfcSnes << 4194304 << 2;
+                                   << dump << console::kSfcSnes << 4194304 << 2 << none << true;
     QTest::newRow("size in hex") << QStringList{"dump", "--console", "gba", "-o", "x", "--rom-size", "0x2000000"}
-                                 << dump << console::kGba << 0x2000000 << -1;
+                                 << dump << console::kGba << 0x2000000 << -1 << none << true;
     QTest::newRow("explicit auto") << QStringList{"dump", "--console", "msx",        "--mapper", "auto",
                                                   "-o",   "x",         "--rom-size", "auto"}
-                                   << dump << console::kMsx << -1 << -1;
+                                   << dump << console::kMsx << -1 << -1 << none << true;
+    QTest::newRow("--x=y") << QStringList{"dump", "--console=sfc", "--output=x.sfc", "--rom-size=0x400000",
+                                          "--mapper=2"}
+                           << dump << console::kSfcSnes << 0x400000 << 2 << none << true;
+    // Octal would read 010 as mapper 8, another valid mapper: a wrong dump without a word.
+    QTest::newRow("leading zero is decimal")
+        << QStringList{"dump", "--console", "msx", "-o", "x", "--mapper=010", "--rom-size", "0131072"} << dump
+        << console::kMsx << 131072 << 10 << none << true;
+    QTest::newRow("options before the command")
+        << QStringList{"--console", "gba", "info"} << info << console::kGba << -1 << -1 << none << true;
+    QTest::newRow("reader and no-wait") << QStringList{"info", "--console", "gb", "--reader=/media/reader one",
+                                                       "--no-wait"}
+                                        << info << console::kGbGbc << -1 << -1 << "/media/reader one" << false;
+    QTest::newRow("-o joined") << QStringList{"dump", "--console", "md", "-ox.md", "--rom-size", "262144"} << dump
+                               << console::kMdGen << 262144 << -1 << none << true;
 }
 
 void CliRequestTest::parsesGoodCommandLines() {
@@ -48,18 +72,22 @@ void CliRequestTest::parsesGoodCommandLines() {
     QFETCH(int, consoleCode);
     QFETCH(int, romSize);
     QFETCH(int, mapper);
+    QFETCH(QString, reader);
+    QFETCH(bool, wait);
 
     CliRequest request;
     QString error;
     QVERIFY2(CliRequest::parse(arguments, request, error), qPrintable(error));
     QCOMPARE(int(request.command), command);
-    if (request.command == CliRequest::Command::Help) {
+    if (request.command == CliRequest::Command::Help || request.command == CliRequest::Command::Version) {
         return;
     }
     QVERIFY(request.console);
     QCOMPARE(request.console->code, consoleCode);
     QCOMPARE(request.romSize.value_or(-1), romSize);
     QCOMPARE(request.mapper.value_or(-1), mapper);
+    QCOMPARE(request.reader, reader);
+    QCOMPARE(request.waitForReader, wait);
 }
 
 void CliRequestTest::rejectsBadCommandLines_data() {
@@ -71,7 +99,7 @@ void CliRequestTest::rejectsBadCommandLines_data() {
     QTest::newRow("unknown console") << QStringList{"info", "--console", "n64"} << "unknown console";
     QTest::newRow("no console") << QStringList{"info"} << "--console is missing";
     QTest::newRow("missing -o") << QStringList{"dump", "--console", "md"} << "-o FILE is missing";
-    QTest::newRow("value missing") << QStringList{"dump", "--console"} << "needs a value";
+    QTest::newRow("value missing") << QStringList{"dump", "--console"} << "Missing value after '--console'";
     QTest::newRow("size not in list") << QStringList{"dump", "--console", "gb", "-o", "x", "--rom-size", "3145728"}
                                       << "ROM size '3145728'";
     QTest::newRow("size not a number") << QStringList{"dump", "--console", "md", "-o", "x", "--rom-size", "big"}
@@ -79,7 +107,17 @@ void CliRequestTest::rejectsBadCommandLines_data() {
     QTest::newRow("mapper not in list") << QStringList{"dump", "--console", "msx", "-o", "x", "--mapper", "18"}
                                         << "mapper '18'";
     QTest::newRow("info with -o") << QStringList{"info", "--console", "md", "-o", "x"} << "info takes only";
-    QTest::newRow("unknown option") << QStringList{"info", "--console", "md", "--fast"} << "unknown option";
+    QTest::newRow("unknown option") << QStringList{"info", "--console", "md", "--fast"} << "Unknown option 'fast'";
+    QTest::newRow("unknown option=value")
+        << QStringList{"info", "--console", "md", "--speed=2"} << "Unknown option 'speed'";
+    QTest::newRow("no-wait takes no value")
+        << QStringList{"info", "--console", "md", "--no-wait=1"} << "Unexpected value after '--no-wait'";
+    QTest::newRow("second command") << QStringList{"info", "dump", "--console", "md"} << "unexpected argument 'dump'";
+    QTest::newRow("empty reader") << QStringList{"info", "--console", "md", "--reader="} << "--reader needs a path";
+    QTest::newRow("hex without digits") << QStringList{"dump", "--console", "gb", "-o", "x", "--rom-size", "0x"}
+                                        << "ROM size '0x'";
+    QTest::newRow("negative hex") << QStringList{"dump", "--console", "msx", "-o", "x", "--mapper", "0x-1"}
+                                  << "mapper '0x-1'";
 }
 
 void CliRequestTest::rejectsBadCommandLines() {
@@ -90,6 +128,17 @@ void CliRequestTest::rejectsBadCommandLines() {
     QString error;
     QVERIFY(!CliRequest::parse(arguments, request, error));
     QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void CliRequestTest::helpAndVersionTexts() {
+    QVERIFY(QRegularExpression(QStringLiteral("^romhold-cli \\d+\\.\\d+\\.\\d+$"))
+                .match(CliRequest::versionText())
+                .hasMatch());
+    const QString usage = CliRequest::usage();
+    for (const char* part : {"--reader PATH", "--no-wait", "--version", "--option=value", "3    the dump was saved",
+                             "130  interrupted", "md, sms, msx, sfc, gb, gba"}) {
+        QVERIFY2(usage.contains(QLatin1String(part)), part);
+    }
 }
 
 void CliRequestTest::settingsFollowFirstMatch() {
