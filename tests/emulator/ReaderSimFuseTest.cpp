@@ -137,6 +137,14 @@ int main() {
     if (simulator.mounted()) {
         runMounted(simulator.mountPoint(), rom, identity);
         expect(simulator.stop(), "SIGTERM ends the simulator cleanly and unmounts the folder");
+        // Unplugged while the device link still holds its root: the empty mount folder is
+        // left behind, and a command must not become a stray file in it.
+        std::vector<std::uint8_t> start(512, 0);
+        start[1] = 0x13;
+        start[2] = 0x01;
+        expect(device::send_command(start.data(), start.size()) == 0, "no command to a reader that went away");
+        expect(::access((simulator.mountPoint() + "/CMD.CMD").c_str(), F_OK) != 0,
+               "no stray command file in the empty mount folder");
     } else {
         expect(false, "romhold-reader-sim did not mount " + simulator.mountPoint());
     }
