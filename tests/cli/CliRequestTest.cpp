@@ -135,8 +135,8 @@ void CliRequestTest::helpAndVersionTexts() {
                 .match(CliRequest::versionText())
                 .hasMatch());
     const QString usage = CliRequest::usage();
-    for (const char* part : {"--reader PATH", "--no-wait", "--version", "--option=value", "3    the dump was saved",
-                             "130  interrupted", "md, sms, msx, sfc, gb, gba"}) {
+    for (const char* part : {"--reader PATH", "--no-wait", "--version", "--option=value",
+                             "3    dump saved, with a warning", "130  interrupted", "md, sms, msx, sfc, gb, gba"}) {
         QVERIFY2(usage.contains(QLatin1String(part)), part);
     }
 }
