@@ -4,10 +4,6 @@
 <context>
     <name>DumpWorker</name>
     <message>
-        <source>Can not open dump device.</source>
-        <translation>ダンプデバイスを開けません。</translation>
-    </message>
-    <message>
         <source>Invalid ROM size: </source>
         <translation>無効なROMサイズ：</translation>
     </message>
@@ -123,8 +119,8 @@
 <context>
     <name>InfoWorker</name>
     <message>
-        <source>Can not open dump device.</source>
-        <translation>ダンプデバイスを開けません。</translation>
+        <source>Info canceled.</source>
+        <translation>Info を中止しました。</translation>
     </message>
 </context>
 <context>
@@ -314,6 +310,38 @@
     <message>
         <source>Can not read %1 bytes from the device at offset 0x%2.</source>
         <translation>デバイスのオフセット 0x%2 から %1 バイトを読み込めません。</translation>
+    </message>
+    <message>
+        <source>Canceled.</source>
+        <translation>中止しました。</translation>
+    </message>
+    <message>
+        <source>Can not open dump device.</source>
+        <translation>ダンプデバイスを開けません。</translation>
+    </message>
+    <message>
+        <source>Reader: </source>
+        <translation>リーダー: </translation>
+    </message>
+    <message>
+        <source>Another reader is present and is not used: </source>
+        <translation>使用しない別のリーダーがあります: </translation>
+    </message>
+    <message>
+        <source>Can not lock the reader against other programs; going on.</source>
+        <translation>他のプログラムに対してリーダーをロックできません。続行します。</translation>
+    </message>
+    <message>
+        <source>The reader is in use by another program.</source>
+        <translation>リーダーは他のプログラムが使用中です。</translation>
+    </message>
+    <message>
+        <source>The reader is in use by another program; waiting.</source>
+        <translation>リーダーは他のプログラムが使用中です。待機しています。</translation>
+    </message>
+    <message>
+        <source>The reader is not answering (no answer for %1 s); still waiting for it.</source>
+        <translation>リーダーが応答しません（%1 秒間応答なし）。引き続き待機しています。</translation>
     </message>
 </context>
 <context>
