@@ -1,14 +1,13 @@
 #include "bench/harness/ReplayScript.h"
 
-#include "device/DeviceLink.h"
-
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
 namespace bench {
 
 ReplayScript ReplayScript::fromEvents(const std::vector<emu::ReaderEvent>& events) {
     ReplayScript script;
-    std::size_t largest = 0;
     for (const emu::ReaderEvent& event : events) {
         Step step;
         if (event.kind == emu::ReaderEvent::Kind::Command) {
@@ -17,26 +16,30 @@ ReplayScript ReplayScript::fromEvents(const std::vector<emu::ReaderEvent>& event
         } else {
             step.offset = event.offset;
             step.count = event.count;
-            largest = std::max(largest, event.count);
         }
         script.steps_.push_back(step);
     }
-    script.scratch_.assign(largest, 0);
     return script;
 }
 
-bool ReplayScript::run() {
-    device::DeviceSession session;
-    for (Step& step : steps_) {
+bool ReplayScript::write(const std::string& path, std::size_t imageSize) const {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "w"), std::fclose);
+    if (!file) {
+        return false;
+    }
+    std::fprintf(file.get(), "size %zu\n", imageSize);
+    for (const Step& step : steps_) {
         if (step.isCommand) {
-            if (device::send_command(step.block.data(), step.block.size()) != static_cast<int>(step.block.size())) {
-                return false;
+            std::fputs("command ", file.get());
+            for (std::uint8_t byte : step.block) {
+                std::fprintf(file.get(), "%02x", byte);
             }
-        } else if (device::read_dump(step.offset, scratch_.data(), step.count) != static_cast<int>(step.count)) {
-            return false;
+            std::fputc('\n', file.get());
+        } else {
+            std::fprintf(file.get(), "read %llu %zu\n", static_cast<unsigned long long>(step.offset), step.count);
         }
     }
-    return true;
+    return std::ferror(file.get()) == 0;
 }
 
 std::size_t ReplayScript::commands() const {
@@ -46,14 +49,6 @@ std::size_t ReplayScript::commands() const {
 
 std::size_t ReplayScript::reads() const {
     return steps_.size() - commands();
-}
-
-std::uint64_t ReplayScript::bytesRead() const {
-    std::uint64_t total = 0;
-    for (const Step& step : steps_) {
-        total += step.isCommand ? 0 : step.count;
-    }
-    return total;
 }
 
 }  // namespace bench

@@ -1,6 +1,5 @@
 // The protocol's own floor for a dump: the command blocks and data-window reads that the
-// reader logged while a real dump ran, sent again through device::send_command and
-// device::read_dump with nothing else around them (no worker, no Qt, no file).
+// reader logged while a real dump ran, written as the script romhold-bench-floor replays.
 #pragma once
 
 #include "emulator/Reader.h"
@@ -8,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -16,7 +16,7 @@ class ReplayScript {
 public:
     struct Step {
         bool isCommand = false;
-        std::array<std::uint8_t, emu::kBlockSize> block{};  // command
+        std::array<std::uint8_t, emu::kBlockSize> block{};  // command, as the reader received it
         std::uint64_t offset = 0;                           // window read
         std::size_t count = 0;
     };
@@ -25,18 +25,15 @@ public:
     // every window read, in order.
     static ReplayScript fromEvents(const std::vector<emu::ReaderEvent>& events);
 
-    // Sends and reads the steps in order through the device link, which must have found the
-    // reader. False as soon as a send or read fails.
-    bool run();
+    // The script file of romhold-bench-floor, for an image of `imageSize` bytes.
+    bool write(const std::string& path, std::size_t imageSize) const;
 
     const std::vector<Step>& steps() const { return steps_; }
     std::size_t commands() const;
     std::size_t reads() const;
-    std::uint64_t bytesRead() const;
 
 private:
     std::vector<Step> steps_;
-    std::vector<std::uint8_t> scratch_;
 };
 
 }  // namespace bench

@@ -63,7 +63,7 @@ bool SimulatorMount::isMounted(const std::string& mountPoint, std::string* fsTyp
 }
 
 SimulatorMount::SimulatorMount(const std::string& console, const std::vector<std::uint8_t>& rom,
-                               const std::vector<std::string>& extraArguments) {
+                               const std::vector<std::string>& extraArguments, const std::string& errorLog) {
     char folder[] = "/tmp/romhold-sim-XXXXXX";
     if (!::mkdtemp(folder)) {
         return;
@@ -84,7 +84,14 @@ SimulatorMount::SimulatorMount(const std::string& console, const std::vector<std
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    if (::posix_spawn(&child_, ROMHOLD_READER_SIM, nullptr, nullptr, argv.data(), environ) != 0) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errorLog.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 2, errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    const int spawned = ::posix_spawn(&child_, ROMHOLD_READER_SIM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         child_ = -1;
         return;
     }

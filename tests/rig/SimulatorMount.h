@@ -20,8 +20,9 @@ public:
     // Whether this machine can mount FUSE filesystems at all; `reason` says why not.
     static bool fuseAvailable(std::string& reason);
 
+    // `errorLog`, when given, receives the simulator's standard error (its --trace lines).
     SimulatorMount(const std::string& console, const std::vector<std::uint8_t>& rom,
-                   const std::vector<std::string>& extraArguments = {});
+                   const std::vector<std::string>& extraArguments = {}, const std::string& errorLog = {});
     ~SimulatorMount();
     SimulatorMount(const SimulatorMount&) = delete;
     SimulatorMount& operator=(const SimulatorMount&) = delete;

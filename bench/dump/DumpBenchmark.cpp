@@ -1,0 +1,241 @@
+// romhold-bench-dump [rounds] [case filter] [output folder]
+// Every console's dump as the user runs it, `romhold-cli dump` with size and mapper given,
+// on the emulated reader mounted through FUSE (romhold-reader-sim), against the floor: the
+// same command blocks and window reads replayed by romhold-bench-floor through the same
+// mount, with one CRC-32 and one write of the file. Both are whole programs, timed from
+// spawn to exit and interleaved; the simulator's trace of each cold run is compared, so the
+// two are known to ask the reader for the same things, and the dumped file is compared
+// with the ROM. Growth with the ROM size comes from the rows of one console. Files go to
+// memory (/dev/shm) where there is one, so that a disk's flush does not stand in for the
+// dump's own cost. Cases whose name holds the filter run; all of them without one.
+#include "CliConsoles.h"
+#include "bench/harness/ChildProcess.h"
+#include "bench/harness/EmulatedReaderRig.h"
+#include "bench/harness/ReplayScript.h"
+#include "bench/harness/Sampling.h"
+#include "emulator/CartridgeFactory.h"
+#include "emulator/demo/DemoRoms.h"
+#include "tests/emulator/SimulatorMount.h"
+#include "workers/DumpWorker.h"
+
+#include <QCoreApplication>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Case {
+    const char* console;
+    const char* demoMapper;  // the demo builder's board
+    const char* board;       // the simulator's (SFC boards follow from the header)
+    int mapper;              // the settings panel's value, given to the CLI
+    std::size_t size;
+    bool headline;  // one of the sizes the dump is held to
+};
+
+constexpr std::size_t kMB = 0x100000;
+
+constexpr Case kCases[] = {
+    {"gb", "mbc5", "mbc5", 4, 1 * kMB, false}, {"gb", "mbc5", "mbc5", 4, 2 * kMB, false},
+    {"gb", "mbc5", "mbc5", 4, 4 * kMB, false}, {"gb", "mbc5", "mbc5", 4, 8 * kMB, true},
+    {"gba", "", "", 0, 4 * kMB, false},        {"gba", "", "", 0, 8 * kMB, false},
+    {"gba", "", "", 0, 16 * kMB, false},       {"gba", "", "", 0, 32 * kMB, true},
+    {"sms", "", "", 0, 1 * kMB, true},         {"sfc", "hirom", "", 2, 4 * kMB, true},
+    {"md", "", "", 0, 4 * kMB, true},          {"msx", "konami-scc", "konami-scc", 2, kMB / 2, true},
+};
+
+std::string caseName(const Case& c) {
+    std::string name = c.console;
+    if (*c.demoMapper) {
+        name += std::string(" ") + c.demoMapper;
+    }
+    return name + " " + std::to_string(c.size / 1024) + " KB";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+long long fileSize(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+// The commands and reads of one in-process dump on the emulated reader.
+bool recordScript(const Case& c, const std::vector<std::uint8_t>& rom, const std::string& folder,
+                  bench::ReplayScript& script) {
+    std::string error;
+    bench::EmulatedReaderRig rig(emu::CartridgeFactory::create(c.console, rom, c.board, error));
+    std::unique_ptr<DumpWorker> worker = CliConsoles::makeDumpWorker(QString::fromLatin1(c.console), c.mapper);
+    worker->fileName = QString::fromStdString(folder + "/recorded.bin");
+    worker->romSize = static_cast<int>(c.size);
+    int result = -1;
+    QObject::connect(
+        worker.get(), &WorkerBase::error, worker.get(), [&](int err) { result = err; }, Qt::DirectConnection);
+    rig.reader().clearEvents();
+    worker->start();
+    worker->wait();
+    script = bench::ReplayScript::fromEvents(rig.reader().events());
+    return result == 1;
+}
+
+struct Row {
+    std::string name;
+    const Case* c = nullptr;
+    std::size_t commands = 0;
+    std::size_t reads = 0;
+    bool sameTrace = false;
+    bool sameFile = false;
+    bench::Series dump;
+    bench::Series floor;
+};
+
+bool measure(const Case& c, int rounds, const std::string& folder, Row& row) {
+    row.name = caseName(c);
+    row.c = &c;
+    std::string error;
+    const std::vector<std::uint8_t> rom = emu::DemoRoms::build(c.console, c.size, c.demoMapper, error);
+    if (rom.empty()) {
+        std::fprintf(stderr, "%s: %s\n", row.name.c_str(), error.c_str());
+        return false;
+    }
+    bench::ReplayScript script;
+    const std::string scriptPath = folder + "/floor.script";
+    if (!recordScript(c, rom, folder, script) || !script.write(scriptPath, c.size)) {
+        std::fprintf(stderr, "%s: the in-process dump failed\n", row.name.c_str());
+        return false;
+    }
+    row.commands = script.commands();
+    row.reads = script.reads();
+
+    const std::string tracePath = folder + "/trace.log";
+    std::vector<std::string> simArguments = {"--trace"};
+    if (*c.board) {
+        simArguments.insert(simArguments.end(), {"--mapper", c.board});
+    }
+    emutest::SimulatorMount mount(c.console, rom, simArguments, tracePath);
+    if (!mount.mounted()) {
+        std::fprintf(stderr, "%s: the emulated reader did not mount\n", row.name.c_str());
+        return false;
+    }
+    const std::string dumpFile = folder + "/dump.bin";
+    const std::string floorFile = folder + "/floor.bin";
+    std::vector<std::string> cli = {ROMHOLD_CLI, "dump",   "--console",  c.console,
+                                    "-o",        dumpFile, "--rom-size", std::to_string(c.size)};
+    if (CliConsoles::dumpTakesMapper(QString::fromLatin1(c.console))) {
+        cli.insert(cli.end(), {"--mapper", std::to_string(c.mapper)});
+    }
+    const std::vector<std::string> floor = {ROMHOLD_BENCH_FLOOR, scriptPath, mount.mountPoint(), floorFile};
+
+    // Each run's stretch of the trace; the cold runs' are compared.
+    std::vector<std::string> coldTraces;
+    auto traced = [&](const std::vector<std::string>& arguments) {
+        return [&, arguments]() {
+            const long long before = fileSize(tracePath);
+            const bench::Sample sample = bench::runChild(arguments);
+            if (coldTraces.size() < 2) {
+                coldTraces.push_back(readFile(tracePath).substr(static_cast<std::size_t>(before)));
+            }
+            return sample;
+        };
+    };
+    const std::vector<bench::Series> series = bench::interleave({traced(cli), traced(floor)}, rounds);
+    row.dump = series[0];
+    row.floor = series[1];
+    row.sameTrace = coldTraces.size() == 2 && !coldTraces[0].empty() && coldTraces[0] == coldTraces[1];
+    row.sameFile = readFile(dumpFile) == std::string(rom.begin(), rom.end());
+    ::unlink(dumpFile.c_str());
+    ::unlink(floorFile.c_str());
+    ::unlink(scriptPath.c_str());
+    ::unlink(tracePath.c_str());
+    ::unlink((folder + "/recorded.bin").c_str());
+    return true;
+}
+
+double ratio(double a, double b) {
+    return b > 0 ? a / b : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int rounds = bench::roundsFromArguments(argc, argv, 11);
+    const std::string filter = argc > 2 ? argv[2] : "";
+    std::string base = argc > 3 ? argv[3] : (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    std::string folder = base + "/romhold-bench-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) {
+        std::fprintf(stderr, "cannot make a folder in %s\n", base.c_str());
+        return 1;
+    }
+    std::string reason;
+    if (!emutest::SimulatorMount::fuseAvailable(reason)) {
+        std::fprintf(stderr, "no FUSE here: %s\n", reason.c_str());
+        return 77;
+    }
+
+    std::printf("%-20s %5s %5s | %-22s %-22s %6s | %8s %8s %6s | %8s %8s | %7s %7s | %s\n", "", "cmds", "reads",
+                "dump ms [q1-q3]", "floor ms [q1-q3]", "ratio", "dump cpu", "flr cpu", "ratio", "dump 1st", "flr 1st",
+                "rss MB", "limit", "checks");
+    std::vector<Row> rows;
+    bool allGood = true;
+    for (const Case& c : kCases) {
+        if (!filter.empty() && caseName(c).find(filter) == std::string::npos) {
+            continue;
+        }
+        Row row;
+        const bool measured = measure(c, rounds, folder, row);
+        const bool good = measured && row.dump.ok() && row.floor.ok() && row.sameTrace && row.sameFile;
+        allGood = allGood && good;
+        if (!measured) {
+            continue;
+        }
+        auto spread = [](const bench::Series& s) {
+            return bench::ms(s.wallMedian()) + " [" + bench::ms(s.wallLow()) + "-" + bench::ms(s.wallHigh()) + "]";
+        };
+        const double rssMb = static_cast<double>(row.dump.peakRssKb()) / 1024.0;
+        const double limitMb = static_cast<double>(c.size) / kMB + 16.0;
+        std::printf("%-20s %5zu %5zu | %-22s %-22s %6.3f | %8s %8s %6.3f | %8s %8s | %7.1f %7.1f | %s%s%s%s\n",
+                    row.name.c_str(), row.commands, row.reads, spread(row.dump).c_str(), spread(row.floor).c_str(),
+                    ratio(row.dump.wallMedian(), row.floor.wallMedian()), bench::ms(row.dump.cpuMedian()).c_str(),
+                    bench::ms(row.floor.cpuMedian()).c_str(), ratio(row.dump.cpuMedian(), row.floor.cpuMedian()),
+                    bench::ms(row.dump.cold.wall).c_str(), bench::ms(row.floor.cold.wall).c_str(), rssMb, limitMb,
+                    row.sameTrace ? "same trace" : "TRACES DIFFER", row.sameFile ? ", file = ROM" : ", FILE WRONG",
+                    row.dump.ok() && row.floor.ok() ? "" : ", A RUN FAILED", c.headline ? "  <- held to 1.05" : "");
+        std::fflush(stdout);
+        rows.push_back(row);
+    }
+    // Growth: milliseconds per MB of each console's rows against its smallest.
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const Row& first = rows[i - 1];
+        const Row& row = rows[i];
+        if (std::string(first.c->console) != row.c->console) {
+            continue;
+        }
+        const Row* smallest = &first;
+        for (std::size_t k = i; k-- > 0 && std::string(rows[k].c->console) == row.c->console;) {
+            smallest = &rows[k];
+        }
+        const double size = static_cast<double>(row.c->size) / static_cast<double>(smallest->c->size);
+        std::printf("growth %-13s x%-5.1f in size: dump x%.2f, floor x%.2f (ms per MB: dump %.2f, floor %.2f)\n",
+                    (std::string(row.c->console) + " " + std::to_string(row.c->size / kMB) + " MB").c_str(), size,
+                    ratio(row.dump.wallMedian(), smallest->dump.wallMedian()),
+                    ratio(row.floor.wallMedian(), smallest->floor.wallMedian()),
+                    row.dump.wallMedian() * 1000.0 / (static_cast<double>(row.c->size) / kMB),
+                    row.floor.wallMedian() * 1000.0 / (static_cast<double>(row.c->size) / kMB));
+    }
+    std::printf("medians of %d interleaved runs after one cold run each (1st); rss: peak of the dump process\n",
+                rounds);
+    ::rmdir(folder.c_str());
+    return allGood ? 0 : 1;
+}
