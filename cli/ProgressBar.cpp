@@ -2,6 +2,9 @@
 
 namespace {
 constexpr int kBarWidth = 30;
+// A terminal redrawn on every chunk costs a dump a tenth of its time; ten times a second
+// is as much as anyone reads.
+constexpr qint64 kRedrawIntervalMs = 100;
 
 QString formatDuration(qint64 seconds) {
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
@@ -35,10 +38,16 @@ void ProgressBar::update(int done, int total) {
         finish();
         return;
     }
-    if (!clock_.isValid() || (done == 1 && total > 1)) {
+    const bool starting = !clock_.isValid() || (done == 1 && total > 1);
+    if (starting) {
         clock_.start();
     }
-    const QByteArray line = render(done == 1 && total > 1 ? 0 : done, total, clock_.elapsed()).toLocal8Bit();
+    const qint64 now = clock_.elapsed();
+    if (!starting && drawn_ && done < total && now - lastDrawMs_ < kRedrawIntervalMs) {
+        return;
+    }
+    lastDrawMs_ = now;
+    const QByteArray line = render(done == 1 && total > 1 ? 0 : done, total, now).toLocal8Bit();
     std::fprintf(stream_, "\r%s\033[K", line.constData());
     std::fflush(stream_);
     drawn_ = true;

@@ -11,7 +11,8 @@ public:
     explicit ProgressBar(std::FILE* stream);
 
     // A worker's set_progress: `done` of `total` bytes. (1, total) starts a dump and
-    // (1, 1) ends it.
+    // (1, 1) ends it. Redrawn at most ten times a second, and always at the start and when
+    // all is done.
     void update(int done, int total);
     // Erases the bar so that a line of text can be printed; the next update redraws it.
     void clear();
@@ -24,5 +25,6 @@ public:
 private:
     std::FILE* stream_;
     QElapsedTimer clock_;
+    qint64 lastDrawMs_ = 0;
     bool drawn_ = false;
 };

@@ -157,20 +157,49 @@ long long preadAll(int fd, std::uint8_t* destination, std::size_t count, std::ui
     return static_cast<long long>(total);
 }
 
-// O_DIRECT wants an aligned buffer; the caller's has none, so read into an aligned one.
+// Where the caller's buffer is not aligned enough for O_DIRECT, the read goes through an
+// aligned buffer kept by the thread for its next reads. It is never cleared: only the bytes
+// read are copied out of it.
+std::uint8_t* alignedScratch(std::size_t count) {
+    struct Scratch {
+        std::unique_ptr<void, FreeDeleter> memory;
+        std::size_t capacity = 0;
+    };
+    thread_local Scratch scratch;
+    if (scratch.capacity < count) {
+        const std::size_t capacity = (count + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
+        void* raw = nullptr;
+        if (::posix_memalign(&raw, kDirectAlignment, capacity) != 0) {
+            return nullptr;
+        }
+        scratch.memory.reset(raw);
+        scratch.capacity = capacity;
+    }
+    return static_cast<std::uint8_t*>(scratch.memory.get());
+}
+
+// Straight into the caller's buffer when the system takes it as it is (FUSE drives take
+// any buffer; block devices want it aligned), else through the thread's aligned buffer.
 long long readDirect(int fd, void* buffer, std::size_t count, std::uint64_t offset) {
-    const std::size_t capacity = (count + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
-    void* raw = nullptr;
-    if (::posix_memalign(&raw, kDirectAlignment, capacity) != 0) {
+    long long got = preadAll(fd, static_cast<std::uint8_t*>(buffer), count, offset);
+    if (got >= 0) {
+        return got;
+    }
+    if (errno != EINVAL) {
         return kFailed;
     }
-    std::unique_ptr<void, FreeDeleter> scratch(raw);
-    std::memset(raw, 0, capacity);
-    const long long got = preadAll(fd, static_cast<std::uint8_t*>(raw), count, offset);
+    if (reinterpret_cast<std::uintptr_t>(buffer) % kDirectAlignment == 0) {
+        return kDirectRefused;  // not the buffer: the drive takes no O_DIRECT for this read
+    }
+    std::uint8_t* scratch = alignedScratch(count);
+    if (scratch == nullptr) {
+        return kFailed;
+    }
+    got = preadAll(fd, scratch, count, offset);
     if (got < 0) {
         return errno == EINVAL ? kDirectRefused : kFailed;
     }
-    std::memcpy(buffer, raw, static_cast<std::size_t>(got));
+    std::memcpy(buffer, scratch, static_cast<std::size_t>(got));
     return got;
 }
 
@@ -370,6 +399,9 @@ bool LinuxPlatform::isMountedVolume(int directory, const std::string& root) cons
 }
 
 long long LinuxPlatform::writeNew(const std::string& path, const void* data, std::size_t count) {
+    // O_SYNC: each write returns once it has reached the device, with what the drive needs
+    // to find it, so the reader has the command before the next read of the window. On the
+    // reader's FUSE drive, whose writes go straight through, it costs nothing more.
     // Only into the volume mounted at the drive's root: a reader unplugged leaves an empty
     // mount folder behind, and a command written there would be a stray file on another
     // disk. The file is opened from the folder checked, so an unmount in between fails.
@@ -383,7 +415,7 @@ long long LinuxPlatform::writeNew(const std::string& path, const void* data, std
         return kFailed;
     }
     const int fd = ::openat(directory.get(), path.c_str() + slash + 1,
-                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_SYNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         return kFailed;
     }
@@ -400,11 +432,6 @@ long long LinuxPlatform::writeNew(const std::string& path, const void* data, std
             break;
         }
         total += static_cast<std::size_t>(put);
-    }
-    // A close alone leaves the command in the page cache; the reader must have it before
-    // the next read of the window. Files that cannot be synced have no cache to flush.
-    if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS) {
-        ok = false;
     }
     if (::close(fd) != 0) {
         ok = false;

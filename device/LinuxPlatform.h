@@ -1,7 +1,7 @@
 // The Linux side of the platform layer. Drives are the mount points of mounted volumes;
 // a drive is removable when its disk says so in sysfs, when the disk sits on a USB bus,
 // or when it is the emulated reader's FUSE mount. Reads bypass the page cache with
-// O_DIRECT; writes are synced to the device before they return, and go only into the
+// O_DIRECT; writes are synchronous (O_SYNC) and have reached the device when they return, and go only into the
 // root of a volume still mounted there. A drive's lock is flock on a file in the
 // system's lock folder, named after the drive's root, that every user may open.
 #pragma once

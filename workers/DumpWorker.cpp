@@ -50,7 +50,8 @@ void DumpWorker::run() {
         return;
     }
     try {
-        image = QByteArray(static_cast<int>(size), '\0');
+        // Not cleared: a successful readRom has written every byte that is saved.
+        image.resize(static_cast<int>(size));
     } catch (const std::bad_alloc&) {
         logText(QT_TR_NOOP("Not enough memory for the dump buffer, bytes: "), QString::number(size));
         finish(false);

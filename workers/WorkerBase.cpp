@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <cstring>
-
 namespace {
 // How often a worker waiting for another program's use of the reader looks again.
 constexpr unsigned long kClaimRetryMs = 100;
@@ -167,7 +165,6 @@ bool WorkerBase::sendCommand(device::CommandBlock& block) {
 }
 
 bool WorkerBase::readWindow(std::uint64_t offset, void* destination, std::size_t count) {
-    std::memset(destination, 0, count);
     beginCall();
     const bool read = device::read_dump(offset, destination, count) == static_cast<int>(count);
     endCall(read);

@@ -71,8 +71,8 @@ public:
 protected:
     // Sends one command block; on failure logs what failed and returns false.
     bool sendCommand(device::CommandBlock& block);
-    // Reads `count` bytes of the data window at `offset` into `destination` (cleared first);
-    // on failure or a short read logs the offset and returns false.
+    // Reads `count` bytes of the data window at `offset` into `destination`; on failure or
+    // a short read logs the offset and returns false, and `destination` is then undefined.
     bool readWindow(std::uint64_t offset, void* destination, std::size_t count);
     // Whether a command or read of this run failed.
     bool deviceFailed() const { return deviceFailed_.load(); }

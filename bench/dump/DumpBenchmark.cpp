@@ -1,4 +1,4 @@
-// romhold-bench-dump [rounds] [case filter] [output folder]
+// romhold-bench-dump [rounds] [case filter] [output folder] [other romhold-cli]
 // Every console's dump as the user runs it, `romhold-cli dump` with size and mapper given,
 // on the emulated reader mounted through FUSE (romhold-reader-sim), against the floor: the
 // same command blocks and window reads replayed by romhold-bench-floor through the same
@@ -7,7 +7,8 @@
 // two are known to ask the reader for the same things, and the dumped file is compared
 // with the ROM. Growth with the ROM size comes from the rows of one console. Files go to
 // memory (/dev/shm) where there is one, so that a disk's flush does not stand in for the
-// dump's own cost. Cases whose name holds the filter run; all of them without one.
+// dump's own cost. Cases whose name holds the filter run; all of them without one ("" too).
+// Another romhold-cli (an older build, say) is timed in the same rounds when one is given.
 #include "CliConsoles.h"
 #include "bench/harness/ChildProcess.h"
 #include "bench/harness/EmulatedReaderRig.h"
@@ -98,9 +99,10 @@ struct Row {
     bool sameFile = false;
     bench::Series dump;
     bench::Series floor;
+    bench::Series other;
 };
 
-bool measure(const Case& c, int rounds, const std::string& folder, Row& row) {
+bool measure(const Case& c, int rounds, const std::string& folder, const std::string& otherCli, Row& row) {
     row.name = caseName(c);
     row.c = &c;
     std::string error;
@@ -136,6 +138,9 @@ bool measure(const Case& c, int rounds, const std::string& folder, Row& row) {
         cli.insert(cli.end(), {"--mapper", std::to_string(c.mapper)});
     }
     const std::vector<std::string> floor = {ROMHOLD_BENCH_FLOOR, scriptPath, mount.mountPoint(), floorFile};
+    std::vector<std::string> other = cli;
+    other[0] = otherCli;
+    other[5] = folder + "/other.bin";
 
     // Each run's stretch of the trace; the cold runs' are compared.
     std::vector<std::string> coldTraces;
@@ -149,13 +154,21 @@ bool measure(const Case& c, int rounds, const std::string& folder, Row& row) {
             return sample;
         };
     };
-    const std::vector<bench::Series> series = bench::interleave({traced(cli), traced(floor)}, rounds);
+    std::vector<bench::Contender> contenders = {traced(cli), traced(floor)};
+    if (!otherCli.empty()) {
+        contenders.push_back([&]() { return bench::runChild(other); });
+    }
+    const std::vector<bench::Series> series = bench::interleave(contenders, rounds);
     row.dump = series[0];
     row.floor = series[1];
+    if (!otherCli.empty()) {
+        row.other = series[2];
+    }
     row.sameTrace = coldTraces.size() == 2 && !coldTraces[0].empty() && coldTraces[0] == coldTraces[1];
     row.sameFile = readFile(dumpFile) == std::string(rom.begin(), rom.end());
     ::unlink(dumpFile.c_str());
     ::unlink(floorFile.c_str());
+    ::unlink(other[5].c_str());
     ::unlink(scriptPath.c_str());
     ::unlink(tracePath.c_str());
     ::unlink((folder + "/recorded.bin").c_str());
@@ -172,7 +185,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int rounds = bench::roundsFromArguments(argc, argv, 11);
     const std::string filter = argc > 2 ? argv[2] : "";
-    std::string base = argc > 3 ? argv[3] : (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    std::string base = argc > 3 && *argv[3] ? argv[3] : (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    const std::string otherCli = argc > 4 ? argv[4] : "";
     std::string folder = base + "/romhold-bench-XXXXXX";
     if (::mkdtemp(folder.data()) == nullptr) {
         std::fprintf(stderr, "cannot make a folder in %s\n", base.c_str());
@@ -194,7 +208,7 @@ int main(int argc, char** argv) {
             continue;
         }
         Row row;
-        const bool measured = measure(c, rounds, folder, row);
+        const bool measured = measure(c, rounds, folder, otherCli, row);
         const bool good = measured && row.dump.ok() && row.floor.ok() && row.sameTrace && row.sameFile;
         allGood = allGood && good;
         if (!measured) {
@@ -212,6 +226,13 @@ int main(int argc, char** argv) {
                     bench::ms(row.dump.cold.wall).c_str(), bench::ms(row.floor.cold.wall).c_str(), rssMb, limitMb,
                     row.sameTrace ? "same trace" : "TRACES DIFFER", row.sameFile ? ", file = ROM" : ", FILE WRONG",
                     row.dump.ok() && row.floor.ok() ? "" : ", A RUN FAILED", c.headline ? "  <- held to 1.05" : "");
+        if (!otherCli.empty()) {
+            std::printf("%-20s other CLI: %-22s ratio %6.3f | cpu %8s ratio %6.3f | 1st %8s | rss %7.1f MB%s\n", "",
+                        spread(row.other).c_str(), ratio(row.other.wallMedian(), row.floor.wallMedian()),
+                        bench::ms(row.other.cpuMedian()).c_str(), ratio(row.other.cpuMedian(), row.floor.cpuMedian()),
+                        bench::ms(row.other.cold.wall).c_str(), static_cast<double>(row.other.peakRssKb()) / 1024.0,
+                        row.other.ok() ? "" : ", A RUN FAILED");
+        }
         std::fflush(stdout);
         rows.push_back(row);
     }
