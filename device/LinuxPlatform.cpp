@@ -3,8 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <libmount/libmount.h>
+#include <linux/magic.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -251,9 +254,37 @@ std::vector<LinuxPlatform::MountPoint> LinuxPlatform::parseMountInfo(std::istrea
     return stream ? readMountTable(stream.get()) : std::vector<MountPoint>();
 }
 
+LinuxPlatform::MountTableCache::~MountTableCache() {
+    if (watch >= 0) {
+        ::close(watch);
+    }
+}
+
 std::vector<LinuxPlatform::MountPoint> LinuxPlatform::mounts() const {
+    // A drive scan asks for the table once per mount point. The kernel's table tells its
+    // readers when a mount comes or goes (POLLPRI), so it is read again only then; any
+    // other file (a test's) is read every time.
+    std::lock_guard<std::mutex> guard(mountCache_.lock);
+    if (!mountCache_.watchTried) {
+        mountCache_.watchTried = true;
+        const int fd = ::open(options_.mountInfoPath.c_str(), O_RDONLY | O_CLOEXEC);
+        struct statfs kind {};
+        if (fd >= 0 && ::fstatfs(fd, &kind) == 0 && kind.f_type == PROC_SUPER_MAGIC) {
+            mountCache_.watch = fd;
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    if (mountCache_.watch >= 0 && mountCache_.valid) {
+        pollfd event{mountCache_.watch, POLLPRI, 0};
+        if (::poll(&event, 1, 0) == 0) {
+            return mountCache_.table;
+        }
+    }
     std::unique_ptr<FILE, int (*)(FILE*)> stream(std::fopen(options_.mountInfoPath.c_str(), "re"), &std::fclose);
-    return stream ? readMountTable(stream.get()) : std::vector<MountPoint>();
+    mountCache_.table = stream ? readMountTable(stream.get()) : std::vector<MountPoint>();
+    mountCache_.valid = mountCache_.watch >= 0 && stream != nullptr;
+    return mountCache_.table;
 }
 
 bool LinuxPlatform::findMount(const std::string& root, MountPoint& mount) const {

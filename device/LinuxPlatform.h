@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <istream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,19 @@ private:
     // Whether the folder open as `directory` is what is mounted at `root` right now.
     bool isMountedVolume(int directory, const std::string& root) const;
 
+    // The last mount table read, while the kernel says it has not changed.
+    struct MountTableCache {
+        ~MountTableCache();
+        std::mutex lock;
+        int watch = -1;  // the kernel's table, open for its change events
+        bool watchTried = false;
+        bool valid = false;
+        std::vector<MountPoint> table;
+    };
+
     Options options_;
     std::atomic<bool> lastReadDirect_{false};
+    mutable MountTableCache mountCache_;
 };
 
 }  // namespace device

@@ -10,13 +10,13 @@
 // dump's own cost. Cases whose name holds the filter run; all of them without one ("" too).
 // Another romhold-cli (an older build, say) is timed in the same rounds when one is given.
 #include "CliConsoles.h"
+#include "SimulatorMount.h"
 #include "bench/harness/ChildProcess.h"
 #include "bench/harness/EmulatedReaderRig.h"
 #include "bench/harness/ReplayScript.h"
 #include "bench/harness/Sampling.h"
 #include "emulator/CartridgeFactory.h"
 #include "emulator/demo/DemoRoms.h"
-#include "tests/emulator/SimulatorMount.h"
 #include "workers/DumpWorker.h"
 
 #include <QCoreApplication>
@@ -125,7 +125,7 @@ bool measure(const Case& c, int rounds, const std::string& folder, const std::st
     if (*c.board) {
         simArguments.insert(simArguments.end(), {"--mapper", c.board});
     }
-    emutest::SimulatorMount mount(c.console, rom, simArguments, tracePath);
+    rig::SimulatorMount mount(c.console, rom, simArguments, tracePath);
     if (!mount.mounted()) {
         std::fprintf(stderr, "%s: the emulated reader did not mount\n", row.name.c_str());
         return false;
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string reason;
-    if (!emutest::SimulatorMount::fuseAvailable(reason)) {
+    if (!rig::SimulatorMount::fuseAvailable(reason)) {
         std::fprintf(stderr, "no FUSE here: %s\n", reason.c_str());
         return 77;
     }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -133,6 +134,9 @@ int main() {
     std::string error;
     const std::vector<std::uint8_t> rom = emu::DemoRoms::build("md", kRomSize, "", error);
     const std::string identity = "E2E-" + std::to_string(::getpid() % 1000000);
+    // The platform keeps the mount table between reads while the kernel reports no change:
+    // read it before the reader comes, so that the mount must be seen as a change.
+    const std::vector<std::string> before = device::platform().drives();
     SimulatorMount simulator("md", rom, {"--label", "E2E LABEL", "--identity", identity});
     if (simulator.mounted()) {
         runMounted(simulator.mountPoint(), rom, identity);
@@ -145,6 +149,11 @@ int main() {
         expect(device::send_command(start.data(), start.size()) == 0, "no command to a reader that went away");
         expect(::access((simulator.mountPoint() + "/CMD.CMD").c_str(), F_OK) != 0,
                "no stray command file in the empty mount folder");
+        const std::vector<std::string> after = device::platform().drives();
+        expect(after.size() == before.size() &&
+                   std::find(after.begin(), after.end(), simulator.mountPoint()) == after.end(),
+               "the unmounted reader is no longer among the drives");
+        expect(!device::platform().isRemovable(simulator.mountPoint()), "nor taken for a removable drive");
     } else {
         expect(false, "romhold-reader-sim did not mount " + simulator.mountPoint());
     }
