@@ -12,6 +12,7 @@
 #include "CliConsoles.h"
 #include "SimulatorMount.h"
 #include "bench/harness/ChildProcess.h"
+#include "bench/harness/ConsoleCases.h"
 #include "bench/harness/EmulatedReaderRig.h"
 #include "bench/harness/ReplayScript.h"
 #include "bench/harness/Sampling.h"
@@ -34,32 +35,26 @@
 
 namespace {
 
+constexpr std::size_t kMB = 0x100000;
+
 struct Case {
-    const char* console;
-    const char* demoMapper;  // the demo builder's board
-    const char* board;       // the simulator's (SFC boards follow from the header)
-    int mapper;              // the settings panel's value, given to the CLI
-    std::size_t size;
+    bench::ConsoleCase cartridge;
     bool headline;  // one of the sizes the dump is held to
 };
 
-constexpr std::size_t kMB = 0x100000;
-
-constexpr Case kCases[] = {
-    {"gb", "mbc5", "mbc5", 4, 1 * kMB, false}, {"gb", "mbc5", "mbc5", 4, 2 * kMB, false},
-    {"gb", "mbc5", "mbc5", 4, 4 * kMB, false}, {"gb", "mbc5", "mbc5", 4, 8 * kMB, true},
-    {"gba", "", "", 0, 4 * kMB, false},        {"gba", "", "", 0, 8 * kMB, false},
-    {"gba", "", "", 0, 16 * kMB, false},       {"gba", "", "", 0, 32 * kMB, true},
-    {"sms", "", "", 0, 1 * kMB, true},         {"sfc", "hirom", "", 2, 4 * kMB, true},
-    {"md", "", "", 0, 4 * kMB, true},          {"msx", "konami-scc", "konami-scc", 2, kMB / 2, true},
-};
-
-std::string caseName(const Case& c) {
-    std::string name = c.console;
-    if (*c.demoMapper) {
-        name += std::string(" ") + c.demoMapper;
+// Each console at the size it is held to; GB and GBA also smaller, for the growth.
+std::vector<Case> cases() {
+    std::vector<Case> result;
+    for (const bench::ConsoleCase& c : bench::headlineCases()) {
+        const std::string console = c.console;
+        if (console == "gb" || console == "gba") {
+            for (std::size_t size = c.size / 8; size < c.size; size *= 2) {
+                result.push_back({c.resized(size), false});
+            }
+        }
+        result.push_back({c, true});
     }
-    return name + " " + std::to_string(c.size / 1024) + " KB";
+    return result;
 }
 
 std::string readFile(const std::string& path) {
@@ -73,7 +68,7 @@ long long fileSize(const std::string& path) {
 }
 
 // The commands and reads of one in-process dump on the emulated reader.
-bool recordScript(const Case& c, const std::vector<std::uint8_t>& rom, const std::string& folder,
+bool recordScript(const bench::ConsoleCase& c, const std::vector<std::uint8_t>& rom, const std::string& folder,
                   bench::ReplayScript& script) {
     std::string error;
     bench::EmulatedReaderRig rig(emu::CartridgeFactory::create(c.console, rom, c.board, error));
@@ -92,7 +87,7 @@ bool recordScript(const Case& c, const std::vector<std::uint8_t>& rom, const std
 
 struct Row {
     std::string name;
-    const Case* c = nullptr;
+    bench::ConsoleCase c{};
     std::size_t commands = 0;
     std::size_t reads = 0;
     bool sameTrace = false;
@@ -102,9 +97,10 @@ struct Row {
     bench::Series other;
 };
 
-bool measure(const Case& c, int rounds, const std::string& folder, const std::string& otherCli, Row& row) {
-    row.name = caseName(c);
-    row.c = &c;
+bool measure(const bench::ConsoleCase& c, int rounds, const std::string& folder, const std::string& otherCli,
+             Row& row) {
+    row.name = c.name();
+    row.c = c;
     std::string error;
     const std::vector<std::uint8_t> rom = emu::DemoRoms::build(c.console, c.size, c.demoMapper, error);
     if (rom.empty()) {
@@ -203,8 +199,9 @@ int main(int argc, char** argv) {
                 "rss MB", "limit", "checks");
     std::vector<Row> rows;
     bool allGood = true;
-    for (const Case& c : kCases) {
-        if (!filter.empty() && caseName(c).find(filter) == std::string::npos) {
+    for (const Case& entry : cases()) {
+        const bench::ConsoleCase& c = entry.cartridge;
+        if (!filter.empty() && c.name().find(filter) == std::string::npos) {
             continue;
         }
         Row row;
@@ -225,7 +222,7 @@ int main(int argc, char** argv) {
                     bench::ms(row.floor.cpuMedian()).c_str(), ratio(row.dump.cpuMedian(), row.floor.cpuMedian()),
                     bench::ms(row.dump.cold.wall).c_str(), bench::ms(row.floor.cold.wall).c_str(), rssMb, limitMb,
                     row.sameTrace ? "same trace" : "TRACES DIFFER", row.sameFile ? ", file = ROM" : ", FILE WRONG",
-                    row.dump.ok() && row.floor.ok() ? "" : ", A RUN FAILED", c.headline ? "  <- held to 1.05" : "");
+                    row.dump.ok() && row.floor.ok() ? "" : ", A RUN FAILED", entry.headline ? "  <- held to 1.05" : "");
         if (!otherCli.empty()) {
             std::printf("%-20s other CLI: %-22s ratio %6.3f | cpu %8s ratio %6.3f | 1st %8s | rss %7.1f MB%s\n", "",
                         spread(row.other).c_str(), ratio(row.other.wallMedian(), row.floor.wallMedian()),
@@ -240,20 +237,20 @@ int main(int argc, char** argv) {
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const Row& first = rows[i - 1];
         const Row& row = rows[i];
-        if (std::string(first.c->console) != row.c->console) {
+        if (std::string(first.c.console) != row.c.console) {
             continue;
         }
         const Row* smallest = &first;
-        for (std::size_t k = i; k-- > 0 && std::string(rows[k].c->console) == row.c->console;) {
+        for (std::size_t k = i; k-- > 0 && std::string(rows[k].c.console) == row.c.console;) {
             smallest = &rows[k];
         }
-        const double size = static_cast<double>(row.c->size) / static_cast<double>(smallest->c->size);
+        const double size = static_cast<double>(row.c.size) / static_cast<double>(smallest->c.size);
         std::printf("growth %-13s x%-5.1f in size: dump x%.2f, floor x%.2f (ms per MB: dump %.2f, floor %.2f)\n",
-                    (std::string(row.c->console) + " " + std::to_string(row.c->size / kMB) + " MB").c_str(), size,
+                    (std::string(row.c.console) + " " + std::to_string(row.c.size / kMB) + " MB").c_str(), size,
                     ratio(row.dump.wallMedian(), smallest->dump.wallMedian()),
                     ratio(row.floor.wallMedian(), smallest->floor.wallMedian()),
-                    row.dump.wallMedian() * 1000.0 / (static_cast<double>(row.c->size) / kMB),
-                    row.floor.wallMedian() * 1000.0 / (static_cast<double>(row.c->size) / kMB));
+                    row.dump.wallMedian() * 1000.0 / (static_cast<double>(row.c.size) / kMB),
+                    row.floor.wallMedian() * 1000.0 / (static_cast<double>(row.c.size) / kMB));
     }
     std::printf("medians of %d interleaved runs after one cold run each (1st); rss: peak of the dump process\n",
                 rounds);

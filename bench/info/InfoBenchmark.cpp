@@ -1,119 +1,142 @@
-// Time and window reads of an Info that finds a cartridge's size (and mapper) from the
-// cartridge itself, for Game Boy, Mega Drive and Master System boards the game tables do not
-// know, each against the replay of its own commands and reads with no worker (the floor).
-// Budget on the emulated reader: 40 window reads and 150 ms median per Info.
-// Usage: romhold-bench-info [repetitions]
-#include "SettingsSelector.h"
-#include "bench/harness/BenchTimer.h"
+// romhold-bench-info [rounds] [console] [other romhold-cli]
+// Every console's Info: in this process on the emulated reader (the worker alone, its
+// first run apart, since it loads the console's table, and the commands and window reads
+// it asks for), then `romhold-cli info` as the user runs it, on the reader mounted through
+// FUSE, from spawn to exit (another romhold-cli, an older build say, in the same rounds
+// when one is given). Info is held to 20 ms of processor time in its first run, 150 ms of
+// wall clock and fewer than 40 window reads.
+#include "CliConsoles.h"
+#include "CliSettings.h"
+#include "SimulatorMount.h"
+#include "bench/harness/ChildProcess.h"
+#include "bench/harness/ConsoleCases.h"
 #include "bench/harness/EmulatedReaderRig.h"
-#include "bench/harness/ReplayScript.h"
+#include "bench/harness/Sampling.h"
 #include "emulator/CartridgeFactory.h"
 #include "emulator/demo/DemoRoms.h"
-#include "gb/gbcThreadInfo.h"
-#include "md/mdThreadInfo.h"
-#include "sms/smsThreadInfo.h"
+#include "workers/InfoWorker.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace {
 
-struct Case {
-    const char* console;
-    const char* board;
-    std::size_t size;
-};
+constexpr double kOwnTimeLimit = 0.020;
+constexpr double kReaderTimeLimit = 0.150;
+constexpr std::size_t kReadLimit = 40;
 
-constexpr Case kCases[] = {
-    {"gb", "mbc1", 0x200000}, {"gb", "mbc1m", 0x100000}, {"gb", "mbc5", 0x800000}, {"gb", "huc1", 0x100000},
-    {"md", "", 0x80000},      {"md", "", 0x340000},      {"md", "sram", 0x200000}, {"md", "", 0x500000},
-    {"sms", "", 0x8000},      {"sms", "", 0x6C000},      {"sms", "", 0x100000},    {"sms", "codemasters", 0x40000},
-};
-
-constexpr std::size_t kReadBudget = 40;
-constexpr double kTimeBudget = 0.150;
-
-// Counts the ROM size selections, so that a run that found nothing shows.
-class NoPanel : public SettingsSelector {
-public:
-    int romSizes = 0;
-    void selectRomSize(int) override { ++romSizes; }
-    void selectMMCType(int) override {}
-    void selectRamSize(int) override {}
-    void selectRamType(int) override {}
-};
-
-std::unique_ptr<InfoWorker> infoWorker(const std::string& console) {
-    if (console == "gb") {
-        return std::make_unique<gbcThreadInfo>();
-    }
-    if (console == "md") {
-        return std::make_unique<mdThreadInfo>();
-    }
-    return std::make_unique<smsThreadInfo>();
-}
-
-struct Result {
-    bool found = false;
-    bench::Timing info;
-    bench::Timing floor;
+struct InProcess {
+    bench::Series runs;
+    bool sizeFound = false;
     std::size_t commands = 0;
     std::size_t reads = 0;
 };
 
-Result measure(const Case& c, int repetitions) {
-    Result result;
+InProcess measureInProcess(const bench::ConsoleCase& c, const std::vector<std::uint8_t>& rom, int rounds) {
+    InProcess result;
     std::string error;
-    std::vector<std::uint8_t> rom = emu::DemoRoms::build(c.console, c.size, c.board, error);
-    // The Mega Drive demo variants are images only; the board follows from the image.
-    const std::string board = std::string(c.console) == "md" ? "" : c.board;
-    bench::EmulatedReaderRig rig(emu::CartridgeFactory::create(c.console, rom, board, error));
-    NoPanel panel;
-    std::unique_ptr<InfoWorker> worker = infoWorker(c.console);
-    worker->owner = &panel;
-    auto info = [&]() {
-        panel.romSizes = 0;
-        worker->start();
-        worker->wait();
-        return panel.romSizes == 1;
-    };
-    rig.reader().clearEvents();
-    result.found = info();
-    bench::ReplayScript script = bench::ReplayScript::fromEvents(rig.reader().events());
-    result.commands = script.commands();
-    result.reads = script.reads();
-    if (!result.found || !rig.findDevice()) {
-        return result;
-    }
-    bench::BenchTimer::compare(
-        info, [&]() { return script.run(); }, repetitions, result.info, result.floor);
+    bench::EmulatedReaderRig rig(emu::CartridgeFactory::create(c.console, rom, c.board, error));
+    const QString console = QString::fromLatin1(c.console);
+    std::unique_ptr<InfoWorker> worker = CliConsoles::makeInfoWorker(console);
+    CliSettings settings(*CliConsoles::options(console));
+    worker->owner = &settings;
+    bool first = true;
+    bool& sizeFound = result.sizeFound;
+    const std::vector<bench::Series> series = bench::interleave(
+        {[&]() {
+            rig.reader().clearEvents();
+            const bench::Sample sample = bench::sampleInProcess([&]() {
+                worker->start();
+                return worker->wait();
+            });
+            sizeFound = settings.romSize().selected;
+            if (first) {
+                for (const emu::ReaderEvent& event : rig.reader().events()) {
+                    (event.kind == emu::ReaderEvent::Kind::Command ? result.commands : result.reads) += 1;
+                }
+                first = false;
+            }
+            return sample;
+        }},
+        rounds);
+    result.runs = series[0];
     return result;
+}
+
+std::vector<bench::Series> measureCli(const bench::ConsoleCase& c, const std::vector<std::uint8_t>& rom, int rounds,
+                                      const std::string& otherCli) {
+    std::vector<std::string> arguments;
+    if (*c.board) {
+        arguments = {"--mapper", c.board};
+    }
+    rig::SimulatorMount mount(c.console, rom, arguments);
+    if (!mount.mounted()) {
+        return std::vector<bench::Series>(2);
+    }
+    const std::vector<std::string> cli = {ROMHOLD_CLI, "info", "--console", c.console};
+    std::vector<std::string> other = cli;
+    other[0] = otherCli;
+    std::vector<bench::Contender> contenders = {[&]() { return bench::runChild(cli); }};
+    if (!otherCli.empty()) {
+        contenders.push_back([&]() { return bench::runChild(other); });
+    }
+    std::vector<bench::Series> series = bench::interleave(contenders, rounds);
+    series.resize(2);
+    return series;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    std::printf("Info from the cartridge (budget: %zu window reads, %s median)\n", kReadBudget,
-                bench::BenchTimer::milliseconds(kTimeBudget).c_str());
-    std::printf("%-4s %-12s %8s %9s %7s %12s %12s %12s  %s\n", "", "board", "size", "commands", "reads", "info",
-                "floor", "info cpu", "within budget");
-    bool allGood = true;
-    for (const Case& c : kCases) {
-        const Result r = measure(c, repetitions);
-        const bool good = r.found && r.info.ok && r.reads <= kReadBudget && r.info.median() <= kTimeBudget;
-        allGood = allGood && good;
-        std::printf("%-4s %-12s %6zu KB %9zu %7zu %12s %12s %12s  %s\n", c.console, *c.board ? c.board : "-",
-                    c.size / 1024, r.commands, r.reads, bench::BenchTimer::milliseconds(r.info.median()).c_str(),
-                    bench::BenchTimer::milliseconds(r.floor.median()).c_str(),
-                    bench::BenchTimer::milliseconds(r.info.cpuMedian()).c_str(),
-                    good ? "yes" : (r.found ? "NO" : "NOT FOUND"));
+    const int rounds = bench::roundsFromArguments(argc, argv, 11);
+    const std::string only = argc > 2 ? argv[2] : "";
+    const std::string otherCli = argc > 3 ? argv[3] : "";
+    std::string reason;
+    const bool fuse = rig::SimulatorMount::fuseAvailable(reason);
+    if (!fuse) {
+        std::printf("no FUSE here (%s): the CLI columns stay empty\n", reason.c_str());
     }
-    std::printf("medians of %d interleaved runs each\n", repetitions);
+
+    std::printf("%-22s %4s %5s | %9s %9s %9s %9s | %9s %9s %9s | %s\n", "", "cmds", "reads", "1st ms", "1st cpu",
+                "wall ms", "cpu ms", "cli ms", "cli cpu", "cli 1st", "checks");
+    bool allGood = true;
+    for (const bench::ConsoleCase& c : bench::headlineCases()) {
+        if (!only.empty() && only != c.console) {
+            continue;
+        }
+        std::string error;
+        const std::vector<std::uint8_t> rom = emu::DemoRoms::build(c.console, c.size, c.demoMapper, error);
+        const InProcess own = measureInProcess(c, rom, rounds);
+        const std::vector<bench::Series> clis =
+            fuse ? measureCli(c, rom, rounds, otherCli) : std::vector<bench::Series>(2);
+        const bench::Series& cli = clis[0];
+        const bool good = own.runs.ok() && own.reads < kReadLimit && own.runs.cold.cpu <= kOwnTimeLimit &&
+                          own.runs.cold.wall <= kReaderTimeLimit && (!fuse || cli.ok());
+        allGood = allGood && good;
+        std::printf(
+            "%-22s %4zu %5zu | %9s %9s %9s %9s | %9s %9s %9s | %s%s%s%s\n", c.name().c_str(), own.commands, own.reads,
+            bench::ms(own.runs.cold.wall).c_str(), bench::ms(own.runs.cold.cpu).c_str(),
+            bench::ms(own.runs.wallMedian()).c_str(), bench::ms(own.runs.cpuMedian()).c_str(),
+            bench::ms(cli.wallMedian()).c_str(), bench::ms(cli.cpuMedian()).c_str(), bench::ms(cli.cold.wall).c_str(),
+            own.sizeFound ? "size found" : "no size (not in the table)",
+            own.reads < kReadLimit ? "" : ", TOO MANY READS",
+            own.runs.cold.cpu <= kOwnTimeLimit && own.runs.cold.wall <= kReaderTimeLimit ? "" : ", FIRST RUN SLOW",
+            !fuse || cli.ok() ? "" : ", CLI FAILED");
+        if (!otherCli.empty()) {
+            std::printf("%-22s other CLI: %9s ms, cpu %9s ms, 1st %9s ms%s\n", "",
+                        bench::ms(clis[1].wallMedian()).c_str(), bench::ms(clis[1].cpuMedian()).c_str(),
+                        bench::ms(clis[1].cold.wall).c_str(), clis[1].ok() ? "" : ", A RUN FAILED");
+        }
+        std::fflush(stdout);
+    }
+    std::printf(
+        "1st: the first Info of the console in this process (its table loaded); wall/cpu: medians of %d more; cli: "
+        "romhold-cli info through FUSE, medians of %d after one cold run (cli 1st)\n",
+        rounds, rounds);
     return allGood ? 0 : 1;
 }
