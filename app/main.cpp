@@ -2,20 +2,16 @@
 // Qt. A translation next to the program is used when there is one; on a Japanese desktop
 // the installed Japanese translation is.
 #include "TabDialog.h"
-#include "Translation.h"
+#include "WindowStart.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <QTranslator>
 
 int main(int argc, char* argv[]) {
+    windowstart::beforeApplication();
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-
     QTranslator translator;
-    if (!translation::load(translator, QCoreApplication::applicationDirPath(), QLocale::system()).isEmpty()) {
-        QCoreApplication::installTranslator(&translator);
-    }
+    windowstart::setUpApplication(translator);
 
     TabDialog window;
     window.setWindowFlags(Qt::Window);

@@ -3,10 +3,9 @@
 // milliseconds since SPAWN_NS (CLOCK_MONOTONIC nanoseconds, taken by whoever started this
 // program just before it did), then ends.
 #include "app/TabDialog.h"
+#include "app/WindowStart.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
 
@@ -47,14 +46,10 @@ private:
 int main(int argc, char* argv[]) {
     const long long spawnNs = argc > 1 ? std::atoll(argv[1]) : 0;
     // What the program's main does, in the same order.
+    windowstart::beforeApplication();
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QTranslator translator;
-    const QString translation = QCoreApplication::applicationDirPath() + QStringLiteral("/romhold_jpn.qm");
-    if (QFileInfo::exists(translation)) {
-        (void)translator.load(translation);
-        QCoreApplication::installTranslator(&translator);
-    }
+    windowstart::setUpApplication(translator);
     TabDialog window;
     window.setWindowFlags(Qt::Window);
     FirstPaint probe(spawnNs);

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         paints.push_back(ms);
         return sample;
     };
-    const bench::Series series = bench::interleave({start}, rounds);
+    const bench::Series series = bench::interleave({start}, rounds)[0];
     ::unlink(output);
     const double cold = paints.empty() ? 0 : paints.front();
     const double warm = median(std::vector<double>(paints.begin() + (paints.empty() ? 0 : 1), paints.end()));
