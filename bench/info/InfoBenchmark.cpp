@@ -22,12 +22,27 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr double kOwnTimeLimit = 0.020;
 constexpr double kReaderTimeLimit = 0.150;
 constexpr std::size_t kReadLimit = 40;
+
+// Info cases besides each console's cartridge: MSX boards that no table knows, found by
+// probing the slot, those that take it the most probes.
+std::vector<bench::ConsoleCase> infoCases() {
+    std::vector<bench::ConsoleCase> cases = bench::headlineCases();
+    const std::pair<const char*, std::size_t> msxBoards[] = {
+        {"plain", 0x8000},           {"r-type", 0x60000},      {"korean-80in1", 0x80000},
+        {"korean-126in1", 0x200000}, {"ascii8-sram", 0x20000},
+    };
+    for (const auto& [board, size] : msxBoards) {
+        cases.push_back({"msx", board, board, 0, size});
+    }
+    return cases;
+}
 
 struct InProcess {
     bench::Series runs;
@@ -105,7 +120,7 @@ int main(int argc, char** argv) {
     std::printf("%-22s %4s %5s | %9s %9s %9s %9s | %9s %9s %9s | %s\n", "", "cmds", "reads", "1st ms", "1st cpu",
                 "wall ms", "cpu ms", "cli ms", "cli cpu", "cli 1st", "checks");
     bool allGood = true;
-    for (const bench::ConsoleCase& c : bench::headlineCases()) {
+    for (const bench::ConsoleCase& c : infoCases()) {
         if (!only.empty() && only != c.console) {
             continue;
         }
