@@ -1,16 +1,16 @@
-// What the program does around the window's construction, shared by its entry and the
-// start-up benchmark so both start the window the same way.
+// The program's start, shared by its entry and the start-up benchmark so that both start
+// the window the same way: the application set up (X11 without an OpenGL stack, the
+// "Fusion" style, the translation the program's place and the desktop choose), the window shown, the event loop.
 #pragma once
 
-class QTranslator;
+#include <functional>
+
+class TabDialog;
 
 namespace windowstart {
 
-// Before the application object exists: the window draws no OpenGL, so the X11 platform
-// is told to load no OpenGL stack (unless the user chose one).
-void beforeApplication();
-
-// The "Fusion" style, and the translation the program's place and the desktop choose.
-void setUpApplication(QTranslator& translator);
+// The whole program: the application, the window shown, the event loop until the window
+// closes. `beforeShow` sees the window just before it is shown.
+int run(int& argc, char** argv, const std::function<void(TabDialog&)>& beforeShow = {});
 
 }  // namespace windowstart

@@ -35,16 +35,6 @@ struct Step {
     std::size_t count = 0;
 };
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 void* alignedBuffer(std::size_t size) {
     void* memory = nullptr;
     const std::size_t rounded = (size + kAlignment - 1) / kAlignment * kAlignment;
@@ -132,13 +122,14 @@ int main(int argc, char** argv) {
             step.command = true;
             step.block = blockBytes.size() / kBlockSize;
             for (std::size_t i = 0; i < hex.size(); i += 2) {
-                const int high = hexDigit(hex[i]);
-                const int low = hexDigit(hex[i + 1]);
-                if (high < 0 || low < 0) {
+                const std::string pair = hex.substr(i, 2);
+                char* end = nullptr;
+                const unsigned long byte = std::strtoul(pair.c_str(), &end, 16);
+                if (end != pair.c_str() + 2) {
                     std::fprintf(stderr, "romhold-bench-floor: bad command line: %s\n", line.c_str());
                     return 2;
                 }
-                blockBytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+                blockBytes.push_back(static_cast<std::uint8_t>(byte));
             }
         } else if (word == "read" && (fields >> step.offset >> step.count)) {
             readBytes += step.count;

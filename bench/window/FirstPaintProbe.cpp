@@ -5,9 +5,9 @@
 #include "app/TabDialog.h"
 #include "app/WindowStart.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,15 +45,6 @@ private:
 
 int main(int argc, char* argv[]) {
     const long long spawnNs = argc > 1 ? std::atoll(argv[1]) : 0;
-    // What the program's main does, in the same order.
-    windowstart::beforeApplication();
-    QApplication app(argc, argv);
-    QTranslator translator;
-    windowstart::setUpApplication(translator);
-    TabDialog window;
-    window.setWindowFlags(Qt::Window);
     FirstPaint probe(spawnNs);
-    window.installEventFilter(&probe);
-    window.show();
-    return app.exec();
+    return windowstart::run(argc, argv, [&probe](TabDialog& window) { window.installEventFilter(&probe); });
 }
