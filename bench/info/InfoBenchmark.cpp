@@ -2,7 +2,7 @@
 // Every console's Info: in this process on the emulated reader (the worker alone, its
 // first run apart, since it loads the console's table, and the commands and window reads
 // it asks for), then `romhold-cli info` as the user runs it, on the reader mounted through
-// FUSE, from spawn to exit (another romhold-cli, an older build say, in the same rounds
+// FUSE, from spawn to exit, for each console's cartridge (another romhold-cli, an older build say, in the same rounds
 // when one is given). Info is held to 20 ms of processor time in its first run, 150 ms of
 // wall clock and fewer than 40 window reads.
 #include "CliConsoles.h"
@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -30,16 +29,41 @@ constexpr double kOwnTimeLimit = 0.020;
 constexpr double kReaderTimeLimit = 0.150;
 constexpr std::size_t kReadLimit = 40;
 
-// Info cases besides each console's cartridge: MSX boards that no table knows, found by
-// probing the slot, those that take it the most probes.
-std::vector<bench::ConsoleCase> infoCases() {
-    std::vector<bench::ConsoleCase> cases = bench::headlineCases();
-    const std::pair<const char*, std::size_t> msxBoards[] = {
-        {"plain", 0x8000},           {"r-type", 0x60000},      {"korean-80in1", 0x80000},
-        {"korean-126in1", 0x200000}, {"ascii8-sram", 0x20000},
+struct InfoCase {
+    bench::ConsoleCase cartridge;
+    bool mustFindSize;  // a cartridge Info measures: it must select a ROM size
+    bool throughCli;    // also timed as romhold-cli through FUSE
+};
+
+// Each console's cartridge, then boards that no table knows, whose size Info finds from the
+// cartridge itself: those that take it the most reads and probes.
+std::vector<InfoCase> infoCases() {
+    std::vector<InfoCase> cases;
+    for (const bench::ConsoleCase& c : bench::headlineCases()) {
+        cases.push_back({c, false, true});
+    }
+    const bench::ConsoleCase measured[] = {
+        {"gb", "mbc1", "mbc1", 0, 0x200000},
+        {"gb", "mbc1m", "mbc1m", 0, 0x100000},
+        {"gb", "mbc5", "mbc5", 0, 0x800000},
+        {"gb", "huc1", "huc1", 0, 0x100000},
+        // The Mega Drive demo variants are images only; the board follows from the image.
+        {"md", "", "", 0, 0x80000},
+        {"md", "", "", 0, 0x340000},
+        {"md", "sram", "", 0, 0x200000},
+        {"md", "", "", 0, 0x500000},
+        {"sms", "", "", 0, 0x8000},
+        {"sms", "", "", 0, 0x6C000},
+        {"sms", "", "", 0, 0x100000},
+        {"sms", "codemasters", "codemasters", 0, 0x40000},
+        {"msx", "plain", "plain", 0, 0x8000},
+        {"msx", "r-type", "r-type", 0, 0x60000},
+        {"msx", "korean-80in1", "korean-80in1", 0, 0x80000},
+        {"msx", "korean-126in1", "korean-126in1", 0, 0x200000},
+        {"msx", "ascii8-sram", "ascii8-sram", 0, 0x20000},
     };
-    for (const auto& [board, size] : msxBoards) {
-        cases.push_back({"msx", board, board, 0, size});
+    for (const bench::ConsoleCase& c : measured) {
+        cases.push_back({c, true, false});
     }
     return cases;
 }
@@ -120,7 +144,8 @@ int main(int argc, char** argv) {
     std::printf("%-22s %4s %5s | %9s %9s %9s %9s | %9s %9s %9s | %s\n", "", "cmds", "reads", "1st ms", "1st cpu",
                 "wall ms", "cpu ms", "cli ms", "cli cpu", "cli 1st", "checks");
     bool allGood = true;
-    for (const bench::ConsoleCase& c : infoCases()) {
+    for (const InfoCase& entry : infoCases()) {
+        const bench::ConsoleCase& c = entry.cartridge;
         if (!only.empty() && only != c.console) {
             continue;
         }
@@ -128,17 +153,18 @@ int main(int argc, char** argv) {
         const std::vector<std::uint8_t> rom = emu::DemoRoms::build(c.console, c.size, c.demoMapper, error);
         const InProcess own = measureInProcess(c, rom, rounds);
         const std::vector<bench::Series> clis =
-            fuse ? measureCli(c, rom, rounds, otherCli) : std::vector<bench::Series>(2);
+            fuse && entry.throughCli ? measureCli(c, rom, rounds, otherCli) : std::vector<bench::Series>(2);
         const bench::Series& cli = clis[0];
         const bool good = own.runs.ok() && own.reads < kReadLimit && own.runs.cold.cpu <= kOwnTimeLimit &&
-                          own.runs.cold.wall <= kReaderTimeLimit && (!fuse || cli.ok());
+                          own.runs.cold.wall <= kReaderTimeLimit && (!fuse || !entry.throughCli || cli.ok()) &&
+                          (own.sizeFound || !entry.mustFindSize);
         allGood = allGood && good;
         std::printf(
             "%-22s %4zu %5zu | %9s %9s %9s %9s | %9s %9s %9s | %s%s%s%s\n", c.name().c_str(), own.commands, own.reads,
             bench::ms(own.runs.cold.wall).c_str(), bench::ms(own.runs.cold.cpu).c_str(),
             bench::ms(own.runs.wallMedian()).c_str(), bench::ms(own.runs.cpuMedian()).c_str(),
             bench::ms(cli.wallMedian()).c_str(), bench::ms(cli.cpuMedian()).c_str(), bench::ms(cli.cold.wall).c_str(),
-            own.sizeFound ? "size found" : "no size (not in the table)",
+            own.sizeFound ? "size found" : (entry.mustFindSize ? "NO SIZE FOUND" : "no size (not in the table)"),
             own.reads < kReadLimit ? "" : ", TOO MANY READS",
             own.runs.cold.cpu <= kOwnTimeLimit && own.runs.cold.wall <= kReaderTimeLimit ? "" : ", FIRST RUN SLOW",
             !fuse || cli.ok() ? "" : ", CLI FAILED");

@@ -9,8 +9,8 @@
 // Usage: romhold-bench-proof [repetitions] [output folder]
 #include "GameTables.h"
 #include "ImageDigest.h"
-#include "bench/harness/BenchTimer.h"
 #include "bench/harness/EmulatedReaderRig.h"
+#include "bench/harness/Sampling.h"
 #include "device/Checksums.h"
 #include "emulator/cartridges/GbaAdapter.h"
 #include "emulator/demo/GbaDemoRom.h"
@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 constexpr std::size_t kSize = 0x2000000;
@@ -57,14 +58,10 @@ int main(int argc, char** argv) {
     const char* image = reinterpret_cast<const char*>(rom.data());
     const qint64 size = static_cast<qint64>(kSize);
     // Once per process: the GBA game table and known-dump database parsed on first use.
-    bool firstOk = true;
-    double firstCpu = 0;
-    const double first = bench::BenchTimer::time(
-        [&] {
-            GbaChecksum::check(image, size);
-            return tables::findKnownDump(tables::knownDumpDatabases(3), 0, QByteArray(20, '\0'), size).isEmpty();
-        },
-        firstOk, firstCpu);
+    const bench::Sample first = bench::sampleInProcess([&] {
+        GbaChecksum::check(image, size);
+        return tables::findKnownDump(tables::knownDumpDatabases(3), 0, QByteArray(20, '\0'), size).isEmpty();
+    });
     const std::function<bool()> runs[] = {
         [&] {
             lastError = -1;
@@ -87,19 +84,11 @@ int main(int argc, char** argv) {
     const char* names[] = {"dump (32 MB, with the proof)", "CRC-32 alone (the old tail)",
                            "CRC-32 + SHA-1 + MD5, one pass", "cartridge check (GBA complement)", "known-dump look-up"};
     constexpr int kRuns = 5;
-    bench::Timing timings[kRuns];
-    for (int round = -1; round < repetitions; ++round) {
-        for (int i = 0; i < kRuns; ++i) {
-            bool ok = true;
-            double cpu = 0;
-            const double seconds = bench::BenchTimer::time(runs[i], ok, cpu);
-            timings[i].ok = timings[i].ok && ok;
-            if (round >= 0) {
-                timings[i].seconds.push_back(seconds);
-                timings[i].cpuSeconds.push_back(cpu);
-            }
-        }
+    std::vector<bench::Contender> contenders;
+    for (const std::function<bool()>& run : runs) {
+        contenders.push_back([&run] { return bench::sampleInProcess(run); });
     }
+    const std::vector<bench::Series> timings = bench::interleave(contenders, repetitions);
     QFile file(worker.fileName);
     const bool identical =
         file.open(QIODevice::ReadOnly) && file.readAll() == QByteArray(image, static_cast<int>(kSize));
@@ -107,20 +96,20 @@ int main(int argc, char** argv) {
     std::printf("%-36s %12s %12s\n", "", "wall", "processor");
     bool allGood = identical;
     for (int i = 0; i < kRuns; ++i) {
-        allGood = allGood && timings[i].ok;
-        std::printf("%-36s %12s %12s%s\n", names[i], bench::BenchTimer::milliseconds(timings[i].median()).c_str(),
-                    bench::BenchTimer::milliseconds(timings[i].cpuMedian()).c_str(), timings[i].ok ? "" : "  FAILED");
+        allGood = allGood && timings[i].ok();
+        std::printf("%-36s %9s ms %9s ms%s\n", names[i], bench::ms(timings[i].wallMedian()).c_str(),
+                    bench::ms(timings[i].cpuMedian()).c_str(), timings[i].ok() ? "" : "  FAILED");
     }
-    const double dump = timings[0].median();
-    const double added = timings[2].median() + timings[3].median() + timings[4].median() - timings[1].median();
+    const double dump = timings[0].wallMedian();
+    const double added =
+        timings[2].wallMedian() + timings[3].wallMedian() + timings[4].wallMedian() - timings[1].wallMedian();
     const double before = dump - added;
     std::printf(
-        "proof beyond the old CRC-32, run alone: %s, %.1f%% of a dump without it (%s); the dump takes\n"
+        "proof beyond the old CRC-32, run alone: %s ms, %.1f%% of a dump without it (%s ms); the dump takes\n"
         "its digests while the file is written, so this bounds its share from above\n",
-        bench::BenchTimer::milliseconds(added).c_str(), before > 0 ? 100.0 * added / before : 0.0,
-        bench::BenchTimer::milliseconds(before).c_str());
-    std::printf("first use in a process (GBA game table and known dumps parsed): %s wall, %s processor\n",
-                bench::BenchTimer::milliseconds(first).c_str(), bench::BenchTimer::milliseconds(firstCpu).c_str());
+        bench::ms(added).c_str(), before > 0 ? 100.0 * added / before : 0.0, bench::ms(before).c_str());
+    std::printf("first use in a process (GBA game table and known dumps parsed): %s ms wall, %s ms processor\n",
+                bench::ms(first.wall).c_str(), bench::ms(first.cpu).c_str());
     std::printf("medians of %d interleaved runs each; file %s in %s\n", repetitions, identical ? "identical" : "WRONG",
                 qPrintable(base));
     return allGood ? 0 : 1;
