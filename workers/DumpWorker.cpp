@@ -86,7 +86,12 @@ void DumpWorker::run() {
     const char* const buffer = image.constData();
     hasher_ = std::make_unique<ImageHasher>(buffer, romSize);
     savedSize_ = romSize;
+    image_ = buffer;
+    imageSize_ = qMin<qint64>(romSize, image.size());
+    nextTarget_ = nullptr;
+    romRead_ = 0;
     bool complete = readRom(image) && !stopOnCancel();
+    image_ = nullptr;
     closeDevice();
     session.reset();
     if (complete && image.size() < romSize) {
@@ -176,6 +181,38 @@ bool DumpWorker::refuseBlankImage(const QByteArray& image) {
 
 void DumpWorker::keepFirst(int bytes) {
     savedSize_ = qBound(0, bytes, romSize);
+}
+
+void DumpWorker::readsInto(const char* romDestination, qint64 romBytes) {
+    nextTarget_ = romDestination;
+    nextTargetBytes_ = romBytes;
+}
+
+qint64 DumpWorker::imageOffset(const void* destination) const {
+    const char* target = nextTarget_ != nullptr ? nextTarget_ : static_cast<const char*>(destination);
+    if (image_ == nullptr || target == nullptr || target < image_ || target >= image_ + imageSize_) {
+        return -1;
+    }
+    return target - image_;
+}
+
+void DumpWorker::windowRead(const void* destination, std::size_t count) {
+    const qint64 offset = imageOffset(destination);
+    const qint64 bytes = nextTarget_ != nullptr ? nextTargetBytes_ : static_cast<qint64>(count);
+    nextTarget_ = nullptr;
+    if (offset >= 0) {
+        romRead_ = qMax(romRead_, qMin(offset + bytes, imageSize_));
+    }
+}
+
+WorkerBase::RomPlace DumpWorker::romPlace(const void* destination) const {
+    // A command fails between reads: where the reading stopped. Before the first read the
+    // failure is no place in the ROM.
+    const qint64 offset = destination != nullptr ? imageOffset(destination) : (romRead_ > 0 ? romRead_ : -1);
+    if (offset < 0 || romSize <= 0) {
+        return {};
+    }
+    return {offset, static_cast<int>(offset * 100 / romSize)};
 }
 
 bool DumpWorker::save(const QByteArray& image) {

@@ -70,6 +70,15 @@ protected:
     // the `size` saved bytes of `image`. None by default.
     virtual ImageChecks checkImage(const char* image, qint64 size) const;
 
+    // For a console that reads the window into a buffer of its own: the next window read
+    // is for the `romBytes` ROM bytes at `romDestination` in the image. Reads straight into
+    // the image need not say so.
+    void readsInto(const char* romDestination, qint64 romBytes);
+
+    // Failure lines of a dump name the ROM address and how much was read.
+    RomPlace romPlace(const void* destination) const override;
+    void windowRead(const void* destination, std::size_t count) override;
+
     // Name of the known dump this image is, or an empty string; none when there is no
     // database to look in. By default the databases of this worker's console.
     virtual std::optional<QString> findKnownDump(const ImageDigest& digest, qint64 size) const;
@@ -93,6 +102,17 @@ private:
     int consoleCode_;
     std::unique_ptr<ImageHasher> hasher_;
     int savedSize_ = 0;
+
+    // Offset in the image of a read into `destination`, or -1 when it is none of the image.
+    qint64 imageOffset(const void* destination) const;
+
+    // The image being read, while readRom() runs; only the worker's thread uses these.
+    const char* image_ = nullptr;
+    qint64 imageSize_ = 0;
+    const char* nextTarget_ = nullptr;
+    qint64 nextTargetBytes_ = 0;
+    // End of the furthest read into the image so far.
+    qint64 romRead_ = 0;
 };
 
 // Dump workers that are also handed the settings panel's mapper (MSX, SFC, GB, GBA).

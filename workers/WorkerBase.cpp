@@ -156,8 +156,16 @@ bool WorkerBase::sendCommand(device::CommandBlock& block) {
                       static_cast<int>(device::CommandBlock::size());
     endCall(sent);
     if (!sent) {
-        emit log(
-            text(QT_TR_NOOP("Can not send command 0x%1 to the device.")).arg(block.code(), 4, 16, QLatin1Char('0')));
+        const QString code = QStringLiteral("%1").arg(block.code(), 4, 16, QLatin1Char('0'));
+        const RomPlace place = romPlace(nullptr);
+        if (place.offset < 0) {
+            emit log(text(QT_TR_NOOP("Can not send command 0x%1 to the device.")).arg(code));
+        } else {
+            emit log(text(QT_TR_NOOP("Can not send command 0x%1 to the device, at ROM address 0x%2, %3% read."))
+                         .arg(code)
+                         .arg(place.offset, 0, 16)
+                         .arg(place.percent));
+        }
         return false;
     }
     // A call that took long may come back after Cancel: stop at once.
@@ -169,10 +177,27 @@ bool WorkerBase::readWindow(std::uint64_t offset, void* destination, std::size_t
     const bool read = device::read_dump(offset, destination, count) == static_cast<int>(count);
     endCall(read);
     if (!read) {
-        emit log(text(QT_TR_NOOP("Can not read %1 bytes from the device at offset 0x%2."))
-                     .arg(static_cast<qulonglong>(count))
-                     .arg(static_cast<qulonglong>(offset), 0, 16));
+        const RomPlace place = romPlace(destination);
+        if (place.offset < 0) {
+            emit log(text(QT_TR_NOOP("Can not read %1 bytes from the device at offset 0x%2."))
+                         .arg(static_cast<qulonglong>(count))
+                         .arg(static_cast<qulonglong>(offset), 0, 16));
+        } else {
+            emit log(
+                text(QT_TR_NOOP("Can not read %1 bytes from the device at offset 0x%2, at ROM address 0x%3, %4% read."))
+                    .arg(static_cast<qulonglong>(count))
+                    .arg(static_cast<qulonglong>(offset), 0, 16)
+                    .arg(place.offset, 0, 16)
+                    .arg(place.percent));
+        }
         return false;
     }
+    windowRead(destination, count);
     return !stopOnCancel();
 }
+
+WorkerBase::RomPlace WorkerBase::romPlace(const void*) const {
+    return {};
+}
+
+void WorkerBase::windowRead(const void*, std::size_t) {}

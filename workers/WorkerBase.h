@@ -77,6 +77,17 @@ protected:
     // Whether a command or read of this run failed.
     bool deviceFailed() const { return deviceFailed_.load(); }
 
+    // Where in the ROM an operation stands, for its failure lines: the ROM offset and how
+    // much of the ROM was read, in percent. `offset` is negative when unknown.
+    struct RomPlace {
+        qint64 offset = -1;
+        int percent = 0;
+    };
+    // The place of a read into `destination` (nullptr: of a command). Unknown by default.
+    virtual RomPlace romPlace(const void* destination) const;
+    // Told of every complete read of the data window.
+    virtual void windowRead(const void* destination, std::size_t count);
+
 private:
     // Around every call to the reader: the stall watch, and the record of failed calls.
     void beginCall();

@@ -339,8 +339,9 @@ void WorkerSkeletonTest::failedDump_data() {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("windowReads");
-    QTest::newRow("read failure mid-dump") << "read"
-                                           << "Can not read 4096 bytes from the device at offset 0x2000." << 3;
+    QTest::newRow("read failure mid-dump")
+        << "read"
+        << "Can not read 4096 bytes from the device at offset 0x2000, at ROM address 0x2000, 12% read." << 3;
     QTest::newRow("command not sent") << "command"
                                       << "Can not send command 0x0113 to the device." << 0;
     QTest::newRow("Cancel mid-dump") << "cancel"

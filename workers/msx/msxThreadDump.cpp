@@ -194,6 +194,7 @@ bool msxThreadDump::readSmall(QByteArray& image) {
     // one 16 KB page, which no board puts at 0x8000: its first 8 KB are blank ROM.
     if (size <= kChunkSize && isBlank(image.constData())) {
         QByteArray second(image.size(), '\0');
+        readsInto(image.constData(), romSize);
         if (!readWindow(kSecondPage, second.data(), size)) {
             return false;
         }

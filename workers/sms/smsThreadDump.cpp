@@ -32,6 +32,7 @@ bool smsThreadDump::sms_write(std::uint16_t address, std::uint16_t value) {
 }
 
 bool smsThreadDump::readSlot(int slot, char* destination) {
+    readsInto(destination, smsbus::kSlotSize);
     if (!readWindow(smsbus::slotWindow(slot), window_.data(), smsbus::kSlotWindowSize)) {
         return false;
     }
