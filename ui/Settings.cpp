@@ -5,8 +5,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QVBoxLayout>
 
 namespace {
@@ -15,6 +17,21 @@ namespace {
 constexpr int kComboContentsLength = 24;
 
 const char* const kListNames[] = {"mapper", "romSize", "ramType", "ramSize"};
+
+// The lists each console's Info worker can select, in the order mapper, ROM size, RAM
+// type, RAM size.
+struct InfoSelections {
+    int code;
+    bool lists[4];
+};
+constexpr InfoSelections kInfoSelections[] = {
+    {console::kMdGen, {false, true, false, false}}, {console::kSms, {false, true, false, false}},
+    {console::kMsx, {true, true, false, false}},    {console::kSfcSnes, {true, true, false, true}},
+    {console::kGbGbc, {true, true, false, true}},   {console::kGba, {false, true, true, true}},
+};
+
+const char kNotEstablishedTip[] =
+    QT_TRANSLATE_NOOP("Settings", "Info could not tell this for the cartridge in the reader: check it before a dump.");
 }  // namespace
 
 Settings::Settings(QWidget* parent) : QGroupBox(parent) {
@@ -106,9 +123,11 @@ void Settings::setConsole(int code) {
         }
         list.box->setCurrentIndex(0);
     }
-    for (List& list : lists_) {
-        list.value = list.entries[0].value;
+    for (int id = 0; id < kListCount; ++id) {
+        lists_[id].value = lists_[id].entries[0].value;
+        markEstablished(static_cast<ListId>(id), true);
     }
+    forgetCartridge();
     consoleCode_ = code;
 }
 
@@ -131,6 +150,7 @@ void Settings::storeChoice(ListId id, int index) {
         return;
     }
     list.value = list.entries[index].value;
+    markEstablished(id, true);
 }
 
 void Settings::selectRomSize(int value) {
@@ -161,4 +181,68 @@ void Settings::applySelection(ListId id, int value) {
     }
     list.box->setCurrentIndex(index);
     list.value = value;
+    markEstablished(id, true);
+}
+
+void Settings::identificationStarted() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            forgetCartridge();
+            for (const InfoSelections& console : kInfoSelections) {
+                if (console.code != consoleCode_) {
+                    continue;
+                }
+                for (int id = 0; id < kListCount; ++id) {
+                    if (console.lists[id]) {
+                        markEstablished(static_cast<ListId>(id), false);
+                    }
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void Settings::nameCartridge(const QString& name, NameSource source, const QString& extension) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, name, source, extension] {
+            // The first name of an Info stays, unless a game table's comes after a header's.
+            const bool better = source == NameSource::GameTable && cartridgeNameSource_ == NameSource::Header;
+            if (!cartridgeName_.isEmpty() && !better) {
+                return;
+            }
+            cartridgeName_ = name;
+            cartridgeNameSource_ = source;
+            cartridgeExtension_ = extension;
+        },
+        Qt::QueuedConnection);
+}
+
+void Settings::forgetCartridge() {
+    cartridgeName_.clear();
+    cartridgeNameSource_ = NameSource::Header;
+    cartridgeExtension_.clear();
+}
+
+void Settings::markEstablished(ListId id, bool established) {
+    List& list = lists_[id];
+    if (list.established == established && list.box->property("established").isValid()) {
+        return;
+    }
+    list.established = established;
+    list.box->setProperty("established", established);
+    // Shown in italics, greyed, with a tip: still the value a dump takes, but nobody has
+    // confirmed it for this cartridge.
+    QFont font = list.box->font();
+    font.setItalic(!established);
+    list.box->setFont(font);
+    QPalette palette = list.box->palette();
+    if (established) {
+        palette = QPalette();
+    } else {
+        palette.setColor(QPalette::ButtonText, palette.color(QPalette::Disabled, QPalette::ButtonText));
+    }
+    list.box->setPalette(palette);
+    list.box->setToolTip(established ? QString() : tr(kNotEstablishedTip));
 }

@@ -34,6 +34,20 @@ public:
     void selectRamSize(int value) override;
     void selectRamType(int value) override;
 
+    // Also queued, in order with the selections. At the start of an Info every list this
+    // console's Info can select is marked as not established, until a selection of Info or
+    // a choice of the user establishes it; the name of the last cartridge is forgotten.
+    void identificationStarted() override;
+    void nameCartridge(const QString& name, NameSource source, const QString& extension) override;
+
+    // Whether the shown ROM size is established: by the user, by Info, or by a console
+    // set-up with no Info since.
+    bool romSizeEstablished() const { return lists_[kRomSize].established; }
+    // The cartridge's name from the last Info of this console (empty when it found none),
+    // with the file-name extension its image usually has (empty: the console's first).
+    QString cartridgeName() const { return cartridgeName_; }
+    QString cartridgeExtension() const { return cartridgeExtension_; }
+
     int consoleCode() const { return consoleCode_; }
     int mmcType() const { return lists_[kMapper].value; }
     int romSize() const { return lists_[kRomSize].value; }
@@ -54,11 +68,14 @@ private:
         QLabel* label = nullptr;
         const OptionEntry* entries = nullptr;
         int value = 0;
+        bool established = true;
     };
 
     void storeChoice(ListId id, int index);
     void requestSelection(ListId id, int value);
     void applySelection(ListId id, int value);
+    void markEstablished(ListId id, bool established);
+    void forgetCartridge();
 
     std::array<List, kListCount> lists_;
     QCheckBox* checkFirst_;
@@ -70,4 +87,7 @@ private:
     QVBoxLayout* outer_;
     // None of the console codes until the first set-up.
     int consoleCode_ = -1;
+    QString cartridgeName_;
+    NameSource cartridgeNameSource_ = NameSource::Header;
+    QString cartridgeExtension_;
 };

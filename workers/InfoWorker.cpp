@@ -8,6 +8,9 @@ void InfoWorker::run() {
     clearCancelRequest();
     noCartridge_.store(false);
     outcome_.store(Outcome::NoDevice);
+    if (owner != nullptr) {
+        owner->identificationStarted();
+    }
     device::DeviceSession session;
     if (!openDevice(session)) {
         outcome_.store(cancelRequested() ? Outcome::Canceled : Outcome::NoDevice);
@@ -34,4 +37,11 @@ const char* InfoWorker::canceledText() const {
 
 void InfoWorker::noCartridge() {
     noCartridge_.store(true);
+}
+
+void InfoWorker::nameCartridge(const QString& name, SettingsSelector::NameSource source, const QString& extension) {
+    const QString trimmed = name.trimmed();
+    if (owner != nullptr && !trimmed.isEmpty()) {
+        owner->nameCartridge(trimmed, source, extension);
+    }
 }

@@ -3,11 +3,10 @@
 // it establishes is what it selects through the owner; how the run ended is outcome().
 #pragma once
 
+#include "SettingsSelector.h"
 #include "WorkerBase.h"
 
 #include <atomic>
-
-class SettingsSelector;
 
 class InfoWorker : public WorkerBase {
     Q_OBJECT
@@ -38,6 +37,9 @@ protected:
     // cartridges always have one). The Info did not complete: nothing may be dumped on
     // its word.
     void noCartridge();
+
+    // Tells the owner the cartridge's name (blank names are not told).
+    void nameCartridge(const QString& name, SettingsSelector::NameSource source, const QString& extension = QString());
 
 private:
     std::atomic<Outcome> outcome_{Outcome::NoDevice};

@@ -4,6 +4,8 @@
 // worker never waits for them and reads nothing back.
 #pragma once
 
+#include <QString>
+
 class SettingsSelector {
 public:
     virtual ~SettingsSelector() = default;
@@ -11,4 +13,18 @@ public:
     virtual void selectMMCType(int value) = 0;
     virtual void selectRamSize(int value) = 0;
     virtual void selectRamType(int value) = 0;
+
+    // An Info begins: what it does not select from here on, it has not established.
+    virtual void identificationStarted() {}
+
+    // Where a cartridge's name came from; a game table's name is preferred to a header's.
+    enum class NameSource { GameTable, Header };
+    // The name Info found for the cartridge. `extension` is the usual file-name extension
+    // of its image when the console has more than one (".gbc" for a Game Boy Color
+    // cartridge); empty for the console's first.
+    virtual void nameCartridge(const QString& name, NameSource source, const QString& extension) {
+        (void)name;
+        (void)source;
+        (void)extension;
+    }
 };

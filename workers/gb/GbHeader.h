@@ -17,6 +17,9 @@ public:
     static constexpr std::size_t kLogoSize = 48;
     static constexpr std::size_t kTitleOffset = 0x134;
     static constexpr std::size_t kTitleSize = 16;
+    // Bit 7 set: made for the Game Boy Color (only, or also for the Game Boy).
+    static constexpr std::size_t kColourFlagOffset = 0x143;
+    static constexpr std::uint8_t kColourFlag = 0x80;
     static constexpr std::size_t kCartridgeTypeOffset = 0x147;
     static constexpr std::size_t kRomSizeOffset = 0x148;
     static constexpr std::size_t kRamSizeOffset = 0x149;

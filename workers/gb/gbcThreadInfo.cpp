@@ -162,6 +162,9 @@ void gbcThreadInfo::identify() {
     logText(QT_TR_NOOP("Title: "), printable(GbHeader::title(header)));
 
     const auto byteAt = [&header](std::size_t offset) { return static_cast<std::uint8_t>(header.at(int(offset))); };
+    const bool colour = (byteAt(GbHeader::kColourFlagOffset) & GbHeader::kColourFlag) != 0;
+    nameCartridge(GbHeader::title(header), SettingsSelector::NameSource::Header,
+                  colour ? QStringLiteral(".gbc") : QString());
     const std::uint8_t type = byteAt(GbHeader::kCartridgeTypeOffset);
     const std::uint8_t romCode = byteAt(GbHeader::kRomSizeOffset);
     const std::uint8_t ramCode = byteAt(GbHeader::kRamSizeOffset);

@@ -70,6 +70,7 @@ void gbaThreadInfo::identify() {
     for (const tables::GbaGame* game : tables::findGbaGames(key)) {
         logText(QT_TR_NOOP("--GBA Cartridge information--"));
         logText(QT_TR_NOOP("Title: "), game->title);
+        nameCartridge(game->title, SettingsSelector::NameSource::GameTable);
         logText(QT_TR_NOOP("Company: "), game->company);
         logText(QT_TR_NOOP("Year: "), game->year);
         romSize = game->romSize;

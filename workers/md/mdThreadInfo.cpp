@@ -54,6 +54,7 @@ void mdThreadInfo::identify() {
     if (game != nullptr) {
         logText(QT_TR_NOOP("--MD/GENS Cartridge information--"));
         logText(QT_TR_NOOP("Title: "), game->title);
+        nameCartridge(game->title, SettingsSelector::NameSource::GameTable);
         logText(QT_TR_NOOP("Year: "), game->year);
         logText(QT_TR_NOOP("Publisher: "), game->publisher);
         logText(QT_TR_NOOP("Alt Title: "), game->altTitle);

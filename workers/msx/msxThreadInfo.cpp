@@ -121,6 +121,7 @@ bool msxThreadInfo::writeByte(std::uint16_t address, std::uint8_t value) {
 
 void msxThreadInfo::report(const tables::MsxGame& game) {
     logText(QT_TR_NOOP("Name: "), game.name);
+    nameCartridge(game.name, SettingsSelector::NameSource::GameTable);
     logText(QT_TR_NOOP("Company: "), game.company);
     logText(QT_TR_NOOP("Year: "), game.year);
     logText(QT_TR_NOOP("Mapper: "), QString::number(*game.mapper));

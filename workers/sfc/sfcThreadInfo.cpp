@@ -75,6 +75,7 @@ void sfcThreadInfo::identify() {
     if (const tables::SfcGame* game = tables::findSfcGame(key)) {
         logText(QT_TR_NOOP("--SFC/SNES Cartridge information--"));
         logText(QT_TR_NOOP("Title: "), game->title);
+        nameCartridge(game->title, SettingsSelector::NameSource::GameTable);
         logText(QT_TR_NOOP("Company: "), game->company);
         logText(QT_TR_NOOP("Year: "), game->year);
         logText(QT_TR_NOOP("Alt name: "), game->altName);
@@ -122,6 +123,7 @@ void sfcThreadInfo::decodeHeader(const QByteArray& top) {
 
     logText(QT_TR_NOOP("--SFC/SNES Cartridge information--"));
     logText(QT_TR_NOOP("Title: "), printable(header.title()));
+    nameCartridge(header.title(), SettingsSelector::NameSource::Header);
     logText(QT_TR_NOOP("ROM SIZE: "), QString::number(mbit) + text(QT_TR_NOOP("Mbit")));
     logText(QT_TR_NOOP("RAM SIZE: "), QString::number(ramBytes >> kKbyteShift) + text(QT_TR_NOOP("Kbytes")));
     emit log(QStringLiteral("<hr><br>"));

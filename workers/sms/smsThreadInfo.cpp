@@ -80,6 +80,7 @@ void smsThreadInfo::identify() {
     const tables::SmsGame* game = tables::findSmsGame(key);
     if (game != nullptr && game->romSize != 0) {
         logText(QT_TR_NOOP("Find game: "), game->title);
+        nameCartridge(game->title, SettingsSelector::NameSource::GameTable);
         emit log(text(QT_TR_NOOP("Please set ROM SIZE to ")) + QString::number(game->romSize / 1024) +
                  text(QT_TR_NOOP(" Kbytes to dump ROM.")));
         if (owner != nullptr) {
