@@ -4,8 +4,11 @@
 #include "ui/TabAbout.h"
 #include "ui/TabGui.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -109,4 +112,30 @@ void TabDialog::select_dumper() {
     if (auto* page = qobject_cast<TabGui*>(tabs_->currentWidget())) {
         page->select_console(console->code);
     }
+}
+
+void TabDialog::keyPressEvent(QKeyEvent* event) {
+    // A dialog closes on Escape; this one is the program, and Escape pressed once too often
+    // after another dialog must not end it (or a dump).
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TabDialog::closeEvent(QCloseEvent* event) {
+    auto* page = qobject_cast<TabGui*>(tabs_->widget(kOperationTab));
+    if (page != nullptr && page->isDumping()) {
+        const auto answer =
+            QMessageBox::question(this, tr("Dump running"), tr("A dump is running. Cancel it and close the program?"),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+        // The page waits for the worker when it goes; cancelled, it saves no file.
+        page->cancelOperations();
+    }
+    QDialog::closeEvent(event);
 }

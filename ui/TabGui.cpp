@@ -18,14 +18,32 @@
 #include "workers/sms/smsThreadDump.h"
 #include "workers/sms/smsThreadInfo.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kButtonColumnTopSpace = 20;
+// A file name longer than this is cut: some file systems take no more than 255 bytes.
+constexpr int kLongestFileName = 120;
+const char kPercentFormat[] = "%p%";
+
+// ".md" of "MD Rom (*.md)".
+QString extensionOf(const QString& filter) {
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\(\\*(\\.[^) ]+)\\)")).match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// "game.md" has an extension, "Mr. Do" has none.
+bool hasExtension(const QString& fileName) {
+    return QRegularExpression(QStringLiteral("\\.[A-Za-z0-9]{1,4}$")).match(QFileInfo(fileName).fileName()).hasMatch();
+}
 }  // namespace
 
 TabGui::TabGui(QWidget* parent) : QWidget(parent) {
@@ -146,6 +164,9 @@ void TabGui::adopt(WorkerBase* worker) {
         connect(dump, &DumpWorker::warning, this, &TabGui::mark_warning);
     }
     connect(cancelButton_, &QPushButton::clicked, worker, &WorkerBase::canceled);
+    if (qobject_cast<InfoWorker*>(worker) != nullptr) {
+        connect(worker, &QThread::finished, this, &TabGui::infoFinished);
+    }
 }
 
 const TabGui::Operations* TabGui::operationsFor(int code) const {
@@ -177,6 +198,20 @@ void TabGui::select_console(int code) {
 
 void TabGui::enterDumpingState() {
     setOperationButtonsEnabled(false);
+    dumping_ = true;
+    if (!clock_.isValid()) {
+        clock_.start();
+    }
+    dumpProgress_.start(clock_.elapsed());
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    setBarText(QString());
+}
+
+void TabGui::cancelOperations() {
+    for (const auto& worker : workers_) {
+        worker->canceled();
+    }
 }
 
 void TabGui::setOperationButtonsEnabled(bool enabled) {
@@ -190,6 +225,34 @@ void TabGui::setProgress(int ile, int max) {
     progress_->setMinimum(0);
     progress_->setMaximum(max);
     progress_->setValue(ile);
+    // (1, 1) is the end of a dump, not an amount read.
+    if (dumping_ && max > 1) {
+        dumpProgress_.update(ile, max, clock_.elapsed());
+        setBarText(dumpProgress_.runningText());
+    }
+}
+
+void TabGui::setBarText(const QString& text) {
+    if (text.isEmpty()) {
+        progress_->setFormat(QString::fromLatin1(kPercentFormat));
+    } else {
+        // The bar reads %p, %v and %m as its own fields.
+        progress_->setFormat(QString(text).replace(QLatin1Char('%'), QStringLiteral("%%")));
+    }
+}
+
+void TabGui::showIdleBar() {
+    progress_->setMinimum(0);
+    progress_->setMaximum(1);
+    progress_->setValue(0);
+    setBarText(infosRunning_ > 0 ? tr("Info running...") : QString());
+}
+
+void TabGui::infoFinished() {
+    infosRunning_ = qMax(0, infosRunning_ - 1);
+    if (!dumping_ && infosRunning_ == 0 && progress_->maximum() == 1) {
+        showIdleBar();
+    }
 }
 
 void TabGui::info(QString text) {
@@ -212,9 +275,18 @@ void TabGui::print_error(int err) {
         info(tr(">Success!"));
     }
     info(QStringLiteral("<hr><br>"));
-    progress_->setMinimum(0);
-    progress_->setMaximum(1);
-    progress_->setValue(0);
+    // A dump that failed or was cancelled keeps showing how far it got, until the next
+    // operation starts.
+    const bool stopped = err == 0 && dumping_ && dumpProgress_.known();
+    dumping_ = false;
+    if (stopped) {
+        progress_->setMinimum(0);
+        progress_->setMaximum(static_cast<int>(dumpProgress_.total()));
+        progress_->setValue(static_cast<int>(dumpProgress_.read()));
+        setBarText(dumpProgress_.stoppedText());
+    } else {
+        showIdleBar();
+    }
     setOperationButtonsEnabled(true);
 }
 
@@ -230,6 +302,10 @@ void TabGui::push_info() {
     }
     worker->owner = settings_;
     worker->start(QThread::NormalPriority);
+    ++infosRunning_;
+    if (!dumping_) {
+        showIdleBar();
+    }
 }
 
 void TabGui::push_read_rom() {
@@ -237,11 +313,11 @@ void TabGui::push_read_rom() {
     if (operations == nullptr) {
         return;
     }
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, tr("Read ROM to..."), QStringLiteral("."), tr(operations->filter));
+    const QString fileName = askDumpFile(*operations);
     if (fileName.isEmpty()) {
         return;
     }
+    dumpFolder_ = QFileInfo(fileName).absolutePath();
 
     DumpWorker* dump = operations->dump;
     // The page is idle again as soon as the last dump's end code arrives, which its thread
@@ -256,6 +332,69 @@ void TabGui::push_read_rom() {
     enterDumpingState();
     dump->start(QThread::NormalPriority);
     info(tr("Reading data from ROM to file:") + QStringLiteral("\n") + fileName);
+}
+
+QString TabGui::askDumpFile(const Operations& operations) {
+    const QString filter = tr(operations.filter);
+    const QStringList filters = filter.split(QStringLiteral(";;"));
+    // The extension Info named when it is one of this console's; else the first filter's.
+    int chosen = 0;
+    for (int i = 0; i < filters.size(); ++i) {
+        if (extensionOf(filters[i]) == settings_->cartridgeExtension()) {
+            chosen = i;
+        }
+    }
+
+    QFileDialog dialog(this, tr("Read ROM to..."), dumpFolder_, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectNameFilter(filters.value(chosen));
+    dialog.setDefaultSuffix(extensionOf(filters.value(chosen)).mid(1));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog](const QString& selected) { dialog.setDefaultSuffix(extensionOf(selected).mid(1)); });
+    const QString suggested = suggestedFileName(settings_->cartridgeName(), extensionOf(filters.value(chosen)));
+    if (!suggested.isEmpty()) {
+        dialog.selectFile(suggested);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+
+    QString fileName = dialog.selectedFiles().constFirst();
+    // The dialog's own suffix rule takes "Mr. Do" for a name with an extension, and a
+    // dialog of the desktop may not add one at all.
+    if (!fileName.isEmpty() && !hasExtension(fileName)) {
+        fileName += extensionOf(dialog.selectedNameFilter());
+        if (QFileInfo::exists(fileName) &&
+            QMessageBox::question(
+                this, tr("Read ROM to..."),
+                tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(fileName)),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+            return QString();
+        }
+    }
+    return fileName;
+}
+
+QString TabGui::suggestedFileName(const QString& name, const QString& extension) {
+    QString safe = name.simplified();
+    safe.replace(QStringLiteral(": "), QStringLiteral(" - "));
+    // Characters no file system of the desktops takes, and control characters.
+    for (QChar& c : safe) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            QStringLiteral("/\\:*?\"<>|").contains(c)) {
+            c = QLatin1Char('_');
+        }
+    }
+    safe = safe.left(kLongestFileName).simplified();
+    // No hidden file, and nothing Windows would cut off at the end.
+    while (safe.startsWith(QLatin1Char('.'))) {
+        safe.remove(0, 1);
+    }
+    while (safe.endsWith(QLatin1Char('.')) || safe.endsWith(QLatin1Char(' '))) {
+        safe.chop(1);
+    }
+    return safe.isEmpty() ? QString() : safe + extension;
 }
 
 void TabGui::push_read_ram() {}

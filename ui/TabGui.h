@@ -5,6 +5,9 @@
 // until the dump's end code arrives.
 #pragma once
 
+#include "DumpProgress.h"
+
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -38,6 +41,13 @@ public:
 
     // Operation buttons disabled, "Cancel" enabled, until print_error().
     void enterDumpingState();
+    bool isDumping() const { return dumping_; }
+    // What "Cancel" does: asks every worker to stop.
+    void cancelOperations();
+
+    // The file name the save dialog suggests for a cartridge named `name` (from Info):
+    // the name made safe for a file system, with `extension`. Empty without a name.
+    static QString suggestedFileName(const QString& name, const QString& extension);
 
     // The workers of a console, or nullptr for a code that is no console.
     InfoWorker* infoWorker(int code) const;
@@ -70,6 +80,13 @@ private:
     void adopt(WorkerBase* worker);
     const Operations* operationsFor(int code) const;
     void setOperationButtonsEnabled(bool enabled);
+    // Asks for the dump's file: the suggested name, in the folder of the last dump.
+    QString askDumpFile(const Operations& operations);
+    // The progress bar's text; empty for the plain percentage.
+    void setBarText(const QString& text);
+    // The bar as it is between operations: empty, or saying that an Info runs.
+    void showIdleBar();
+    void infoFinished();
 
     Settings* settings_;
     QVBoxLayout* buttonColumn_;
@@ -90,4 +107,10 @@ private:
     std::vector<Operations> operations_;
     int consoleCode_;
     QString pendingWarning_;
+    bool dumping_ = false;
+    int infosRunning_ = 0;
+    DumpProgress dumpProgress_;
+    QElapsedTimer clock_;
+    // Where the save dialog opens: the working folder, then the folder of the last dump.
+    QString dumpFolder_ = QStringLiteral(".");
 };

@@ -222,15 +222,18 @@ void WindowTest::sameConsoleAgainKeepsChoices() {
 void WindowTest::printError_data() {
     QTest::addColumn<int>("err");
     QTest::addColumn<QStringList>("added");
-    QTest::newRow("failure") << 0 << QStringList{">Operation failure.", "<hr>"};
-    QTest::newRow("success") << 1 << QStringList{">Success!", "<hr>"};
-    QTest::newRow("other value: rule only") << 2 << QStringList{"<hr>"};
-    QTest::newRow("negative: rule only") << -1 << QStringList{"<hr>"};
+    QTest::addColumn<bool>("keepsProgress");
+    QTest::newRow("failure: the bar shows where the dump stopped")
+        << 0 << QStringList{">Operation failure.", "<hr>"} << true;
+    QTest::newRow("success") << 1 << QStringList{">Success!", "<hr>"} << false;
+    QTest::newRow("other value: rule only") << 2 << QStringList{"<hr>"} << false;
+    QTest::newRow("negative: rule only") << -1 << QStringList{"<hr>"} << false;
 }
 
 void WindowTest::printError() {
     QFETCH(int, err);
     QFETCH(QStringList, added);
+    QFETCH(bool, keepsProgress);
 
     Window w;
     w.page->enterDumpingState();
@@ -252,6 +255,12 @@ void WindowTest::printError() {
         }
     }
     QCOMPARE(shown, added);
+    if (keepsProgress) {
+        QCOMPARE(w.progress->maximum(), 10);
+        QCOMPARE(w.progress->value(), 7);
+        QCOMPARE(w.progress->text(), QStringLiteral("Stopped at 7 bytes of 10 bytes (70%)"));
+        w.page->setProgress(0, 1);
+    }
     verifyIdle(w);
 }
 
