@@ -19,6 +19,10 @@ void DumpProgress::start(qint64 now) {
 }
 
 void DumpProgress::update(qint64 read, qint64 total, qint64 now) {
+    // A dump reports (1, ROM size) before its first chunk: nothing is read yet.
+    if (read == 1 && read_ == 0) {
+        read = 0;
+    }
     if (firstRead_ < 0) {
         firstRead_ = read;
         firstAt_ = now;

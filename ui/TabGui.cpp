@@ -233,12 +233,8 @@ void TabGui::setProgress(int ile, int max) {
 }
 
 void TabGui::setBarText(const QString& text) {
-    if (text.isEmpty()) {
-        progress_->setFormat(QString::fromLatin1(kPercentFormat));
-    } else {
-        // The bar reads %p, %v and %m as its own fields.
-        progress_->setFormat(QString(text).replace(QLatin1Char('%'), QStringLiteral("%%")));
-    }
+    // The texts hold no %p, %v or %m, which the bar would read as its own fields.
+    progress_->setFormat(text.isEmpty() ? QString::fromLatin1(kPercentFormat) : text);
 }
 
 void TabGui::showIdleBar() {

@@ -1,0 +1,398 @@
+// What the window does around a running operation, on the emulated reader: Escape never
+// ends the program, closing during a dump asks first; the bar says how much was read, how
+// fast and how long is left, that an Info runs, and where a failed dump stopped; the save
+// dialog suggests the cartridge's name with the console's extension, in the folder of the
+// last dump; a list Info could not establish shows so.
+#include "ReaderRig.h"
+#include "WindowFixture.h"
+#include "emulator/CartridgeFactory.h"
+#include "emulator/demo/GbDemoRom.h"
+#include "ui/DumpProgress.h"
+#include "workers/DumpWorker.h"
+#include "workers/InfoWorker.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+using namespace windowtest;
+
+namespace {
+constexpr int kGbButton = 4;
+constexpr int kGbCode = 2;
+constexpr std::uint8_t kMbc5 = 0x19;
+constexpr int kBank = 0x4000;
+
+// Runs `answer` on the first message box that opens while `action` runs; false when none did.
+bool withMessageBox(const std::function<void()>& action, QMessageBox::StandardButton answer) {
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && !answered) {
+            answered = true;
+            box->button(answer)->click();
+        }
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return answered;
+}
+
+// What the save dialog offered when "Dump" was pressed; the dialog is then cancelled.
+struct Offer {
+    QString file;
+    QString filter;
+    QString folder;
+};
+
+Offer offerOf(Window& w) {
+    Offer offer;
+    withFileDialog([&] { QTest::mouseClick(w.button("dumpButton"), Qt::LeftButton); },
+                   [&](QFileDialog* dialog) {
+                       // With no name given, the dialog's selection is its folder.
+                       const QFileInfo selected(dialog->selectedFiles().value(0));
+                       offer.file = selected.isDir() ? QString() : selected.fileName();
+                       offer.filter = dialog->selectedNameFilter();
+                       offer.folder = dialog->directory().absolutePath();
+                       dialog->reject();
+                   });
+    return offer;
+}
+
+bool bold(const QComboBox* list) {
+    return list->property("established").toBool() && !list->font().italic();
+}
+}  // namespace
+
+class OperationHabitsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void escapeNeverClosesTheWindow();
+    void closeDuringDumpAsks_data();
+    void closeDuringDumpAsks();
+    void progressText_data();
+    void progressText();
+    void barDuringDumpAndInfo();
+    void failedReadNamesRomAddress();
+    void suggestedFileName_data();
+    void suggestedFileName();
+    void saveDialogFromInfoAndLastFolder();
+    void listsInfoDidNotEstablish();
+
+private:
+    // A Game Boy cartridge of `size` bytes (MBC5) in the emulated reader.
+    void insertGb(int size, const std::string& title = "ROMHOLD DEMO");
+
+    std::unique_ptr<rig::ReaderRig> rig_;
+    std::vector<std::uint8_t> rom_;
+};
+
+void OperationHabitsTest::cleanup() {
+    rig_.reset();
+}
+
+void OperationHabitsTest::insertGb(int size, const std::string& title) {
+    rom_ = emu::GbDemoRom::make(static_cast<std::size_t>(size), kMbc5, 0x00, title);
+    std::string error;
+    auto adapter = emu::CartridgeFactory::create("gb", rom_, "", error);
+    QVERIFY2(adapter != nullptr, error.c_str());
+    rig_ = std::make_unique<rig::ReaderRig>(std::move(adapter));
+}
+
+void OperationHabitsTest::escapeNeverClosesTheWindow() {
+    insertGb(1024 * 1024);
+    rig_->reader().setReadDelay(std::chrono::milliseconds(20));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("escape.gb"));
+
+    Window w;
+    w.showConsole(kGbButton);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.dialog));
+    QTest::keyClick(&w.dialog, Qt::Key_Escape);
+    QVERIFY(w.dialog.isVisible());
+
+    choose(w.list("romSizeList"), 5);  // 1024KB
+    choose(w.list("mapperList"), 4);   // MBC5
+    QVERIFY(dumpTo(w, path));
+    QTRY_VERIFY_WITH_TIMEOUT(w.progress->value() > kBank, 20000);
+    // Escape right after the save dialog, on the window and on the page's widgets.
+    QTest::keyClick(&w.dialog, Qt::Key_Escape);
+    QTest::keyClick(w.log, Qt::Key_Escape);
+    QTest::keyClick(w.list("romSizeList"), Qt::Key_Escape);
+    QVERIFY(w.dialog.isVisible());
+    QVERIFY(w.dumping());
+
+    QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
+    QVERIFY(w.lines().contains(QStringLiteral(">Success!")));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll() == QByteArray(reinterpret_cast<const char*>(rom_.data()), int(rom_.size())));
+}
+
+void OperationHabitsTest::closeDuringDumpAsks_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("No: the dump goes on and saves") << false;
+    QTest::newRow("Yes: the dump is cancelled, no file") << true;
+}
+
+void OperationHabitsTest::closeDuringDumpAsks() {
+    QFETCH(bool, confirm);
+    insertGb(1024 * 1024);
+    rig_->reader().setReadDelay(std::chrono::milliseconds(20));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("closed.gb"));
+
+    Window w;
+    w.showConsole(kGbButton);
+    choose(w.list("romSizeList"), 5);
+    choose(w.list("mapperList"), 4);
+    QVERIFY(dumpTo(w, path));
+    QTRY_VERIFY_WITH_TIMEOUT(w.progress->value() > kBank, 20000);
+
+    QVERIFY(withMessageBox([&] { w.dialog.close(); }, confirm ? QMessageBox::Yes : QMessageBox::No));
+    QCOMPARE(w.dialog.isVisible(), !confirm);
+    QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
+    const QStringList lines = w.lines();
+    if (confirm) {
+        QVERIFY(lines.contains(QStringLiteral("Dump canceled.")));
+        QVERIFY(!QFileInfo::exists(path));
+    } else {
+        QVERIFY(lines.contains(QStringLiteral(">Success!")));
+        QCOMPARE(QFileInfo(path).size(), qint64(rom_.size()));
+    }
+
+    // Idle, closing asks nothing.
+    w.dialog.show();
+    QVERIFY(!withMessageBox([&] { w.dialog.close(); }, QMessageBox::No));
+    QVERIFY(!w.dialog.isVisible());
+}
+
+void OperationHabitsTest::progressText_data() {
+    QTest::addColumn<qint64>("read");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("elapsed");  // milliseconds since the first report
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("first report: nothing read, nothing measured")
+        << qint64(1) << qint64(4 << 20) << qint64(0) << "0 bytes of 4 MB (0%)";
+    QTest::newRow("too early to measure") << qint64(0x8000) << qint64(1 << 20) << qint64(300) << "32 KB of 1 MB (3%)";
+    QTest::newRow("a quarter in 2 s: 6 s left")
+        << qint64(1 << 20) << qint64(4 << 20) << qint64(2000) << "1 MB of 4 MB (25%), 512 KB/s, 0:06 left";
+    QTest::newRow("fractions of a megabyte")
+        << qint64(0x318000) << qint64(0x400000) << qint64(10000) << "3.1 MB of 4 MB (77%), 316.8 KB/s, 0:03 left";
+    QTest::newRow("slow: minutes left") << qint64(0x20000) << qint64(0x800000) << qint64(16000)
+                                        << "128 KB of 8 MB (1%), 8 KB/s, 16:48 left";
+    QTest::newRow("very slow: hours left")
+        << qint64(0x2000) << qint64(0x2000000) << qint64(8000) << "8 KB of 32 MB (0%), 1 KB/s, 9:06:00 left";
+    QTest::newRow("all read") << qint64(0x40000) << qint64(0x40000) << qint64(1000)
+                              << "256 KB of 256 KB (100%), 256 KB/s, 0:00 left";
+}
+
+void OperationHabitsTest::progressText() {
+    QFETCH(qint64, read);
+    QFETCH(qint64, total);
+    QFETCH(qint64, elapsed);
+    QFETCH(QString, text);
+
+    DumpProgress progress;
+    progress.start(5000);
+    progress.update(1, total, 5000);  // the skeleton's report before the first chunk
+    progress.update(read, total, 5000 + elapsed);
+    QCOMPARE(progress.runningText(), text);
+    QCOMPARE(progress.stoppedText(), QStringLiteral("Stopped at ") + text.section(QStringLiteral(", "), 0, 0));
+}
+
+void OperationHabitsTest::barDuringDumpAndInfo() {
+    insertGb(512 * 1024);
+    rig_->reader().setReadDelay(std::chrono::milliseconds(40));
+    QTemporaryDir folder;
+
+    Window w;
+    w.showConsole(kGbButton);
+    QTest::mouseClick(w.button("infoButton"), Qt::LeftButton);
+    QCOMPARE(w.progress->text(), QStringLiteral("Info running..."));
+    QVERIFY(w.page->infoWorker(kGbCode)->wait(20000));
+    QTRY_COMPARE(w.progress->text(), QStringLiteral("0%"));
+    QCOMPARE(w.current("romSizeList"), QStringLiteral("512KB"));
+
+    QVERIFY(dumpTo(w, folder.filePath(QStringLiteral("bar.gb"))));
+    QTRY_VERIFY_WITH_TIMEOUT(w.progress->value() >= 4 * kBank, 20000);
+    const QRegularExpression running(
+        QStringLiteral("^[0-9]+ KB of 512 KB \\([0-9]+%\\)(, [0-9.]+ KB/s, 0:[0-9]{2} left)?$"));
+    QVERIFY2(running.match(w.progress->text()).hasMatch(), qPrintable(w.progress->text()));
+    // Once measured, the speed and the time left show.
+    QTRY_VERIFY_WITH_TIMEOUT(w.progress->text().contains(QStringLiteral(" left")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
+    QCOMPARE(w.progress->maximum(), 1);
+    QCOMPARE(w.progress->value(), 0);
+}
+
+void OperationHabitsTest::failedReadNamesRomAddress() {
+    insertGb(1024 * 1024);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("failed.gb"));
+
+    Window w;
+    w.showConsole(kGbButton);
+    choose(w.list("romSizeList"), 5);
+    choose(w.list("mapperList"), 4);
+    // The reader is pulled out while the 50th bank is read.
+    rig_->reader().vanishAfterReads(49);
+    QVERIFY(dumpTo(w, path));
+    QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
+
+    const QStringList lines = w.lines();
+    // The bank register write before the 50th bank is the first call that fails.
+    QVERIFY2(
+        lines.contains(QStringLiteral("Can not send command 0x0d02 to the device, at ROM address 0xc4000, 76% read.")),
+        qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(lines.contains(QStringLiteral(">Operation failure.")));
+    QVERIFY(!QFileInfo::exists(path));
+    // The bar stays where the dump stopped.
+    QCOMPARE(w.progress->maximum(), 1024 * 1024);
+    QCOMPARE(w.progress->value(), 49 * kBank);
+    QCOMPARE(w.progress->text(), QStringLiteral("Stopped at 784 KB of 1 MB (76%)"));
+}
+
+void OperationHabitsTest::suggestedFileName_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QStringList>("names");  // what Info told, in order: "table:Name", "header:Name[:.ext]"
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("filter");
+
+    QTest::newRow("MD/GEN, from the game table")
+        << 0 << QStringList{"table:Sonic The Hedgehog 2"} << "Sonic The Hedgehog 2.md"
+        << "MD Rom (*.md)";
+    QTest::newRow("SMS") << 1 << QStringList{"table:Alex Kidd in Miracle World"} << "Alex Kidd in Miracle World.sms"
+                         << "SMS Rom (*.sms)";
+    QTest::newRow("MSX/MSX2") << 2 << QStringList{"table:Eagle Fighter"} << "Eagle Fighter.rom"
+                              << "MSX Rom (*.rom)";
+    QTest::newRow("SFC/SNES, header title only")
+        << 3 << QStringList{"header:SUPER MARIOWORLD"} << "SUPER MARIOWORLD.sfc"
+        << "SFC Rom (*.sfc)";
+    QTest::newRow("SFC/SNES, the table's name wins over the header's")
+        << 3 << QStringList{"header:ZELDA", "table:The Legend of Zelda: A Link to the Past"}
+        << "The Legend of Zelda - A Link to the Past.sfc"
+        << "SFC Rom (*.sfc)";
+    QTest::newRow("GB/GBC, a Game Boy cartridge") << 4 << QStringList{"header:TETRIS"} << "TETRIS.gb"
+                                                  << "GB Rom (*.gb)";
+    QTest::newRow("GB/GBC, a Game Boy Color cartridge")
+        << 4 << QStringList{"header:POKEMON SLV:.gbc"} << "POKEMON SLV.gbc"
+        << "GBC Rom (*.gbc)";
+    QTest::newRow("GBA, the first of several table matches")
+        << 5 << QStringList{"table:Pokemon - Ruby Version", "table:Pokemon - Ruby Version (Rev 1)"}
+        << "Pokemon - Ruby Version.gba"
+        << "GBA Rom (*.gba)";
+    QTest::newRow("unsafe characters") << 0 << QStringList{"table:  ../AC/DC? \"Live\" <1990>*|  "}
+                                       << "_AC_DC_ _Live_ _1990___.md"
+                                       << "MD Rom (*.md)";
+    QTest::newRow("nothing found: no name") << 0 << QStringList{} << ""
+                                            << "MD Rom (*.md)";
+}
+
+void OperationHabitsTest::suggestedFileName() {
+    QFETCH(int, button);
+    QFETCH(QStringList, names);
+    QFETCH(QString, file);
+    QFETCH(QString, filter);
+
+    Window w;
+    w.showConsole(button);
+    Settings* settings = w.page->settings();
+    settings->identificationStarted();
+    for (const QString& told : names) {
+        const QStringList parts = told.split(QLatin1Char(':'));
+        const bool table = parts.value(0) == QLatin1String("table");
+        const QString name = table ? told.section(QLatin1Char(':'), 1) : parts.value(1);
+        settings->nameCartridge(name,
+                                table ? SettingsSelector::NameSource::GameTable : SettingsSelector::NameSource::Header,
+                                table ? QString() : parts.value(2));
+    }
+    QCoreApplication::processEvents();
+
+    const Offer offer = offerOf(w);
+    QCOMPARE(offer.file, file);
+    QCOMPARE(offer.filter, filter);
+
+    // Another console forgets the name.
+    w.showConsole(button == 0 ? 1 : 0);
+    QCOMPARE(offerOf(w).file, QString());
+}
+
+void OperationHabitsTest::saveDialogFromInfoAndLastFolder() {
+    insertGb(256 * 1024, "TINY TOON");
+    QTemporaryDir folder;
+
+    Window w;
+    w.showConsole(kGbButton);
+    QCOMPARE(offerOf(w).folder, QDir::current().absolutePath());
+    QTest::mouseClick(w.button("infoButton"), Qt::LeftButton);
+    QVERIFY(w.page->infoWorker(kGbCode)->wait(20000));
+    QCoreApplication::processEvents();
+    QCOMPARE(offerOf(w).file, QStringLiteral("TINY TOON.gb"));
+
+    // A name typed without an extension gets the chosen filter's.
+    QVERIFY(withFileDialog([&] { QTest::mouseClick(w.button("dumpButton"), Qt::LeftButton); },
+                           [&](QFileDialog* dialog) {
+                               dialog->selectNameFilter(QStringLiteral("GBC Rom (*.gbc)"));
+                               dialog->selectFile(folder.filePath(QStringLiteral("Mr. Do")));
+                               QMetaObject::invokeMethod(dialog, "accept");
+                           }));
+    QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
+    const QString saved = folder.filePath(QStringLiteral("Mr. Do.gbc"));
+    QCOMPARE(w.page->dumpWorker(kGbCode)->fileName, saved);
+    QCOMPARE(QFileInfo(saved).size(), qint64(rom_.size()));
+
+    // The next dump of this run starts in that folder.
+    QCOMPARE(offerOf(w).folder, QFileInfo(folder.path()).absoluteFilePath());
+}
+
+void OperationHabitsTest::listsInfoDidNotEstablish() {
+    insertGb(256 * 1024);
+    Window w;
+    w.showConsole(kGbButton);
+    QComboBox* romSize = w.list("romSizeList");
+    QComboBox* mapper = w.list("mapperList");
+    QComboBox* ramSize = w.list("ramSizeList");
+    QVERIFY(bold(romSize));
+
+    QTest::mouseClick(w.button("infoButton"), Qt::LeftButton);
+    QVERIFY(w.page->infoWorker(kGbCode)->wait(20000));
+    QCoreApplication::processEvents();
+    QCOMPARE(romSize->currentText(), QStringLiteral("256KB"));
+    QVERIFY(bold(romSize) && bold(mapper) && bold(ramSize));
+    QVERIFY(w.page->settings()->romSizeEstablished());
+
+    // The next cartridge's Info tells nothing: the last one's size is kept but marked.
+    rig_->reader().vanish();
+    QTest::mouseClick(w.button("infoButton"), Qt::LeftButton);
+    QVERIFY(w.page->infoWorker(kGbCode)->wait(20000));
+    QCoreApplication::processEvents();
+    QVERIFY(w.lines().contains(QStringLiteral("Can not open dump device.")));
+    QCOMPARE(romSize->currentText(), QStringLiteral("256KB"));
+    QCOMPARE(w.page->settings()->romSize(), 256 * 1024);
+    QVERIFY(!bold(romSize) && !bold(mapper) && !bold(ramSize));
+    QVERIFY(!romSize->toolTip().isEmpty());
+    QVERIFY(!w.page->settings()->romSizeEstablished());
+    // Lists Info never selects stay as they were.
+    QVERIFY(bold(w.list("ramTypeList")));
+
+    // The user's choice establishes a list; so does a new console set-up.
+    choose(romSize, 3);
+    QVERIFY(bold(romSize));
+    QVERIFY(!bold(mapper));
+    w.showConsole(0);
+    w.showConsole(kGbButton);
+    QVERIFY(bold(mapper) && bold(ramSize));
+}
+
+QTEST_MAIN(OperationHabitsTest)
+#include "OperationHabitsTest.moc"
