@@ -51,6 +51,12 @@ TabAbout::TabAbout(QWidget* parent) : QWidget(parent) {
     for (QLabel* label : {creditsLabel, productLabel_, noticeLabel_, webLabel_, forumLabel_, mailLabel}) {
         groupLayout_->addWidget(label);
     }
+    // The version of this build, under the product's name.
+    auto* versionLabel = new QLabel(tr("Version ") + QStringLiteral(ROMHOLD_VERSION), group_);
+    versionLabel->setObjectName(QStringLiteral("versionLabel"));
+    versionLabel->setTextFormat(Qt::PlainText);
+    versionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    groupLayout_->insertWidget(groupLayout_->indexOf(productLabel_) + 1, versionLabel);
     groupLayout_->addStretch();
 
     pageLayout_->addWidget(group_);

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QRegularExpression>
 
 using namespace windowtest;
@@ -134,7 +135,14 @@ void WindowTest::aboutPage() {
     QCOMPARE(group->title(), QStringLiteral("Kestrin Cartridge Driver/Dumper"));
 
     const QList<QLabel*> labels = group->findChildren<QLabel*>();
-    QCOMPARE(labels.size(), 6);
+    // The six lines of the product, then the version of this build under its name.
+    QCOMPARE(labels.size(), 7);
+    QCOMPARE(labels[6]->text(), QStringLiteral("Version " ROMHOLD_VERSION));
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]+\\.[0-9]+$"))
+                .match(QStringLiteral(ROMHOLD_VERSION))
+                .hasMatch());
+    auto* layout = group->layout();
+    QCOMPARE(layout->indexOf(labels[6]), layout->indexOf(labels[1]) + 1);
     QVERIFY(labels[0]->text().startsWith(QStringLiteral("* Squirrel 3.1 stable ")));
     QVERIFY(labels[0]->text().contains(QStringLiteral("\n\n* Qt 5.7.1 ")));
     QCOMPARE(labels[1]->text(), QStringLiteral("Kestrin Cartridge Dumper"));
