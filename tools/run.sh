@@ -5,8 +5,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 workdir=$PWD
 cd "$root"
-tools/setup.sh
-tools/build.sh build
+tools/setup.sh run
+# Only the programs this script starts; the tests and benchmarks are tools/test.sh's.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target romhold romhold-cli romhold-reader-sim romhold-demo-rom
 
 headless=false
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of tools/packages.txt that are missing. Safe to run again.
+# Installs the Debian packages that are missing. Safe to run again.
+#   tools/setup.sh run    what building and running the programs needs (packages-run.txt)
+#   tools/setup.sh        that and what the tests need (packages.txt)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-mapfile -t wanted < <(grep -v -e '^#' -e '^$' "$here/packages.txt")
+lists=("$here/packages-run.txt")
+[ "${1:-all}" = run ] || lists+=("$here/packages.txt")
+
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v -e '^#' -e '^$')
 missing=()
 for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
