@@ -66,6 +66,16 @@ Offer offerOf(Window& w) {
     return offer;
 }
 
+// With ROMHOLD_TEST_SCREENSHOTS set to a folder, saves what `widget` shows there as
+// <name>.png, to look at the window as a user sees it (run under Xvfb with -platform xcb).
+void snapshot(QWidget* widget, const char* name) {
+    const QString folder = qEnvironmentVariable("ROMHOLD_TEST_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        QCoreApplication::processEvents();
+        widget->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
+}
+
 bool bold(const QComboBox* list) {
     return list->property("established").toBool() && !list->font().italic();
 }
@@ -132,6 +142,7 @@ void OperationHabitsTest::escapeNeverClosesTheWindow() {
 
     QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
     QVERIFY(w.lines().contains(QStringLiteral(">Success!")));
+    snapshot(&w.dialog, "dump-done");
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll() == QByteArray(reinterpret_cast<const char*>(rom_.data()), int(rom_.size())));
@@ -219,6 +230,7 @@ void OperationHabitsTest::barDuringDumpAndInfo() {
     w.showConsole(kGbButton);
     QTest::mouseClick(w.button("infoButton"), Qt::LeftButton);
     QCOMPARE(w.progress->text(), QStringLiteral("Info running..."));
+    snapshot(&w.dialog, "info-running");
     QVERIFY(w.page->infoWorker(kGbCode)->wait(20000));
     QTRY_COMPARE(w.progress->text(), QStringLiteral("0%"));
     QCOMPARE(w.current("romSizeList"), QStringLiteral("512KB"));
@@ -230,6 +242,7 @@ void OperationHabitsTest::barDuringDumpAndInfo() {
     QVERIFY2(running.match(w.progress->text()).hasMatch(), qPrintable(w.progress->text()));
     // Once measured, the speed and the time left show.
     QTRY_VERIFY_WITH_TIMEOUT(w.progress->text().contains(QStringLiteral(" left")), 20000);
+    snapshot(&w.dialog, "dump-running");
     QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
     QCOMPARE(w.progress->maximum(), 1);
     QCOMPARE(w.progress->value(), 0);
@@ -260,6 +273,7 @@ void OperationHabitsTest::failedReadNamesRomAddress() {
     QCOMPARE(w.progress->maximum(), 1024 * 1024);
     QCOMPARE(w.progress->value(), 49 * kBank);
     QCOMPARE(w.progress->text(), QStringLiteral("Stopped at 784 KB of 1 MB (76%)"));
+    snapshot(&w.dialog, "dump-failed");
 }
 
 void OperationHabitsTest::suggestedFileName_data() {
@@ -337,7 +351,13 @@ void OperationHabitsTest::saveDialogFromInfoAndLastFolder() {
     QTest::mouseClick(w.button("infoButton"), Qt::LeftButton);
     QVERIFY(w.page->infoWorker(kGbCode)->wait(20000));
     QCoreApplication::processEvents();
-    QCOMPARE(offerOf(w).file, QStringLiteral("TINY TOON.gb"));
+    QVERIFY(withFileDialog([&] { QTest::mouseClick(w.button("dumpButton"), Qt::LeftButton); },
+                           [&](QFileDialog* dialog) {
+                               QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
+                                        QStringLiteral("TINY TOON.gb"));
+                               snapshot(dialog, "save-dialog");
+                               dialog->reject();
+                           }));
 
     // A name typed without an extension gets the chosen filter's.
     QVERIFY(withFileDialog([&] { QTest::mouseClick(w.button("dumpButton"), Qt::LeftButton); },
@@ -381,6 +401,7 @@ void OperationHabitsTest::listsInfoDidNotEstablish() {
     QCOMPARE(w.page->settings()->romSize(), 256 * 1024);
     QVERIFY(!bold(romSize) && !bold(mapper) && !bold(ramSize));
     QVERIFY(!romSize->toolTip().isEmpty());
+    snapshot(&w.dialog, "not-established");
     QVERIFY(!w.page->settings()->romSizeEstablished());
     // Lists Info never selects stay as they were.
     QVERIFY(bold(w.list("ramTypeList")));

@@ -220,6 +220,8 @@ void mdThreadInfo::identifyFromCartridge(const QByteArray& head) {
         emit log(text(QT_TR_NOOP("System: %1, from the header at 0x100.")).arg(header.systemName()));
         emit log(text(QT_TR_NOOP("Domestic title: %1, from the header at 0x120.")).arg(header.domesticTitle()));
         emit log(text(QT_TR_NOOP("Overseas title: %1, from the header at 0x150.")).arg(header.overseasTitle()));
+        const QString overseas = header.overseasTitle().trimmed();
+        nameCartridge(overseas.isEmpty() ? header.domesticTitle() : overseas, SettingsSelector::NameSource::Header);
         emit log(text(QT_TR_NOOP("Serial: %1, from the header at 0x180.")).arg(header.serial()));
         emit log(text(QT_TR_NOOP("Checksum: %1, from the header at 0x18E.")).arg(hex(header.checksum(), 4)));
         emit log(text(QT_TR_NOOP("ROM addresses: %1 to %2, from the header at 0x1A0."))
