@@ -161,6 +161,10 @@
         <source>Not Used       </source>
         <translation>未使用</translation>
     </message>
+    <message>
+        <source>Info could not tell this for the cartridge in the reader: check it before a dump.</source>
+        <translation>情報ではこのカートリッジについてこの項目を判別できませんでした。ダンプの前に確認してください。</translation>
+    </message>
 </context>
 <context>
     <name>TabAbout</name>
@@ -200,6 +204,10 @@
         <source>Email: &lt;a href=&quot;mailto:support@kestrin-romhold.example&quot;&gt;support@kestrin-romhold.example&lt;/a&gt;</source>
         <translation>メール：&lt;a href=&quot;mailto:support@kestrin-romhold.example&quot;&gt;support@kestrin-romhold.example&lt;/a&gt;</translation>
     </message>
+    <message>
+        <source>Version </source>
+        <translation>バージョン </translation>
+    </message>
 </context>
 <context>
     <name>TabDialog</name>
@@ -210,6 +218,14 @@
     <message>
         <source>About</source>
         <translation>バージョン情報</translation>
+    </message>
+    <message>
+        <source>Dump running</source>
+        <translation>ダンプ中</translation>
+    </message>
+    <message>
+        <source>A dump is running. Cancel it and close the program?</source>
+        <translation>ダンプ中です。ダンプを中止してプログラムを閉じますか？</translation>
     </message>
 </context>
 <context>
@@ -288,6 +304,40 @@
         <translation>最初はメガドライブが選ばれています<byte value="xd"/>
 </translation>
     </message>
+    <message>
+        <source>%1 of %2 (%3%)</source>
+        <translation>%1 / %2（%3%）</translation>
+    </message>
+    <message>
+        <source>, %1/s, %2 left</source>
+        <translation>、%1/秒、残り %2</translation>
+    </message>
+    <message>
+        <source>Stopped at %1</source>
+        <translation>%1 で停止</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 バイト</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>Info running...</source>
+        <translation>情報を取得中...</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 は既にあります。
+置き換えますか？</translation>
+    </message>
 </context>
 <context>
     <name>WorkerBase</name>
@@ -342,6 +392,14 @@
     <message>
         <source>The reader is not answering (no answer for %1 s); still waiting for it.</source>
         <translation>リーダーが応答しません（%1 秒間応答なし）。引き続き待機しています。</translation>
+    </message>
+    <message>
+        <source>Can not send command 0x%1 to the device, at ROM address 0x%2, %3% read.</source>
+        <translation>デバイスにコマンド 0x%1 を送れません（ROMアドレス 0x%2、%3% 読み込み済み）。</translation>
+    </message>
+    <message>
+        <source>Can not read %1 bytes from the device at offset 0x%2, at ROM address 0x%3, %4% read.</source>
+        <translation>デバイスのオフセット 0x%2 から %1 バイトを読み込めません（ROMアドレス 0x%3、%4% 読み込み済み）。</translation>
     </message>
 </context>
 <context>
