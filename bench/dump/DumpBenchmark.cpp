@@ -42,7 +42,9 @@ struct Case {
     bool headline;  // one of the sizes the dump is held to
 };
 
-// Each console at the size it is held to; GB and GBA also smaller, for the growth.
+// Each console at the size it is held to; GB and GBA also smaller, for the growth. The
+// Super Famicom also through its other routines: LoROM, and the 48 Mbit boards (S-DD1
+// through its bank register, ExHiROM).
 std::vector<Case> cases() {
     std::vector<Case> result;
     for (const bench::ConsoleCase& c : bench::headlineCases()) {
@@ -53,6 +55,11 @@ std::vector<Case> cases() {
             }
         }
         result.push_back({c, true});
+        if (console == "sfc") {
+            result.push_back({{"sfc", "lorom", "", 1, 4 * kMB}, false});
+            result.push_back({{"sfc", "sdd1", "", 1, 6 * kMB}, false});
+            result.push_back({{"sfc", "exhirom", "", 3, 6 * kMB}, false});
+        }
     }
     return result;
 }
@@ -233,15 +240,18 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         rows.push_back(row);
     }
-    // Growth: milliseconds per MB of each console's rows against its smallest.
+    // Growth: milliseconds per MB of each cartridge's rows against its smallest.
+    auto sameCartridge = [](const Row& a, const Row& b) {
+        return std::string(a.c.console) == b.c.console && std::string(a.c.demoMapper) == b.c.demoMapper;
+    };
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const Row& first = rows[i - 1];
         const Row& row = rows[i];
-        if (std::string(first.c.console) != row.c.console) {
+        if (!sameCartridge(first, row)) {
             continue;
         }
         const Row* smallest = &first;
-        for (std::size_t k = i; k-- > 0 && std::string(rows[k].c.console) == row.c.console;) {
+        for (std::size_t k = i; k-- > 0 && sameCartridge(rows[k], row);) {
             smallest = &rows[k];
         }
         const double size = static_cast<double>(row.c.size) / static_cast<double>(smallest->c.size);

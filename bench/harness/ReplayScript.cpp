@@ -1,7 +1,5 @@
 #include "bench/harness/ReplayScript.h"
 
-#include "device/DeviceLink.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -18,25 +16,10 @@ ReplayScript ReplayScript::fromEvents(const std::vector<emu::ReaderEvent>& event
         } else {
             step.offset = event.offset;
             step.count = event.count;
-            script.scratch_.resize(std::max(script.scratch_.size(), event.count));
         }
         script.steps_.push_back(step);
     }
     return script;
-}
-
-bool ReplayScript::run() {
-    device::DeviceSession session;
-    for (Step& step : steps_) {
-        if (step.isCommand) {
-            if (device::send_command(step.block.data(), step.block.size()) != static_cast<int>(step.block.size())) {
-                return false;
-            }
-        } else if (device::read_dump(step.offset, scratch_.data(), step.count) != static_cast<int>(step.count)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool ReplayScript::write(const std::string& path, std::size_t imageSize) const {

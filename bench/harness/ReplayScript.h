@@ -25,10 +25,6 @@ public:
     // every window read, in order.
     static ReplayScript fromEvents(const std::vector<emu::ReaderEvent>& events);
 
-    // Sends and reads the steps in order through the device link, which must have found the
-    // reader (the in-process floor of the older benchmarks). False as soon as one fails.
-    bool run();
-
     // The script file of romhold-bench-floor, for an image of `imageSize` bytes.
     bool write(const std::string& path, std::size_t imageSize) const;
 
@@ -38,7 +34,6 @@ public:
 
 private:
     std::vector<Step> steps_;
-    std::vector<std::uint8_t> scratch_;
 };
 
 }  // namespace bench

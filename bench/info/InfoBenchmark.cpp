@@ -2,9 +2,11 @@
 // Every console's Info: in this process on the emulated reader (the worker alone, its
 // first run apart, since it loads the console's table, and the commands and window reads
 // it asks for), then `romhold-cli info` as the user runs it, on the reader mounted through
-// FUSE, from spawn to exit, for each console's cartridge (another romhold-cli, an older build say, in the same rounds
-// when one is given). Info is held to 20 ms of processor time in its first run, 150 ms of
-// wall clock and fewer than 40 window reads.
+// FUSE, from spawn to exit, for each console's cartridge (another romhold-cli, an older
+// build say, in the same rounds when one is given). Then cartridges no table knows, whose
+// size (and for the Super Famicom, map) Info finds from the cartridge itself, in process
+// only. Info is held to 20 ms of processor time in its first run, 150 ms of wall clock and
+// fewer than 40 window reads.
 #include "CliConsoles.h"
 #include "CliSettings.h"
 #include "SimulatorMount.h"
@@ -14,14 +16,19 @@
 #include "bench/harness/Sampling.h"
 #include "emulator/CartridgeFactory.h"
 #include "emulator/demo/DemoRoms.h"
+#include "emulator/demo/GbaDemoRom.h"
+#include "emulator/demo/SfcDemoRom.h"
 #include "workers/InfoWorker.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,11 +36,42 @@ constexpr double kOwnTimeLimit = 0.020;
 constexpr double kReaderTimeLimit = 0.150;
 constexpr std::size_t kReadLimit = 40;
 
+using RomBuilder = std::function<std::vector<std::uint8_t>()>;
+
 struct InfoCase {
     bench::ConsoleCase cartridge;
     bool mustFindSize;  // a cartridge Info measures: it must select a ROM size
     bool throughCli;    // also timed as romhold-cli through FUSE
+    // An image the demo builder does not make as it is (a game code no table knows, a
+    // library string, a wrong size code), with the row's name; else the demo image.
+    const char* label = nullptr;
+    RomBuilder build = {};
+
+    std::string name() const {
+        return label != nullptr ? std::string(cartridge.console) + " " + label : cartridge.name();
+    }
 };
+
+// A Game Boy Advance game no table knows, with its library string at 0x1000.
+RomBuilder unknownGba(std::size_t size, const char* library) {
+    return [size, library] {
+        std::vector<std::uint8_t> rom = emu::GbaDemoRom::make(size, "ZZZZ");
+        std::copy(library, library + std::strlen(library), rom.begin() + 0x1000);
+        return rom;
+    };
+}
+
+// A Super Famicom board of `size` bytes; `sizeCode` >= 0 replaces the header's size code.
+RomBuilder sfcBoard(emu::SfcDemoRom::Board board, std::size_t size, int sizeCode = -1) {
+    return [board, size, sizeCode] {
+        std::vector<std::uint8_t> rom = emu::SfcDemoRom::build(board, size);
+        if (sizeCode >= 0) {
+            rom[emu::SfcDemoRom::titleOffset(board) + 0x17] = static_cast<std::uint8_t>(sizeCode);
+            emu::SfcDemoRom::updateChecksum(rom, board);
+        }
+        return rom;
+    };
+}
 
 // Each console's cartridge, then boards that no table knows, whose size Info finds from the
 // cartridge itself: those that take it the most reads and probes.
@@ -65,6 +103,22 @@ std::vector<InfoCase> infoCases() {
     for (const bench::ConsoleCase& c : measured) {
         cases.push_back({c, true, false});
     }
+    // GBA sizes ending in each way a cartridge shows its end; SFC maps and sizes that are
+    // not powers of two, and a size code the header gets wrong.
+    using Board = emu::SfcDemoRom::Board;
+    const InfoCase built[] = {
+        {{"gba", "", "", 0, 0x100000}, true, false, "1 MB, repeats", unknownGba(0x100000, "")},
+        {{"gba", "", "", 0, 0x400000}, true, false, "4 MB, open bus", unknownGba(0x400000, "")},
+        {{"gba", "", "", 0, 0x1000000}, true, false, "16 MB, EEPROM", unknownGba(0x1000000, "EEPROM_V124")},
+        {{"gba", "", "", 0, 0x2000000}, true, false, "32 MB, no end", unknownGba(0x2000000, "")},
+        {{"sfc", "", "", 0, 0x140000}, true, false, "LoROM 10 Mbit", sfcBoard(Board::LoRom, 0x140000)},
+        {{"sfc", "", "", 0, 0x100000}, true, false, "LoROM code 0x03", sfcBoard(Board::LoRom, 0x100000, 0x03)},
+        {{"sfc", "", "", 0, 0x280000}, true, false, "HiROM 20 Mbit", sfcBoard(Board::HiRom, 0x280000)},
+        {{"sfc", "", "", 0, 0x400000}, true, false, "HiROM 32 Mbit", sfcBoard(Board::HiRom, 0x400000)},
+        {{"sfc", "", "", 0, 0x500000}, true, false, "ExHiROM 40 Mbit", sfcBoard(Board::ExHiRom, 0x500000)},
+        {{"sfc", "", "", 0, 0x400000}, true, false, "SA-1 32 Mbit", sfcBoard(Board::Sa1, 0x400000)},
+    };
+    cases.insert(cases.end(), std::begin(built), std::end(built));
     return cases;
 }
 
@@ -141,7 +195,7 @@ int main(int argc, char** argv) {
         std::printf("no FUSE here (%s): the CLI columns stay empty\n", reason.c_str());
     }
 
-    std::printf("%-22s %4s %5s | %9s %9s %9s %9s | %9s %9s %9s | %s\n", "", "cmds", "reads", "1st ms", "1st cpu",
+    std::printf("%-24s %4s %5s | %9s %9s %9s %9s | %9s %9s %9s | %s\n", "", "cmds", "reads", "1st ms", "1st cpu",
                 "wall ms", "cpu ms", "cli ms", "cli cpu", "cli 1st", "checks");
     bool allGood = true;
     for (const InfoCase& entry : infoCases()) {
@@ -150,26 +204,35 @@ int main(int argc, char** argv) {
             continue;
         }
         std::string error;
-        const std::vector<std::uint8_t> rom = emu::DemoRoms::build(c.console, c.size, c.demoMapper, error);
+        const std::vector<std::uint8_t> rom =
+            entry.build ? entry.build() : emu::DemoRoms::build(c.console, c.size, c.demoMapper, error);
+        if (rom.empty()) {
+            std::printf("%-22s no image: %s\n", entry.name().c_str(), error.c_str());
+            allGood = false;
+            continue;
+        }
         const InProcess own = measureInProcess(c, rom, rounds);
         const std::vector<bench::Series> clis =
             fuse && entry.throughCli ? measureCli(c, rom, rounds, otherCli) : std::vector<bench::Series>(2);
         const bench::Series& cli = clis[0];
+        const bool timedCli = fuse && entry.throughCli;
+        // Rows not timed through the CLI show dashes there, never a failure.
+        auto cliColumn = [timedCli](double seconds) { return timedCli ? bench::ms(seconds) : std::string("-"); };
         const bool good = own.runs.ok() && own.reads < kReadLimit && own.runs.cold.cpu <= kOwnTimeLimit &&
-                          own.runs.cold.wall <= kReaderTimeLimit && (!fuse || !entry.throughCli || cli.ok()) &&
+                          own.runs.cold.wall <= kReaderTimeLimit && (!timedCli || cli.ok()) &&
                           (own.sizeFound || !entry.mustFindSize);
         allGood = allGood && good;
         std::printf(
-            "%-22s %4zu %5zu | %9s %9s %9s %9s | %9s %9s %9s | %s%s%s%s\n", c.name().c_str(), own.commands, own.reads,
-            bench::ms(own.runs.cold.wall).c_str(), bench::ms(own.runs.cold.cpu).c_str(),
+            "%-24s %4zu %5zu | %9s %9s %9s %9s | %9s %9s %9s | %s%s%s%s\n", entry.name().c_str(), own.commands,
+            own.reads, bench::ms(own.runs.cold.wall).c_str(), bench::ms(own.runs.cold.cpu).c_str(),
             bench::ms(own.runs.wallMedian()).c_str(), bench::ms(own.runs.cpuMedian()).c_str(),
-            bench::ms(cli.wallMedian()).c_str(), bench::ms(cli.cpuMedian()).c_str(), bench::ms(cli.cold.wall).c_str(),
+            cliColumn(cli.wallMedian()).c_str(), cliColumn(cli.cpuMedian()).c_str(), cliColumn(cli.cold.wall).c_str(),
             own.sizeFound ? "size found" : (entry.mustFindSize ? "NO SIZE FOUND" : "no size (not in the table)"),
             own.reads < kReadLimit ? "" : ", TOO MANY READS",
             own.runs.cold.cpu <= kOwnTimeLimit && own.runs.cold.wall <= kReaderTimeLimit ? "" : ", FIRST RUN SLOW",
-            !fuse || cli.ok() ? "" : ", CLI FAILED");
-        if (!otherCli.empty()) {
-            std::printf("%-22s other CLI: %9s ms, cpu %9s ms, 1st %9s ms%s\n", "",
+            !timedCli || cli.ok() ? "" : ", CLI FAILED");
+        if (timedCli && !otherCli.empty()) {
+            std::printf("%-24s other CLI: %9s ms, cpu %9s ms, 1st %9s ms%s\n", "",
                         bench::ms(clis[1].wallMedian()).c_str(), bench::ms(clis[1].cpuMedian()).c_str(),
                         bench::ms(clis[1].cold.wall).c_str(), clis[1].ok() ? "" : ", A RUN FAILED");
         }
