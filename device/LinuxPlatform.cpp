@@ -52,14 +52,46 @@ private:
     int fd_;
 };
 
-// The lock goes with the open file: closing it lets the next program in.
+// A drive's root folder without a trailing slash, as the command file's path has it.
+std::string folderOf(const std::string& root) {
+    std::string folder = root;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+// The lock goes with the open file: closing it lets the next program in. The drive's root
+// folder, open for the command writes while the lock is held, is closed with it.
+template <typename Folders>
 class FlockDriveLock : public DriveLock {
 public:
-    explicit FlockDriveLock(int fd) : fd_(fd) {}
-    ~FlockDriveLock() override { ::close(fd_); }
+    FlockDriveLock(int fd, std::shared_ptr<Folders> folders, std::string root, int folder)
+        : fd_(fd), folders_(std::move(folders)), root_(std::move(root)), folder_(folder) {
+        if (folder_ >= 0) {
+            std::lock_guard<std::mutex> guard(folders_->lock);
+            folders_->byRoot[root_] = folder_;
+        }
+    }
+    ~FlockDriveLock() override {
+        if (folder_ >= 0) {
+            std::lock_guard<std::mutex> guard(folders_->lock);
+            auto entry = folders_->byRoot.find(root_);
+            if (entry != folders_->byRoot.end() && entry->second == folder_) {
+                folders_->byRoot.erase(entry);
+            }
+            ::close(folder_);
+        }
+        ::close(fd_);
+    }
+    FlockDriveLock(const FlockDriveLock&) = delete;
+    FlockDriveLock& operator=(const FlockDriveLock&) = delete;
 
 private:
     int fd_;
+    std::shared_ptr<Folders> folders_;
+    std::string root_;
+    int folder_;
 };
 
 bool isDirectory(const std::string& path) {
@@ -440,12 +472,18 @@ long long LinuxPlatform::writeNew(const std::string& path, const void* data, std
     if (slash == std::string::npos || slash + 1 >= path.size()) {
         return kFailed;
     }
+    // The folder held open with the drive's lock where there is one: it stays the folder of
+    // the volume it was opened on, so a command can never land beneath a vanished mount.
     const std::string root = slash == 0 ? std::string("/") : path.substr(0, slash);
-    const FileDescriptor directory(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() < 0 || !isMountedVolume(directory.get(), root)) {
+    std::lock_guard<std::mutex> guard(heldFolders_->lock);
+    const auto held = heldFolders_->byRoot.find(root);
+    const FileDescriptor opened(
+        held == heldFolders_->byRoot.end() ? ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+    const int directory = held == heldFolders_->byRoot.end() ? opened.get() : held->second;
+    if (directory < 0 || !isMountedVolume(directory, root)) {
         return kFailed;
     }
-    const int fd = ::openat(directory.get(), path.c_str() + slash + 1,
+    const int fd = ::openat(directory, path.c_str() + slash + 1,
                             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_SYNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         return kFailed;
@@ -494,7 +532,13 @@ LockResult LinuxPlatform::lockDrive(const std::string& root, std::unique_ptr<Dri
             return LockResult::Failed;
         }
     }
-    lock = std::make_unique<FlockDriveLock>(file.release());
+    // The root folder is kept only when it is what is mounted there now.
+    const std::string folder = folderOf(root);
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0 && !isMountedVolume(directory.get(), folder)) {
+        ::close(directory.release());
+    }
+    lock = std::make_unique<FlockDriveLock<HeldFolders>>(file.release(), heldFolders_, folder, directory.release());
     return LockResult::Held;
 }
 

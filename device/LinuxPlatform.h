@@ -1,9 +1,10 @@
 // The Linux side of the platform layer. Drives are the mount points of mounted volumes;
 // a drive is removable when its disk says so in sysfs, when the disk sits on a USB bus,
 // or when it is the emulated reader's FUSE mount. Reads bypass the page cache with
-// O_DIRECT; writes are synchronous (O_SYNC) and have reached the device when they return, and go only into the
-// root of a volume still mounted there. A drive's lock is flock on a file in the
-// system's lock folder, named after the drive's root, that every user may open.
+// O_DIRECT; writes are synchronous (O_SYNC) and have reached the device when they return,
+// and go only into the root of a volume still mounted there. A drive's lock is flock on a
+// file in the system's lock folder, named after the drive's root, that every user may
+// open; while it is held, the drive's root folder stays open for the command writes.
 #pragma once
 
 #include "Platform.h"
@@ -11,6 +12,8 @@
 #include <atomic>
 #include <functional>
 #include <istream>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -75,6 +78,14 @@ private:
     // Whether the folder open as `directory` is what is mounted at `root` right now.
     bool isMountedVolume(int directory, const std::string& root) const;
 
+    // The root folders of the drives locked by this platform, open while their lock is
+    // held: a command file is created from the folder opened once per lock, not once per
+    // command (on the reader's drive, each opening of the folder is a request to it).
+    struct HeldFolders {
+        std::mutex lock;
+        std::map<std::string, int> byRoot;
+    };
+
     // The last mount table read, while the kernel says it has not changed.
     struct MountTableCache {
         ~MountTableCache();
@@ -88,6 +99,7 @@ private:
     Options options_;
     std::atomic<bool> lastReadDirect_{false};
     mutable MountTableCache mountCache_;
+    std::shared_ptr<HeldFolders> heldFolders_ = std::make_shared<HeldFolders>();
 };
 
 }  // namespace device
