@@ -11,6 +11,9 @@
 namespace {
 // Small enough to stay in the cache between the three passes over it.
 constexpr qint64 kPiece = 64 * 1024;
+// What a sleeping hasher is woken for: a wake per window read would cost more switches
+// of threads than the digests of the read.
+constexpr qint64 kBatch = 1024 * 1024;
 }  // namespace
 
 namespace {
@@ -46,9 +49,14 @@ struct ImageHasher::State {
     std::mutex mutex;
     std::condition_variable changed;
     qint64 ready = 0;
+    // Where the thread's digests stand while it sleeps; -1 while it works.
+    qint64 sleepingAt = -1;
     bool stop = false;
     Digests digests;
     std::thread thread;
+
+    // Enough to wake the thread for: a batch of pieces, or the rest of the image.
+    bool worthWaking() const { return stop || ready == size || ready - sleepingAt >= kBatch; }
 
     void run() {
         qint64 done = 0;
@@ -56,7 +64,11 @@ struct ImageHasher::State {
             qint64 until = 0;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return stop || ready > done; });
+                if (ready == done) {
+                    sleepingAt = done;
+                    changed.wait(lock, [&] { return worthWaking(); });
+                    sleepingAt = -1;
+                }
                 if (stop) {
                     return;
                 }
@@ -87,11 +99,17 @@ ImageHasher::~ImageHasher() {
 }
 
 void ImageHasher::ready(qint64 bytes) {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(state_->mutex);
         state_->ready = qBound(state_->ready, bytes, state_->size);
+        // A busy thread takes what is ready when it is done; a sleeping one is woken only
+        // for a batch, not for every piece.
+        wake = state_->sleepingAt >= 0 && state_->worthWaking();
     }
-    state_->changed.notify_one();
+    if (wake) {
+        state_->changed.notify_one();
+    }
 }
 
 ImageDigest ImageHasher::finish() {

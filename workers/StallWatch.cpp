@@ -29,30 +29,46 @@ void StallWatch::setThreshold(std::chrono::milliseconds threshold) {
 }
 
 void StallWatch::begin() {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         inCall_ = true;
         ++call_;
         started_ = std::chrono::steady_clock::now();
+        wake = waitsForCall_;
     }
-    changed_.notify_all();
+    if (wake) {
+        changed_.notify_all();
+    }
 }
 
 void StallWatch::end() {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         inCall_ = false;
+        wake = waitsForCall_;
     }
-    changed_.notify_all();
+    if (wake) {
+        changed_.notify_all();
+    }
 }
 
 void StallWatch::watch() {
     std::unique_lock<std::mutex> lock(mutex_);
+    // Sleeps until `done`, woken by begin() and end().
+    const auto waitForCall = [&](const auto& done) {
+        waitsForCall_ = true;
+        changed_.wait(lock, done);
+        waitsForCall_ = false;
+    };
     while (!stopping_) {
         if (!inCall_) {
-            changed_.wait(lock);
+            waitForCall([&] { return stopping_ || inCall_; });
             continue;
         }
+        // Until the current call is as old as the threshold; calls that begin and end
+        // meanwhile do not wake it, and it then looks at the call running by then.
         const std::uint64_t call = call_;
         const auto over = [&] { return stopping_ || !inCall_ || call_ != call; };
         if (changed_.wait_until(lock, started_ + threshold(), over)) {
@@ -62,6 +78,6 @@ void StallWatch::watch() {
         onStall_();
         lock.lock();
         // Once per call: the next report is for another call.
-        changed_.wait(lock, over);
+        waitForCall(over);
     }
 }

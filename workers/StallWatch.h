@@ -1,6 +1,8 @@
 // Watches one worker's calls to the reader. A call that has not returned after the
 // threshold is reported once, from the watch's own thread, while the worker still waits
-// for the reader; the worker itself can do nothing until the call returns.
+// for the reader; the worker itself can do nothing until the call returns. A dump makes
+// thousands of calls: begin() and end() wake the watch only when it sleeps until the next
+// call starts or the reported one ends, so a normal call costs no switch of threads.
 #pragma once
 
 #include <chrono>
@@ -33,6 +35,8 @@ private:
     std::condition_variable changed_;
     bool inCall_ = false;
     bool stopping_ = false;
+    // The watch sleeps until a call begins or ends, with no deadline of its own.
+    bool waitsForCall_ = false;
     std::uint64_t call_ = 0;
     std::chrono::steady_clock::time_point started_;
     std::thread thread_;

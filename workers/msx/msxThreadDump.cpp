@@ -250,6 +250,7 @@ bool msxThreadDump::readBanked(QByteArray& image, int mapperValue) {
         if (!chunkDone(offset + kChunkSize, romSize)) {
             return false;
         }
+        imageFilled(offset + kChunkSize);
     }
     // The cartridge is left with its first page where its program starts, as after power-on.
     return bankIn(mapperValue, 0);

@@ -219,6 +219,7 @@ bool sfcThreadDump::readRom(QByteArray& image) {
         if (!chunkDone(std::min<int>(static_cast<int>(offset) + kChunkBytes, romSize), romSize)) {
             return false;
         }
+        imageFilled(static_cast<qint64>(offset) + kChunkBytes);
     }
     keepRom(image);
     return true;

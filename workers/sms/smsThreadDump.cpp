@@ -78,6 +78,7 @@ bool smsThreadDump::readBoard(QByteArray& image) {
                 !readSlot(kBankSlot, image.data() + k * bank) || !chunkDone(k * bank, romSize)) {
                 return false;
             }
+            imageFilled((k + 1) * static_cast<qint64>(bank));
         }
         return true;
     }
@@ -92,6 +93,7 @@ bool smsThreadDump::readBoard(QByteArray& image) {
             if (!readSlot(slot, image.data() + slot * bank) || !chunkDone((slot + 1) * bank, romSize)) {
                 return false;
             }
+            imageFilled((slot + 1) * static_cast<qint64>(bank));
         }
         return true;
     }
@@ -101,6 +103,7 @@ bool smsThreadDump::readBoard(QByteArray& image) {
             !readSlot(kBankSlot, image.data() + k * bank) || !chunkDone(k * bank, romSize)) {
             return false;
         }
+        imageFilled((k + 1) * static_cast<qint64>(bank));
     }
     return true;
 }
