@@ -17,6 +17,8 @@
 #include <QCryptographicHash>
 #include <QtTest>
 
+#include <zlib.h>
+
 #include <memory>
 
 namespace {
@@ -79,6 +81,8 @@ class ImageProofTest : public QObject {
 private slots:
     void cartridgeChecks_data();
     void cartridgeChecks();
+    void digestsOfTheSavedFile_data();
+    void digestsOfTheSavedFile();
     void emptySlot_data();
     void emptySlot();
 };
@@ -189,6 +193,56 @@ void ImageProofTest::cartridgeChecks() {
         QVERIFY2(run.lines.last().startsWith(QString("Warning: %1 of the checks above failed.").arg(failed.size())),
                  qPrintable(log));
     }
+}
+
+void ImageProofTest::digestsOfTheSavedFile_data() {
+    QTest::addColumn<QString>("console");
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<int>("size");  // of the cartridge's ROM
+    QTest::addColumn<int>("read");  // the dump's ROM size
+    QTest::addColumn<int>("mapper");
+
+    // Digests taken while each console's routine still reads, over more than one batch of
+    // the hasher, and anew for an image saved shorter than it was read.
+    QTest::newRow("gb mbc5, 2 MB") << "gb"
+                                   << "mbc5" << 0x200000 << 0x200000 << 4;
+    QTest::newRow("gba, 3 MB") << "gba"
+                               << "" << 0x300000 << 0x300000 << 0;
+    QTest::newRow("md, 2.5 MB") << "md"
+                                << "" << 0x280000 << 0x280000 << 0;
+    QTest::newRow("sms, banked 512 KB") << "sms"
+                                        << "" << 0x80000 << 0x80000 << 0;
+    QTest::newRow("msx konami scc, 512 KB") << "msx"
+                                            << "konami-scc" << 0x80000 << 0x80000 << 2;
+    QTest::newRow("sfc hirom, 3 MB") << "sfc"
+                                     << "hirom" << 0x300000 << 0x300000 << 2;
+    QTest::newRow("sfc lorom, 1 MB read as 2 MB and saved as 1 MB") << "sfc"
+                                                                    << "lorom" << 0x100000 << 0x200000 << 1;
+}
+
+void ImageProofTest::digestsOfTheSavedFile() {
+    QFETCH(QString, console);
+    QFETCH(QString, board);
+    QFETCH(int, size);
+    QFETCH(int, read);
+    QFETCH(int, mapper);
+
+    std::string error;
+    const std::vector<std::uint8_t> rom =
+        emu::DemoRoms::build(console.toStdString(), std::size_t(size), board.toStdString(), error);
+    QVERIFY2(!rom.empty(), error.c_str());
+    const rig::DumpRun run = dump(console, rom, board.toStdString(), read, mapper);
+    const QString log = run.lines.join('\n');
+
+    QVERIFY2(run.errors == QVector<int>{1}, qPrintable(log));
+    QVERIFY2(run.file == QByteArray(reinterpret_cast<const char*>(rom.data()), size), qPrintable(log));
+    const QString crc = QString::number(
+        qulonglong(crc32(0, reinterpret_cast<const Bytef*>(run.file.constData()), uInt(run.file.size()))), 16);
+    QVERIFY2(run.lines.contains("File CRC: 0x" + crc), qPrintable(log));
+    QVERIFY2(run.lines.contains("SHA-1: " + QCryptographicHash::hash(run.file, QCryptographicHash::Sha1).toHex()),
+             qPrintable(log));
+    QVERIFY2(run.lines.contains("MD5: " + QCryptographicHash::hash(run.file, QCryptographicHash::Md5).toHex()),
+             qPrintable(log));
 }
 
 void ImageProofTest::emptySlot_data() {

@@ -1,0 +1,82 @@
+// The digests of an image taken on their own thread while it is filled: whatever order and
+// size the parts are declared final in, they are those of the whole image, taken by Qt and
+// zlib in one go; a hasher dropped before the end stops without a result.
+#include "ImageDigest.h"
+
+#include <QCryptographicHash>
+#include <QVector>
+#include <QtTest>
+
+#include <zlib.h>
+
+namespace {
+
+QByteArray pattern(int size) {
+    QByteArray bytes(size, '\0');
+    quint32 state = 0x12345678u;
+    for (char& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+class ImageDigestTest : public QObject {
+    Q_OBJECT
+private slots:
+    void digestsWhileFilled_data();
+    void digestsWhileFilled();
+    void droppedBeforeTheEnd();
+};
+
+void ImageDigestTest::digestsWhileFilled_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QVector<qint64>>("steps");  // each ready() in turn; finish() follows
+
+    const int size = 3 * 1024 * 1024 + 17;
+    QTest::newRow("nothing said before the end") << size << QVector<qint64>{};
+    QTest::newRow("window reads of 32 KB") << size << [] {
+        QVector<qint64> steps;
+        for (qint64 at = 0x8000; at < 3 * 1024 * 1024; at += 0x8000) {
+            steps << at;
+        }
+        return steps;
+    }();
+    QTest::newRow("odd parts, one byte past a batch") << size << QVector<qint64>{1, 4097, 1048577, 2097153, size};
+    QTest::newRow("less than said before is ignored") << size << QVector<qint64>{2000000, 100, 1500000, 2500000};
+    QTest::newRow("more than the image is the image") << size << QVector<qint64>{qint64(size) * 2};
+    QTest::newRow("one byte") << 1 << QVector<qint64>{1};
+}
+
+void ImageDigestTest::digestsWhileFilled() {
+    QFETCH(int, size);
+    QFETCH(QVector<qint64>, steps);
+
+    const QByteArray image = pattern(size);
+    ImageHasher hasher(image.constData(), size);
+    for (const qint64 step : steps) {
+        hasher.ready(step);
+    }
+    const ImageDigest digest = hasher.finish();
+    QCOMPARE(digest.sha1, QCryptographicHash::hash(image, QCryptographicHash::Sha1));
+    QCOMPARE(digest.md5, QCryptographicHash::hash(image, QCryptographicHash::Md5));
+    QCOMPARE(digest.crc32, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(image.constData()), uInt(size))));
+    const ImageDigest whole = ImageDigest::of(image.constData(), size);
+    QCOMPARE(whole.sha1, digest.sha1);
+    QCOMPARE(whole.md5, digest.md5);
+    QCOMPARE(whole.crc32, digest.crc32);
+}
+
+void ImageDigestTest::droppedBeforeTheEnd() {
+    const QByteArray image = pattern(2 * 1024 * 1024);
+    for (const qint64 ready : {qint64(0), qint64(1024 * 1024 + 1)}) {
+        ImageHasher hasher(image.constData(), image.size());
+        hasher.ready(ready);
+        // Destroyed here: its thread must end though the image was never all final.
+    }
+}
+
+QTEST_GUILESS_MAIN(ImageDigestTest)
+#include "ImageDigestTest.moc"
