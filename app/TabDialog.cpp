@@ -4,11 +4,14 @@
 #include "ui/TabAbout.h"
 #include "ui/TabGui.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,6 +52,21 @@ const char kConsoleButtonStyle[] =
     "border-radius: 5px;"
     "padding: 2px 4px;"
     "}";
+
+// A console's picture read once, at the size the buttons show it (the tab's smaller icon
+// is scaled from it). An icon made from the file's name would decode the whole large
+// picture for each button and the tab, and ask the icon plugins about it first: a sixth of
+// the window's start.
+QIcon consoleIcon(const char* image) {
+    const qreal ratio = qApp->devicePixelRatio();
+    const int side = qRound(kConsoleIconSize * ratio);
+    QImageReader reader(QString::fromLatin1(image));
+    const QSize size = reader.size();
+    reader.setScaledSize(size.isValid() ? size.scaled(side, side, Qt::KeepAspectRatio) : QSize(side, side));
+    QPixmap pixmap = QPixmap::fromImage(reader.read());
+    pixmap.setDevicePixelRatio(ratio);
+    return QIcon(pixmap);
+}
 }  // namespace
 
 TabDialog::TabDialog(QWidget* parent) : QDialog(parent) {
@@ -67,7 +85,7 @@ TabDialog::TabDialog(QWidget* parent) : QDialog(parent) {
         const ConsoleEntry& console = ConsoleTable::entry(i);
         auto* button = new QToolButton(this);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        button->setIcon(QIcon(QString::fromLatin1(console.image)));
+        button->setIcon(consoleIcon(console.image));
         button->setIconSize(QSize(kConsoleIconSize, kConsoleIconSize));
         button->setToolTip(QString::fromLatin1(console.label));
         button->setObjectName(QStringLiteral("consoleButton%1").arg(i));
@@ -88,7 +106,7 @@ TabDialog::TabDialog(QWidget* parent) : QDialog(parent) {
 
     const ConsoleEntry& first = ConsoleTable::entry(0);
     tabs_->setTabText(kOperationTab, QString::fromLatin1(first.label));
-    tabs_->setTabIcon(kOperationTab, QIcon(QString::fromLatin1(first.image)));
+    tabs_->setTabIcon(kOperationTab, consoleButtons_[0]->icon());
 
     // Below what the page needs, its lists and buttons would be squeezed over each other.
     setMinimumSize(minimumSize().expandedTo(outer->minimumSize()));
@@ -108,7 +126,7 @@ void TabDialog::select_dumper() {
         return;
     }
     tabs_->setTabText(kOperationTab, QString::fromLatin1(console->label));
-    tabs_->setTabIcon(kOperationTab, QIcon(QString::fromLatin1(console->image)));
+    tabs_->setTabIcon(kOperationTab, button->icon());
     if (auto* page = qobject_cast<TabGui*>(tabs_->currentWidget())) {
         page->select_console(console->code);
     }

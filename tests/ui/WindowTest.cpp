@@ -200,6 +200,7 @@ void WindowTest::consoleButtons() {
     QCOMPARE(w.page->selectedConsole(), code);
     QCOMPARE(w.page->settings()->consoleCode(), code);
     const qint64 iconKey = w.tabs->tabIcon(0).cacheKey();
+    QCOMPARE(iconKey, w.consoleButton(button)->icon().cacheKey());
 
     // On the About tab the buttons change nothing.
     w.tabs->setCurrentIndex(1);
