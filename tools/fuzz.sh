@@ -39,7 +39,9 @@ all=(fuzz_mount_table fuzz_command_blocks fuzz_game_tables fuzz_cli_arguments
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DROMHOLD_WERROR=OFF -DROMHOLD_BUILD_BENCH=OFF -DROMHOLD_BUILD_FUZZ=ON \
     "-DROMHOLD_SANITIZE=fuzzer-no-link;address;undefined" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" romhold-fuzz-seeds
+seeder=()
+[ $seeds -eq 1 ] && seeder=(romhold-fuzz-seeds)
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" "${seeder[@]}"
 
 corpus=tests/fuzz/corpus
 if [ $seeds -eq 1 ]; then

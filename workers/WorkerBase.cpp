@@ -82,25 +82,30 @@ bool WorkerBase::openDevice(device::DeviceSession& session) {
     if (stopOnCancel()) {
         return false;
     }
-    watch_ = std::make_unique<StallWatch>([this] {
-        emit log(text(QT_TR_NOOP("The reader is not answering (no answer for %1 s); still waiting for it."))
-                     .arg(StallWatch::threshold().count() / 1000.0));
-    });
+    // One watch for the worker's life: a worker that runs again (the window's do) starts no
+    // new thread for it.
+    if (!watch_) {
+        watch_ = std::make_unique<StallWatch>([this] {
+            emit log(text(QT_TR_NOOP("The reader is not answering (no answer for %1 s); still waiting for it."))
+                         .arg(StallWatch::threshold().count() / 1000.0));
+        });
+    }
+    watching_ = true;
     return true;
 }
 
 void WorkerBase::closeDevice() {
-    watch_.reset();
+    watching_ = false;
 }
 
 void WorkerBase::beginCall() {
-    if (watch_) {
+    if (watching_) {
         watch_->begin();
     }
 }
 
 void WorkerBase::endCall(bool succeeded) {
-    if (watch_) {
+    if (watching_) {
         watch_->end();
     }
     if (!succeeded) {

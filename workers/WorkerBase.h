@@ -97,4 +97,5 @@ private:
     std::atomic<bool> cancelLogged_{false};
     std::atomic<bool> deviceFailed_{false};
     std::unique_ptr<StallWatch> watch_;
+    bool watching_ = false;  // between openDevice() and closeDevice(), on the worker's thread
 };

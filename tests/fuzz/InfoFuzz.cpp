@@ -6,6 +6,10 @@
 // ROMHOLD_FUZZ_CONSOLE names the console (the cartridge factory's name), ROMHOLD_FUZZ_WORKER
 // its Info worker class, and ROMHOLD_FUZZ_MAPPER the board to take where the model makes
 // none from the ROM (the Game Boy's, for a cartridge type it does not model).
+//
+// The worker is made once and run again for every input, as the window runs its workers;
+// the reader, its cartridge and the platform are new for every input, so that no state
+// passes from one input to the next.
 #include "InfoWorker.h"
 #include "SettingsSelector.h"
 #include "device/DeviceLink.h"
@@ -65,12 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform.addReader("/media/reader", reader);
     device::installPlatform(&platform);
     device::forget_device();
-    {
-        AnySettings settings;
-        Worker worker;
-        worker.owner = &settings;
-        worker.run();
-    }
+    static AnySettings settings;
+    static Worker* const worker = [] {
+        auto* made = new Worker;
+        made->owner = &settings;
+        return made;
+    }();
+    worker->run();
     device::forget_device();
     device::installPlatform(nullptr);
     return 0;

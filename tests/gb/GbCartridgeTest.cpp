@@ -1,6 +1,7 @@
 // The Game Boy adapter and its bank controllers held against the cartridges' documented
 // behaviour: register writes go in as reader bus-write blocks, the bank is read back
 // through the data window and recognised by the demo ROM's content.
+#include "Check.h"
 #include "emulator/cartridges/GbAdapter.h"
 #include "emulator/demo/GbDemoRom.h"
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <string>
 #include <vector>
 
 using emu::GbAdapter;
@@ -18,13 +20,8 @@ using emu::GbMapper;
 
 namespace {
 
-int failures = 0;
-
 void check(bool ok, const char* row, const char* what) {
-    if (!ok) {
-        std::printf("FAIL %s: %s\n", row, what);
-        ++failures;
-    }
+    check::expect(ok, std::string(row) + ": " + what);
 }
 
 struct Write {
@@ -285,6 +282,5 @@ int main() {
     testWindowEdges();
     testTypes();
     testDemoRom();
-    std::printf("%s\n", failures == 0 ? "all cases passed" : "failures");
-    return failures == 0 ? 0 : 1;
+    return check::finish("gb_cartridge_test");
 }
