@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <mutex>
 #include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 // Resources of a static library must be registered by hand, outside any namespace.
 static void registerTableResources() {
@@ -81,13 +85,9 @@ struct MdSerialTable {
     std::vector<MdSerialRecord> records;
     QHash<QString, QVector<int>> index;
 
-    MdSerialTable() {
-        const TsvText text(readResource("md-serials.tsv"));
-        const int serial = text.column("serial"), size = text.column("size"), name = text.column("name");
-        records.reserve(static_cast<std::size_t>(text.rowCount()));
-        for (int r = 0; r < text.rowCount(); ++r) {
-            records.push_back({text.field(r, serial), text.number(r, size), text.field(r, name)});
-            index[records.back().serial].append(r);
+    MdSerialTable() : records(parseMdSerials(readResource("md-serials.tsv"))) {
+        for (int r = 0; r < static_cast<int>(records.size()); ++r) {
+            index[records[static_cast<std::size_t>(r)].serial].append(r);
         }
     }
 };
@@ -142,91 +142,104 @@ constexpr ConsoleDatabases kConsoleDatabases[] = {
 
 // ---- parsing ----
 
-std::vector<MdGame> parseMdTable(const QByteArray& utf8) {
+namespace {
+
+// Where a column's field goes in a record, and so how it is read: text, a decimal number,
+// eight hexadecimal digits (a key or CRC, none when malformed) or an optional decimal.
+template <typename Record>
+using Member = std::variant<QString Record::*, std::uint32_t Record::*, int Record::*,
+                            std::optional<std::uint32_t> Record::*, std::optional<int> Record::*>;
+
+template <typename Record>
+struct Column {
+    const char* name;
+    Member<Record> member;
+};
+
+// One record a row, each named column's field in its member; a column the text lacks
+// leaves its member empty.
+template <typename Record>
+std::vector<Record> parseRecords(const QByteArray& utf8, std::initializer_list<Column<Record>> columns) {
     const TsvText text(utf8);
-    const int key = text.column("key"), romSize = text.column("rom_size"), ramSize = text.column("ram_size"),
-              title = text.column("title"), year = text.column("year"), publisher = text.column("publisher"),
-              alt = text.column("alt_title");
-    std::vector<MdGame> records;
-    records.reserve(static_cast<std::size_t>(text.rowCount()));
+    std::vector<std::pair<int, Member<Record>>> bound;
+    bound.reserve(columns.size());
+    for (const Column<Record>& column : columns) {
+        bound.emplace_back(text.column(column.name), column.member);
+    }
+    std::vector<Record> records(static_cast<std::size_t>(text.rowCount()));
     for (int r = 0; r < text.rowCount(); ++r) {
-        MdGame g;
-        g.title = text.field(r, title);
-        g.year = text.field(r, year);
-        g.publisher = text.field(r, publisher);
-        g.altTitle = text.field(r, alt);
-        g.romSize = text.number(r, romSize);
-        g.ramSize = text.number(r, ramSize);
-        g.key = text.hex32(r, key);
-        records.push_back(std::move(g));
+        Record& record = records[static_cast<std::size_t>(r)];
+        for (const auto& [at, member] : bound) {
+            std::visit(
+                [&](auto field) {
+                    using Value = std::remove_reference_t<decltype(record.*field)>;
+                    if constexpr (std::is_same_v<Value, QString>) {
+                        record.*field = text.field(r, at);
+                    } else if constexpr (std::is_same_v<Value, std::uint32_t>) {
+                        record.*field = text.number(r, at);
+                    } else if constexpr (std::is_same_v<Value, int>) {
+                        record.*field = static_cast<int>(text.number(r, at));
+                    } else if constexpr (std::is_same_v<Value, std::optional<std::uint32_t>>) {
+                        record.*field = text.hex32(r, at);
+                    } else {
+                        record.*field = text.optionalInt(r, at);
+                    }
+                },
+                member);
+        }
     }
     return records;
+}
+
+}  // namespace
+
+std::vector<MdGame> parseMdTable(const QByteArray& utf8) {
+    return parseRecords<MdGame>(utf8, {{"title", &MdGame::title},
+                                       {"year", &MdGame::year},
+                                       {"publisher", &MdGame::publisher},
+                                       {"alt_title", &MdGame::altTitle},
+                                       {"rom_size", &MdGame::romSize},
+                                       {"ram_size", &MdGame::ramSize},
+                                       {"key", &MdGame::key}});
 }
 
 std::vector<SmsGame> parseSmsTable(const QByteArray& utf8) {
-    const TsvText text(utf8);
-    const int key = text.column("key"), romCrc = text.column("rom_crc"), romSize = text.column("rom_size"),
-              ramSize = text.column("ram_size"), title = text.column("title"), year = text.column("year"),
-              publisher = text.column("publisher"), alt = text.column("alt_title");
-    std::vector<SmsGame> records;
-    records.reserve(static_cast<std::size_t>(text.rowCount()));
-    for (int r = 0; r < text.rowCount(); ++r) {
-        SmsGame g;
-        g.title = text.field(r, title);
-        g.year = text.field(r, year);
-        g.publisher = text.field(r, publisher);
-        g.altTitle = text.field(r, alt);
-        g.romSize = text.number(r, romSize);
-        g.ramSize = text.number(r, ramSize);
-        g.key = text.hex32(r, key);
-        g.romCrc = text.hex32(r, romCrc);
-        records.push_back(std::move(g));
-    }
-    return records;
+    return parseRecords<SmsGame>(utf8, {{"title", &SmsGame::title},
+                                        {"year", &SmsGame::year},
+                                        {"publisher", &SmsGame::publisher},
+                                        {"alt_title", &SmsGame::altTitle},
+                                        {"rom_size", &SmsGame::romSize},
+                                        {"ram_size", &SmsGame::ramSize},
+                                        {"key", &SmsGame::key},
+                                        {"rom_crc", &SmsGame::romCrc}});
 }
 
 std::vector<MsxGame> parseMsxTable(const QByteArray& utf8) {
-    const TsvText text(utf8);
-    const int key = text.column("key"), romSize = text.column("rom_size"), ramSize = text.column("ram_size"),
-              mapper = text.column("mapper"), name = text.column("name"), company = text.column("company"),
-              year = text.column("year"), alt = text.column("alt_title");
-    std::vector<MsxGame> records;
-    records.reserve(static_cast<std::size_t>(text.rowCount()));
-    for (int r = 0; r < text.rowCount(); ++r) {
-        MsxGame g;
-        g.name = text.field(r, name);
-        g.company = text.field(r, company);
-        g.year = text.field(r, year);
-        g.altTitle = text.field(r, alt);
-        g.romSize = text.number(r, romSize);
-        g.ramSize = text.number(r, ramSize);
-        g.mapper = text.optionalInt(r, mapper);
-        g.key = text.hex32(r, key);
-        records.push_back(std::move(g));
-    }
-    return records;
+    return parseRecords<MsxGame>(utf8, {{"name", &MsxGame::name},
+                                        {"company", &MsxGame::company},
+                                        {"year", &MsxGame::year},
+                                        {"alt_title", &MsxGame::altTitle},
+                                        {"rom_size", &MsxGame::romSize},
+                                        {"ram_size", &MsxGame::ramSize},
+                                        {"mapper", &MsxGame::mapper},
+                                        {"key", &MsxGame::key}});
 }
 
 std::vector<SfcGame> parseSfcTable(const QByteArray& utf8) {
-    const TsvText text(utf8);
-    const int key = text.column("key"), romSize = text.column("rom_size"), ramSize = text.column("ram_size"),
-              mapType = text.column("map_type"), title = text.column("title"), year = text.column("year"),
-              company = text.column("company"), alt = text.column("alt_name");
-    std::vector<SfcGame> records;
-    records.reserve(static_cast<std::size_t>(text.rowCount()));
-    for (int r = 0; r < text.rowCount(); ++r) {
-        SfcGame g;
-        g.title = text.field(r, title);
-        g.year = text.field(r, year);
-        g.company = text.field(r, company);
-        g.altName = text.field(r, alt);
-        g.romSize = text.number(r, romSize);
-        g.ramSize = text.number(r, ramSize);
-        g.mapType = static_cast<int>(text.number(r, mapType));
-        g.key = text.hex32(r, key);
-        records.push_back(std::move(g));
-    }
-    return records;
+    return parseRecords<SfcGame>(utf8, {{"title", &SfcGame::title},
+                                        {"year", &SfcGame::year},
+                                        {"company", &SfcGame::company},
+                                        {"alt_name", &SfcGame::altName},
+                                        {"rom_size", &SfcGame::romSize},
+                                        {"ram_size", &SfcGame::ramSize},
+                                        {"map_type", &SfcGame::mapType},
+                                        {"key", &SfcGame::key}});
+}
+
+std::vector<MdSerialRecord> parseMdSerials(const QByteArray& utf8) {
+    return parseRecords<MdSerialRecord>(
+        utf8,
+        {{"serial", &MdSerialRecord::serial}, {"size", &MdSerialRecord::romSize}, {"name", &MdSerialRecord::name}});
 }
 
 std::vector<GbaGame> parseGbaTable(const QByteArray& utf8, const QByteArray& headerCodes) {
@@ -236,24 +249,17 @@ std::vector<GbaGame> parseGbaTable(const QByteArray& utf8, const QByteArray& hea
     for (int r = 0; r < codeText.rowCount(); ++r) {
         headerCodeByName.insert(codeText.field(r, codeName), codeText.field(r, code));
     }
-    const TsvText text(utf8);
-    const int name = text.column("mame");
-    const int codes = text.column("codes"), romSize = text.column("rom_size"), saveType = text.column("save_type"),
-              title = text.column("title"), year = text.column("year"), company = text.column("company"),
-              alt = text.column("alt_title");
-    std::vector<GbaGame> records;
-    records.reserve(static_cast<std::size_t>(text.rowCount()));
-    for (int r = 0; r < text.rowCount(); ++r) {
-        GbaGame g;
-        g.title = text.field(r, title);
-        g.year = text.field(r, year);
-        g.company = text.field(r, company);
-        g.altTitle = text.field(r, alt);
-        g.codes = text.field(r, codes);
-        g.romSize = text.number(r, romSize);
-        g.saveType = text.field(r, saveType);
-        g.headerCode = headerCodeByName.value(text.field(r, name));
-        records.push_back(std::move(g));
+    // The record's short name is read into headerCode and replaced by the code it names.
+    std::vector<GbaGame> records = parseRecords<GbaGame>(utf8, {{"title", &GbaGame::title},
+                                                                {"year", &GbaGame::year},
+                                                                {"company", &GbaGame::company},
+                                                                {"alt_title", &GbaGame::altTitle},
+                                                                {"codes", &GbaGame::codes},
+                                                                {"rom_size", &GbaGame::romSize},
+                                                                {"save_type", &GbaGame::saveType},
+                                                                {"mame", &GbaGame::headerCode}});
+    for (GbaGame& game : records) {
+        game.headerCode = headerCodeByName.value(game.headerCode);
     }
     return records;
 }

@@ -17,6 +17,7 @@ std::vector<MdGame> parseMdTable(const QByteArray& utf8);
 std::vector<SmsGame> parseSmsTable(const QByteArray& utf8);
 std::vector<MsxGame> parseMsxTable(const QByteArray& utf8);
 std::vector<SfcGame> parseSfcTable(const QByteArray& utf8);
+std::vector<MdSerialRecord> parseMdSerials(const QByteArray& utf8);
 // `headerCodes`: the header game codes by the records' short names ("mame" columns).
 std::vector<GbaGame> parseGbaTable(const QByteArray& utf8, const QByteArray& headerCodes = QByteArray());
 
