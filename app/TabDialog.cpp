@@ -27,31 +27,29 @@ constexpr int kButtonRowSpacing = 2;
 constexpr int kOperationTab = 0;
 
 // Only the console buttons are styled; every other control keeps the application style.
-const char kConsoleButtonStyle[] =
-    "QToolButton:hover{"
-    "color: rgb(255, 255, 255);"
-    "min-height: 20;"
-    "border-style: solid;"
-    "border-top-left-radius: 2px;"
-    "border-top-right-radius: 2px;"
-    "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop:0 rgb(226,236,241), stop: 0.3 "
-    "rgb(160,160,160), stop: 1 rgb(120,120,120));"
-    "border: 1px;"
-    "border-radius: 5px;"
-    "padding: 2px 4px;"
-    "}"
-    "QToolButton:pressed{"
-    "color: rgb(255, 255, 255);"
-    "min-height: 20;"
-    "border-style: solid;"
-    "border-top-left-radius: 2px;"
-    "border-top-right-radius: 2px;"
-    "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop:0 rgb(226,236,241), stop: 0.3 "
-    "rgb(190,190,190), stop: 1 rgb(160,160,160));"
-    "border: 1px;"
-    "border-radius: 5px;"
-    "padding: 2px 4px;"
-    "}";
+// Hovered and pressed buttons differ only in the lower colours of their gradient.
+QString consoleButtonState(const char* state, int middle, int bottom) {
+    return QStringLiteral(
+               "QToolButton:%1{"
+               "color: rgb(255, 255, 255);"
+               "min-height: 20;"
+               "border-style: solid;"
+               "border-top-left-radius: 2px;"
+               "border-top-right-radius: 2px;"
+               "background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop:0 rgb(226,236,241), stop: 0.3 "
+               "rgb(%2,%2,%2), stop: 1 rgb(%3,%3,%3));"
+               "border: 1px;"
+               "border-radius: 5px;"
+               "padding: 2px 4px;"
+               "}")
+        .arg(QLatin1String(state))
+        .arg(middle)
+        .arg(bottom);
+}
+
+QString consoleButtonStyle() {
+    return consoleButtonState("hover", 160, 120) + consoleButtonState("pressed", 190, 160);
+}
 
 // A console's picture read once, at the size the buttons show it (the tab's smaller icon
 // is scaled from it). An icon made from the file's name would decode the whole large
@@ -93,7 +91,7 @@ TabDialog::TabDialog(QWidget* parent) : QDialog(parent) {
         consoleButtons_[i] = button;
     }
     buttonRow->setSpacing(kButtonRowSpacing);
-    setStyleSheet(QString::fromLatin1(kConsoleButtonStyle));
+    setStyleSheet(consoleButtonStyle());
     buttonRow->addStretch();
 
     outer->addLayout(buttonRow);
