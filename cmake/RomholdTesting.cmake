@@ -22,6 +22,8 @@ set(ROMHOLD_SANITIZER_ENV
 function(romhold_add_test name)
     cmake_parse_arguments(ARG "QT;MOUNTS" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    # The plain C++ tests' check harness, tests/Check.h.
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
     if(ARG_QT)
         target_link_libraries(${name} PRIVATE Qt5::Test)

@@ -32,6 +32,14 @@ inline void fail(const char* file, int line, const std::string& what) {
     std::cerr << "\n";
 }
 
+// A failure named by the test itself (its row and what was checked) rather than by a place.
+inline void expect(bool ok, const std::string& what) {
+    if (!ok) {
+        ++failures();
+        std::cerr << "FAILED " << what << "\n";
+    }
+}
+
 inline int finish(const char* name) {
     if (failures() == 0) {
         std::cout << name << ": all checks passed\n";

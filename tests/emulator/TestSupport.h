@@ -1,6 +1,8 @@
-// Small helpers for the emulator's plain C++ tests: failure reporting with the case name,
-// and command blocks built as a host would send them.
+// Small helpers for the emulator's plain C++ tests: the check harness's failure reporting
+// with the case name, and command blocks built as a host would send them.
 #pragma once
+
+#include "Check.h"
 
 #include <array>
 #include <cstdint>
@@ -9,41 +11,22 @@
 
 namespace emutest {
 
-inline int& failures() {
-    static int count = 0;
-    return count;
-}
-
-inline void expect(bool condition, const std::string& what) {
-    if (!condition) {
-        ++failures();
-        std::fprintf(stderr, "FAIL: %s\n", what.c_str());
-    }
-}
-
-template <typename A, typename B>
-void expectEqual(const A& actual, const B& expected, const std::string& what) {
-    // Compared as 64-bit patterns, so -1 matches -1 whatever the operand types.
-    if (static_cast<unsigned long long>(actual) != static_cast<unsigned long long>(expected)) {
-        ++failures();
-        std::fprintf(stderr, "FAIL: %s: got 0x%llX, expected 0x%llX\n", what.c_str(),
-                     static_cast<unsigned long long>(actual), static_cast<unsigned long long>(expected));
-    }
-}
-
-inline int finish(const char* name) {
-    if (failures() == 0) {
-        std::printf("%s: all cases passed\n", name);
-        return 0;
-    }
-    std::fprintf(stderr, "%s: %d failure(s)\n", name, failures());
-    return 1;
-}
+using check::expect;
+using check::failures;
+using check::finish;
 
 inline std::string hex(unsigned long long value) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%llX", value);
     return text;
+}
+
+template <typename A, typename B>
+void expectEqual(const A& actual, const B& expected, const std::string& what) {
+    // Compared as 64-bit patterns, so -1 matches -1 whatever the operand types.
+    const auto got = static_cast<unsigned long long>(actual);
+    const auto wanted = static_cast<unsigned long long>(expected);
+    check::expect(got == wanted, what + ": got " + hex(got) + ", expected " + hex(wanted));
 }
 
 // CRC-16/XMODEM with a 256-entry table, as hosts compute it.

@@ -1,6 +1,7 @@
 // The Game Boy Advance adapter held against the cartridge bus as documented: the read
 // command latches a ROM address, the window counts on from there with a 16-bit counter,
 // and past the ROM's end each halfword reads as the low 16 bits of its address.
+#include "Check.h"
 #include "emulator/cartridges/GbaAdapter.h"
 #include "emulator/demo/GbaDemoRom.h"
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 using emu::GbaAdapter;
@@ -16,13 +18,8 @@ using emu::GbaDemoRom;
 
 namespace {
 
-int failures = 0;
-
 void check(bool ok, const char* row, const char* what) {
-    if (!ok) {
-        std::printf("FAIL %s: %s\n", row, what);
-        ++failures;
-    }
+    check::expect(ok, std::string(row) + ": " + what);
 }
 
 std::array<std::uint8_t, 512> romRead(std::uint32_t address) {
@@ -214,6 +211,5 @@ int main() {
     testOpenBusValues();
     testPastTheEnd();
     testDemoRom();
-    std::printf("%s\n", failures == 0 ? "all cases passed" : "failures");
-    return failures == 0 ? 0 : 1;
+    return check::finish("gba_cartridge_test");
 }

@@ -1,6 +1,7 @@
 // The Master System cartridge model against the documented hardware: which ROM byte each
 // cartridge address shows after a series of register writes, how the Mega Drive bus
 // carries the cartridge, and the demo images' headers.
+#include "Check.h"
 #include "emulator/cartridges/SmsAdapter.h"
 #include "emulator/cartridges/SmsCartridge.h"
 #include "emulator/demo/SmsDemoRom.h"
@@ -19,13 +20,8 @@ using emu::SmsDemoRom;
 
 namespace {
 
-int failures = 0;
-
 void check(bool ok, const std::string& what) {
-    if (!ok) {
-        ++failures;
-        std::printf("FAIL: %s\n", what.c_str());
-    }
+    check::expect(ok, what);
 }
 
 constexpr long kOpenBus = -1;
@@ -292,6 +288,5 @@ int main() {
     testReads();
     testBus();
     testDemoRoms();
-    std::printf("%s\n", failures == 0 ? "all passed" : "FAILED");
-    return failures == 0 ? 0 : 1;
+    return check::finish("mdsms_sms_cartridge");
 }

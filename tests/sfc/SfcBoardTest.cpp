@@ -1,6 +1,7 @@
 // The SFC cartridge boards and the reader's SFC adapter, held against the documented
 // address decoding: which ROM or RAM byte answers at a bus address, after which register
 // writes, and what the window shows for a half select and window offset.
+#include "Check.h"
 #include "emulator/cartridges/SfcAdapter.h"
 #include "emulator/cartridges/SfcCx4Board.h"
 #include "emulator/cartridges/SfcDspBoard.h"
@@ -31,13 +32,8 @@ using emu::SfcDemoRom;
 
 namespace {
 
-int failures = 0;
-
 void check(bool ok, const std::string& what) {
-    if (!ok) {
-        ++failures;
-        std::printf("FAIL: %s\n", what.c_str());
-    }
+    check::expect(ok, what);
 }
 
 std::string hex(std::uint32_t v) {
@@ -607,10 +603,5 @@ int main() {
     testAdapter();
     testBoardFromHeader();
     testDemoContent();
-    if (failures) {
-        std::printf("%d failure(s)\n", failures);
-        return 1;
-    }
-    std::printf("all passed\n");
-    return 0;
+    return check::finish("sfc_boards");
 }

@@ -7,7 +7,7 @@
 // usage: windows_device_link_test --root E:\ --label TEXT --identity TEXT --rom FILE
 // Prints "WINDOWS DEVICE LINK: PASS" only when every check passed.
 
-#include "../device/Check.h"
+#include "../Check.h"
 #include "device/Checksums.h"
 #include "device/CommandBlock.h"
 #include "device/DeviceLink.h"
