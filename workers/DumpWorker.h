@@ -52,6 +52,9 @@ protected:
     // Bytes to allocate; the first romSize of them are saved, unless readRom() found that
     // fewer of them are ROM and called keepFirst().
     virtual qint64 bufferSize() const { return romSize; }
+    // romSize rounded up to whole pieces of `piece` bytes: a buffer for a console that
+    // reads whole banks or chunks.
+    qint64 wholePieces(qint64 piece) const { return (qint64{romSize} + piece - 1) / piece * piece; }
 
     // Saves, proves and checks only the first `bytes` (at most romSize) of the image: for a
     // console whose address decoding showed, after the read, where the ROM ends.

@@ -23,8 +23,7 @@ bool isMmm01(std::uint8_t cartridgeType) {
 gbcThreadDump::gbcThreadDump(QObject* parent) : MapperDumpWorker(console::kGbGbc, parent) {}
 
 qint64 gbcThreadDump::bufferSize() const {
-    const qint64 bank = GbBankReader::kBankSize;
-    return (qint64{romSize} + bank - 1) / bank * bank;
+    return wholePieces(GbBankReader::kBankSize);
 }
 
 bool gbcThreadDump::readRom(QByteArray& image) {

@@ -19,7 +19,7 @@ constexpr qint64 kPieceSize = 32768;
 gbaThreadDump::gbaThreadDump(QObject* parent) : MapperDumpWorker(console::kGba, parent) {}
 
 qint64 gbaThreadDump::bufferSize() const {
-    return (qint64{romSize} + kPieceSize - 1) / kPieceSize * kPieceSize;
+    return wholePieces(kPieceSize);
 }
 
 bool gbaThreadDump::readRom(QByteArray& image) {

@@ -152,8 +152,7 @@ bool isBlank(const char* block) {
 msxThreadDump::msxThreadDump(QObject* parent) : MapperDumpWorker(console::kMsx, parent) {}
 
 qint64 msxThreadDump::bufferSize() const {
-    const qint64 chunks = (static_cast<qint64>(romSize) + kChunkSize - 1) / kChunkSize;
-    return qMax<qint64>(chunks * kChunkSize, static_cast<qint64>(msx::kBlockSize));
+    return qMax<qint64>(wholePieces(kChunkSize), static_cast<qint64>(msx::kBlockSize));
 }
 
 bool msxThreadDump::readRom(QByteArray& image) {

@@ -57,7 +57,7 @@ sfcThreadDump::sfcThreadDump(QObject* parent) : MapperDumpWorker(console::kSfcSn
 
 // Whole chunks always fit, whatever size was chosen; only romSize bytes are saved.
 qint64 sfcThreadDump::bufferSize() const {
-    return (qint64(romSize) + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
+    return wholePieces(kChunkBytes);
 }
 
 bool sfcThreadDump::readBus(std::uint32_t address, char* destination, std::size_t count) {

@@ -22,8 +22,7 @@ smsThreadDump::smsThreadDump(QObject* parent) : DumpWorker(console::kSms, parent
 
 qint64 smsThreadDump::bufferSize() const {
     // The small path reads all three slots; the banked path reads whole 16 KB banks.
-    const qint64 banks = (static_cast<qint64>(romSize) + smsbus::kSlotSize - 1) / smsbus::kSlotSize;
-    return qMax(kUnmappedSize, banks * static_cast<qint64>(smsbus::kSlotSize));
+    return qMax(kUnmappedSize, wholePieces(static_cast<qint64>(smsbus::kSlotSize)));
 }
 
 bool smsThreadDump::sms_write(std::uint16_t address, std::uint16_t value) {
