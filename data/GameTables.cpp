@@ -169,7 +169,8 @@ std::vector<Record> parseRecords(const QByteArray& utf8, std::initializer_list<C
     std::vector<Record> records(static_cast<std::size_t>(text.rowCount()));
     for (int r = 0; r < text.rowCount(); ++r) {
         Record& record = records[static_cast<std::size_t>(r)];
-        for (const auto& [at, member] : bound) {
+        for (const std::pair<int, Member<Record>>& column : bound) {
+            const int at = column.first;
             std::visit(
                 [&](auto field) {
                     using Value = std::remove_reference_t<decltype(record.*field)>;
@@ -185,7 +186,7 @@ std::vector<Record> parseRecords(const QByteArray& utf8, std::initializer_list<C
                         record.*field = text.optionalInt(r, at);
                     }
                 },
-                member);
+                column.second);
         }
     }
     return records;
