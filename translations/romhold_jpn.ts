@@ -165,6 +165,10 @@
         <source>Info could not tell this for the cartridge in the reader: check it before a dump.</source>
         <translation>情報ではこのカートリッジについてこの項目を判別できませんでした。ダンプの前に確認してください。</translation>
     </message>
+    <message>
+        <source>Check the settings marked in amber: Info could not tell them for this cartridge.</source>
+        <translation>「情報」でこのカートリッジについて判別できなかった設定を黄色で示しています。確認してください。</translation>
+    </message>
 </context>
 <context>
     <name>TabAbout</name>

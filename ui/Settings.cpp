@@ -5,10 +5,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,6 +32,11 @@ constexpr InfoSelections kInfoSelections[] = {
 
 const char kNotEstablishedTip[] =
     QT_TRANSLATE_NOOP("Settings", "Info could not tell this for the cartridge in the reader: check it before a dump.");
+
+// A list Info did not establish: the style draws its box in amber (the box's button colour),
+// so that it reads as needing attention and never as disabled (grey).
+constexpr QRgb kAttention = qRgb(255, 200, 90);
+constexpr int kNoteIconSize = 16;
 }  // namespace
 
 Settings::Settings(QWidget* parent) : QGroupBox(parent) {
@@ -70,7 +75,22 @@ Settings::Settings(QWidget* parent) : QGroupBox(parent) {
         checkRow_->addWidget(box);
     }
 
+    // Shown only while a list is marked: what the mark means, without hovering over it.
+    noteRow_ = new QWidget(this);
+    noteRow_->setObjectName(QStringLiteral("notEstablishedNote"));
+    auto* noteLayout = new QHBoxLayout(noteRow_);
+    noteLayout->setContentsMargins(0, 0, 0, 0);
+    auto* noteIcon = new QLabel(noteRow_);
+    noteIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(kNoteIconSize, kNoteIconSize));
+    auto* noteText =
+        new QLabel(tr("Check the settings marked in amber: Info could not tell them for this cartridge."), noteRow_);
+    noteText->setWordWrap(true);
+    noteLayout->addWidget(noteIcon, 0, Qt::AlignTop);
+    noteLayout->addWidget(noteText, 1);
+    noteRow_->hide();
+
     outer_->addLayout(listRow_);
+    outer_->addWidget(noteRow_);
     outer_->addLayout(checkRow_);
     setLayout(outer_);
 
@@ -232,17 +252,18 @@ void Settings::markEstablished(ListId id, bool established) {
     }
     list.established = established;
     list.box->setProperty("established", established);
-    // Shown in italics, greyed, with a tip: still the value a dump takes, but nobody has
-    // confirmed it for this cartridge.
-    QFont font = list.box->font();
-    font.setItalic(!established);
-    list.box->setFont(font);
-    QPalette palette = list.box->palette();
-    if (established) {
-        palette = QPalette();
-    } else {
-        palette.setColor(QPalette::ButtonText, palette.color(QPalette::Disabled, QPalette::ButtonText));
+    // Still the value a dump takes, but nobody has confirmed it for this cartridge: the
+    // box turns amber and says so in its tip; its text stays as readable as any other's.
+    QPalette palette;
+    if (!established) {
+        palette.setColor(QPalette::Button, QColor(kAttention));
     }
     list.box->setPalette(palette);
     list.box->setToolTip(established ? QString() : tr(kNotEstablishedTip));
+
+    bool anyMarked = false;
+    for (const List& each : lists_) {
+        anyMarked = anyMarked || !each.established;
+    }
+    noteRow_->setVisible(anyMarked);
 }

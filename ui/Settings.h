@@ -85,6 +85,8 @@ private:
     QHBoxLayout* listRow_;
     QHBoxLayout* checkRow_;
     QVBoxLayout* outer_;
+    // The line under the lists that explains their mark, shown while one is marked.
+    QWidget* noteRow_;
     // None of the console codes until the first set-up.
     int consoleCode_ = -1;
     QString cartridgeName_;

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -76,8 +77,33 @@ void snapshot(QWidget* widget, const char* name) {
     }
 }
 
-bool bold(const QComboBox* list) {
-    return list->property("established").toBool() && !list->font().italic();
+// Whether a list is drawn in the attention colour: its box, averaged over what the user
+// sees of it, is clearly warmer (more red than blue) than the grey of a plain list.
+bool amber(QComboBox* list) {
+    const QImage image = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    qint64 red = 0;
+    qint64 blue = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            red += qRed(image.pixel(x, y));
+            blue += qBlue(image.pixel(x, y));
+        }
+    }
+    const qint64 pixels = qint64(image.width()) * image.height();
+    return pixels > 0 && (red - blue) / pixels > 40;
+}
+
+// A list as established shows it: plain, no tip.
+bool established(QComboBox* list) {
+    return list->property("established").toBool() && !amber(list) && list->toolTip().isEmpty();
+}
+
+// A list Info did not establish: amber with a tip, yet nothing like a disabled list: it can
+// be picked from and its text is drawn in the colour of any other list's.
+bool marked(QComboBox* list) {
+    const QColor normalText = QApplication::palette().color(QPalette::Active, QPalette::ButtonText);
+    return !list->property("established").toBool() && amber(list) && !list->toolTip().isEmpty() && list->isEnabled() &&
+           list->palette().color(QPalette::Active, QPalette::ButtonText) == normalText;
 }
 }  // namespace
 
@@ -382,16 +408,21 @@ void OperationHabitsTest::listsInfoDidNotEstablish() {
     QComboBox* romSize = w.list("romSizeList");
     QComboBox* mapper = w.list("mapperList");
     QComboBox* ramSize = w.list("ramSizeList");
-    QVERIFY(bold(romSize));
+    QWidget* note = w.page->settings()->findChild<QWidget*>(QStringLiteral("notEstablishedNote"));
+    QVERIFY(note != nullptr);
+    QVERIFY(established(romSize));
+    QVERIFY(!note->isVisible());
 
     QTest::mouseClick(w.button("infoButton"), Qt::LeftButton);
     QVERIFY(w.page->infoWorker(kGbCode)->wait(20000));
     QCoreApplication::processEvents();
     QCOMPARE(romSize->currentText(), QStringLiteral("256KB"));
-    QVERIFY(bold(romSize) && bold(mapper) && bold(ramSize));
+    QVERIFY(established(romSize) && established(mapper) && established(ramSize));
     QVERIFY(w.page->settings()->romSizeEstablished());
+    QVERIFY(!note->isVisible());
 
-    // The next cartridge's Info tells nothing: the last one's size is kept but marked.
+    // The next cartridge's Info tells nothing: the last one's size is kept but marked, and
+    // the line under the lists says what the mark means.
     rig_->reader().vanish();
     QTest::mouseClick(w.button("infoButton"), Qt::LeftButton);
     QVERIFY(w.page->infoWorker(kGbCode)->wait(20000));
@@ -399,20 +430,31 @@ void OperationHabitsTest::listsInfoDidNotEstablish() {
     QVERIFY(w.lines().contains(QStringLiteral("Can not open dump device.")));
     QCOMPARE(romSize->currentText(), QStringLiteral("256KB"));
     QCOMPARE(w.page->settings()->romSize(), 256 * 1024);
-    QVERIFY(!bold(romSize) && !bold(mapper) && !bold(ramSize));
-    QVERIFY(!romSize->toolTip().isEmpty());
+    QVERIFY(marked(romSize) && marked(mapper) && marked(ramSize));
+    QVERIFY(note->isVisible());
     snapshot(&w.dialog, "not-established");
     QVERIFY(!w.page->settings()->romSizeEstablished());
     // Lists Info never selects stay as they were.
-    QVERIFY(bold(w.list("ramTypeList")));
+    QVERIFY(established(w.list("ramTypeList")));
 
-    // The user's choice establishes a list; so does a new console set-up.
+    // The user's choice establishes a list; the note stays while another is marked.
     choose(romSize, 3);
-    QVERIFY(bold(romSize));
-    QVERIFY(!bold(mapper));
+    QVERIFY(established(romSize));
+    QVERIFY(marked(mapper));
+    QVERIFY(note->isVisible());
+    choose(mapper, 0);
+    choose(ramSize, 0);
+    QVERIFY(!note->isVisible());
+
+    // So does a new console set-up.
+    QTest::mouseClick(w.button("infoButton"), Qt::LeftButton);
+    QVERIFY(w.page->infoWorker(kGbCode)->wait(20000));
+    QCoreApplication::processEvents();
+    QVERIFY(marked(mapper));
     w.showConsole(0);
     w.showConsole(kGbButton);
-    QVERIFY(bold(mapper) && bold(ramSize));
+    QVERIFY(established(mapper) && established(ramSize));
+    QVERIFY(!note->isVisible());
 }
 
 QTEST_MAIN(OperationHabitsTest)
