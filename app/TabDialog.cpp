@@ -25,6 +25,8 @@ constexpr int kStartHeight = 620;
 constexpr int kConsoleIconSize = 36;
 constexpr int kButtonRowSpacing = 2;
 constexpr int kOperationTab = 0;
+// The program's own icon: the image its installed desktop icons are made from.
+const char kProgramIcon[] = ":/images/md.png";
 
 // Only the console buttons are styled; every other control keeps the application style.
 // Hovered and pressed buttons differ only in the lower colours of their gradient.
@@ -71,6 +73,7 @@ TabDialog::TabDialog(QWidget* parent) : QDialog(parent) {
     // The build date stays as the compiler writes it, e.g. "Aug 28 2020".
     setWindowTitle(tr("Kestrin Romhold client build - ") + QStringLiteral(__DATE__));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
+    setWindowIcon(QIcon(QString::fromLatin1(kProgramIcon)));
 
     tabs_ = new QTabWidget(this);
     tabs_->addTab(new TabGui, QString());

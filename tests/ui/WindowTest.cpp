@@ -77,6 +77,10 @@ void WindowTest::startState() {
                 .hasMatch());
     QVERIFY(w.dialog.minimumWidth() >= 400);
     QVERIFY(w.dialog.minimumHeight() >= 300);
+    // The window carries the program's own icon, the image its desktop icons are made from.
+    const QImage icon = w.dialog.windowIcon().pixmap(256, 256).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon, QImage(QStringLiteral(":/images/md.png")).convertToFormat(QImage::Format_ARGB32));
 
     QCOMPARE(w.tabs->count(), 2);
     QCOMPARE(w.tabs->tabText(0), QStringLiteral("MD/GEN"));
