@@ -389,8 +389,7 @@ void OperationHabitsTest::saveDialogFromInfoAndLastFolder() {
     QVERIFY(withFileDialog([&] { QTest::mouseClick(w.button("dumpButton"), Qt::LeftButton); },
                            [&](QFileDialog* dialog) {
                                dialog->selectNameFilter(QStringLiteral("GBC Rom (*.gbc)"));
-                               dialog->selectFile(folder.filePath(QStringLiteral("Mr. Do")));
-                               QMetaObject::invokeMethod(dialog, "accept");
+                               answerFileDialog(dialog, folder.filePath(QStringLiteral("Mr. Do")));
                            }));
     QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
     const QString saved = folder.filePath(QStringLiteral("Mr. Do.gbc"));

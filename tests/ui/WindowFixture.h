@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
@@ -115,13 +116,20 @@ inline bool withFileDialog(const std::function<void()>& action, const std::funct
     return handled;
 }
 
+// Types `path` into the save dialog's name field and accepts it, as a user does.
+// (QFileDialog::selectFile() leaves the field alone while it has the keyboard focus, which
+// depends on when the dialog's window became active.)
+inline void answerFileDialog(QFileDialog* dialog, const QString& path) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    name->setText(path);
+    QMetaObject::invokeMethod(dialog, "accept");
+}
+
 // Presses "Dump" and answers the save dialog with `path`; false when no dialog opened.
 inline bool dumpTo(Window& w, const QString& path) {
     return withFileDialog([&] { QTest::mouseClick(w.button("dumpButton"), Qt::LeftButton); },
-                          [&](QFileDialog* dialog) {
-                              dialog->selectFile(path);
-                              QMetaObject::invokeMethod(dialog, "accept");
-                          });
+                          [&](QFileDialog* dialog) { answerFileDialog(dialog, path); });
 }
 
 }  // namespace windowtest
