@@ -1,5 +1,6 @@
 #include "ImageDigest.h"
 
+#include "Sha1.h"
 #include "device/Checksums.h"
 
 #include <QCryptographicHash>
@@ -24,15 +25,15 @@ public:
         for (qint64 at = 0; at < size; at += kPiece) {
             const int length = static_cast<int>(qMin(kPiece, size - at));
             crc32_ = device::crc32(data + at, static_cast<std::size_t>(length), crc32_);
-            sha1_.addData(data + at, length);
+            sha1_.add(data + at, length);
             md5_.addData(data + at, length);
         }
     }
-    ImageDigest result() const { return {crc32_, sha1_.result(), md5_.result()}; }
+    ImageDigest result() { return {crc32_, sha1_.result(), md5_.result()}; }
 
 private:
     std::uint32_t crc32_ = 0;
-    QCryptographicHash sha1_{QCryptographicHash::Sha1};
+    Sha1 sha1_;
     QCryptographicHash md5_{QCryptographicHash::Md5};
 };
 }  // namespace

@@ -1,7 +1,10 @@
 // The digests of an image taken on their own thread while it is filled: whatever order and
 // size the parts are declared final in, they are those of the whole image, taken by Qt and
-// zlib in one go; a hasher dropped before the end stops without a result.
+// zlib in one go; a hasher dropped before the end stops without a result. The SHA-1 routine
+// (the processor's SHA instructions where it has them) matches Qt's for every length around
+// the block and padding boundaries, fed in pieces of every size that splits blocks.
 #include "ImageDigest.h"
+#include "Sha1.h"
 
 #include <QCryptographicHash>
 #include <QVector>
@@ -29,6 +32,8 @@ private slots:
     void digestsWhileFilled_data();
     void digestsWhileFilled();
     void droppedBeforeTheEnd();
+    void sha1MatchesQt_data();
+    void sha1MatchesQt();
 };
 
 void ImageDigestTest::digestsWhileFilled_data() {
@@ -76,6 +81,35 @@ void ImageDigestTest::droppedBeforeTheEnd() {
         hasher.ready(ready);
         // Destroyed here: its thread must end though the image was never all final.
     }
+}
+
+void ImageDigestTest::sha1MatchesQt_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("piece");  // bytes per add(); 0: all at once
+
+    // Lengths either side of the 56 bytes where the length no longer fits the last block,
+    // of one and two blocks, and a long image.
+    for (const int size : {0, 1, 3, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128, 129, 1000, 1048576 + 3}) {
+        for (const int piece : {0, 1, 7, 64, 65, 4096}) {
+            if (piece == 1 && size > 4096) {
+                continue;
+            }
+            QTest::addRow("%d bytes, pieces of %d", size, piece) << size << piece;
+        }
+    }
+}
+
+void ImageDigestTest::sha1MatchesQt() {
+    QFETCH(int, size);
+    QFETCH(int, piece);
+
+    const QByteArray image = pattern(size);
+    Sha1 sha1;
+    const int step = piece > 0 ? piece : qMax(size, 1);
+    for (int at = 0; at < size; at += step) {
+        sha1.add(image.constData() + at, qMin(step, size - at));
+    }
+    QCOMPARE(sha1.result().toHex(), QCryptographicHash::hash(image, QCryptographicHash::Sha1).toHex());
 }
 
 QTEST_GUILESS_MAIN(ImageDigestTest)
