@@ -1,16 +1,12 @@
 #include "gbcThreadDump.h"
 
 #include "GbBankReader.h"
+#include "GbBus.h"
 #include "GbChecksum.h"
 #include "data/ConsoleTable.h"
 #include "device/CommandBlock.h"
 
 namespace {
-constexpr std::uint16_t kSlotMode = 0x02F0;
-constexpr std::uint16_t kBusStart = 0x0102;
-constexpr std::uint16_t kBusWriteByte = 0x0D02;
-constexpr std::size_t kAddressParameter = 3;
-constexpr std::size_t kValueParameter = 5;
 constexpr int kCartridgeTypeOffset = 0x147;
 
 // MMM01 (types 0x0B-0x0D) shows its menu, the last 32 KB, in every bank until a game's
@@ -27,14 +23,14 @@ qint64 gbcThreadDump::bufferSize() const {
 }
 
 bool gbcThreadDump::readRom(QByteArray& image) {
-    device::CommandBlock slotMode(kSlotMode);
-    device::CommandBlock busStart(kBusStart);
+    device::CommandBlock slotMode(gbbus::kSlotMode);
+    device::CommandBlock busStart(gbbus::kBusStart);
     if (!sendCommand(slotMode) || !sendCommand(busStart)) {
         return false;
     }
     const auto write = [this](const GbBankReader::Write& bankWrite) {
-        device::CommandBlock block(kBusWriteByte);
-        block.put16(kAddressParameter, bankWrite.address).put8(kValueParameter, bankWrite.value);
+        device::CommandBlock block(gbbus::kBusWriteByte);
+        block.put16(gbbus::kAddressParameter, bankWrite.address).put8(gbbus::kValueParameter, bankWrite.value);
         return sendCommand(block);
     };
 

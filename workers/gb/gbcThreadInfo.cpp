@@ -1,6 +1,7 @@
 #include "gbcThreadInfo.h"
 
 #include "GbBankReader.h"
+#include "GbBus.h"
 #include "GbHeader.h"
 #include "SettingsSelector.h"
 #include "device/CommandBlock.h"
@@ -8,11 +9,6 @@
 #include <cstring>
 
 namespace {
-constexpr std::uint16_t kSlotMode = 0x02F0;
-constexpr std::uint16_t kBusStart = 0x0102;
-constexpr std::uint16_t kBusWriteByte = 0x0D02;
-constexpr std::size_t kAddressParameter = 3;
-constexpr std::size_t kValueParameter = 5;
 constexpr int kHeaderReadSize = 8192;
 
 // What a bank is recognised by: its bytes 0x100-0x14F (entry, logo, title, codes, checksum).
@@ -32,8 +28,8 @@ QString hexByte(unsigned value) {
 gbcThreadInfo::gbcThreadInfo(QObject* parent) : InfoWorker(parent) {}
 
 bool gbcThreadInfo::writeByte(std::uint16_t address, std::uint8_t value) {
-    device::CommandBlock block(kBusWriteByte);
-    block.put16(kAddressParameter, address).put8(kValueParameter, value);
+    device::CommandBlock block(gbbus::kBusWriteByte);
+    block.put16(gbbus::kAddressParameter, address).put8(gbbus::kValueParameter, value);
     return sendCommand(block);
 }
 
@@ -143,8 +139,8 @@ gbcThreadInfo::Evidence gbcThreadInfo::checkSize(int mbc, unsigned banks, unsign
 }
 
 void gbcThreadInfo::identify() {
-    device::CommandBlock slotMode(kSlotMode);
-    device::CommandBlock busStart(kBusStart);
+    device::CommandBlock slotMode(gbbus::kSlotMode);
+    device::CommandBlock busStart(gbbus::kBusStart);
     if (!sendCommand(slotMode) || !sendCommand(busStart)) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "gbaThreadDump.h"
 
+#include "GbaBus.h"
 #include "GbaChecksum.h"
 #include "GbaRomEnd.h"
 #include "ImageDigest.h"
@@ -7,10 +8,6 @@
 #include "device/CommandBlock.h"
 
 namespace {
-constexpr std::uint16_t kSlotMode = 0x03F0;
-constexpr std::uint16_t kBusStart = 0x0103;
-constexpr std::uint16_t kRomRead = 0x0603;
-constexpr std::size_t kAddressParameter = 4;
 // One read command per piece, and every piece inside one 128 KB span, where the cartridge's
 // 16-bit address counter cannot wrap.
 constexpr qint64 kPieceSize = 32768;
@@ -23,15 +20,15 @@ qint64 gbaThreadDump::bufferSize() const {
 }
 
 bool gbaThreadDump::readRom(QByteArray& image) {
-    device::CommandBlock slotMode(kSlotMode);
-    device::CommandBlock busStart(kBusStart);
+    device::CommandBlock slotMode(gbabus::kSlotMode);
+    device::CommandBlock busStart(gbabus::kBusStart);
     if (!sendCommand(slotMode) || !sendCommand(busStart)) {
         return false;
     }
     emit set_progress(1, romSize);
     for (qint64 offset = 0; offset < romSize; offset += kPieceSize) {
-        device::CommandBlock romRead(kRomRead);
-        romRead.put32(kAddressParameter, static_cast<std::uint32_t>(offset));
+        device::CommandBlock romRead(gbabus::kRomRead);
+        romRead.put32(gbabus::kAddressParameter, static_cast<std::uint32_t>(offset));
         if (!sendCommand(romRead) || !readWindow(0, image.data() + offset, kPieceSize)) {
             return false;
         }

@@ -1,6 +1,7 @@
 #include "gbaThreadInfo.h"
 
 #include "GameTables.h"
+#include "GbaBus.h"
 #include "GbaRomEnd.h"
 #include "GbaSaveType.h"
 #include "SettingsSelector.h"
@@ -12,10 +13,6 @@
 
 namespace {
 
-constexpr std::uint16_t kSlotMode = 0x03F0;
-constexpr std::uint16_t kBusStart = 0x0103;
-constexpr std::uint16_t kRomRead = 0x0603;
-constexpr std::size_t kAddressParameter = 4;
 constexpr int kHeaderReadSize = 1024;
 constexpr int kLogoOffset = 0x04;
 constexpr int kLogoSize = 156;
@@ -42,10 +39,10 @@ constexpr std::uint8_t kLogo[kLogoSize] = {
 gbaThreadInfo::gbaThreadInfo(QObject* parent) : InfoWorker(parent) {}
 
 void gbaThreadInfo::identify() {
-    device::CommandBlock slotMode(kSlotMode);
-    device::CommandBlock busStart(kBusStart);
-    device::CommandBlock romRead(kRomRead);
-    romRead.put32(kAddressParameter, 0);
+    device::CommandBlock slotMode(gbabus::kSlotMode);
+    device::CommandBlock busStart(gbabus::kBusStart);
+    device::CommandBlock romRead(gbabus::kRomRead);
+    romRead.put32(gbabus::kAddressParameter, 0);
     if (!sendCommand(slotMode) || !sendCommand(busStart) || !sendCommand(romRead)) {
         return;
     }
@@ -104,8 +101,8 @@ bool gbaThreadInfo::cartridgeAnswers(const QByteArray& header) {
 
 bool gbaThreadInfo::readRom(std::uint32_t address, QByteArray& bytes) {
     bytes = QByteArray(kProbeBytes, '\0');
-    device::CommandBlock romRead(kRomRead);
-    romRead.put32(kAddressParameter, address);
+    device::CommandBlock romRead(gbabus::kRomRead);
+    romRead.put32(gbabus::kAddressParameter, address);
     return sendCommand(romRead) && readWindow(0, bytes.data(), static_cast<std::size_t>(bytes.size()));
 }
 
