@@ -20,6 +20,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -78,7 +79,13 @@ bool pressAndSaveAs(QAbstractButton* button, const QString& path) {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (dialog != nullptr && !answered) {
             answered = true;
-            dialog->selectFile(path);
+            // Typed into the name field as a user does: selectFile() leaves the field alone
+            // while it has the keyboard focus.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                name->setText(path);
+            } else {
+                dialog->selectFile(path);
+            }
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         }
     });
