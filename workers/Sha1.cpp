@@ -94,6 +94,9 @@ bool Sha1::hasShaInstructions() {
 Sha1::Sha1() : fast_(hasShaInstructions()) {}
 
 void Sha1::add(const char* data, qint64 size) {
+    if (size <= 0) {
+        return;
+    }
     if (!fast_) {
         portable_.addData(data, static_cast<int>(size));
         return;
