@@ -8,6 +8,7 @@
 #include "emulator/CartridgeFactory.h"
 #include "emulator/demo/DemoRoms.h"
 #include "gb/gbcThreadDump.h"
+#include "gba/GbaRomEnd.h"
 #include "gba/gbaThreadDump.h"
 #include "md/mdThreadDump.h"
 #include "msx/msxThreadDump.h"
@@ -64,6 +65,9 @@ rig::DumpRun dump(const QString& console, const std::vector<std::uint8_t>& rom, 
     return reader.runDump(*worker, romSize);
 }
 
+// Texts put into an image, each at its offset.
+using PlacedStrings = QList<QPair<int, QByteArray>>;
+
 // The line of a check, by its name.
 QString checkLine(const QStringList& lines, const QString& name) {
     for (const QString& line : lines) {
@@ -83,6 +87,8 @@ private slots:
     void cartridgeChecks();
     void digestsOfTheSavedFile_data();
     void digestsOfTheSavedFile();
+    void gbaSaveString_data();
+    void gbaSaveString();
     void emptySlot_data();
     void emptySlot();
 };
@@ -243,6 +249,43 @@ void ImageProofTest::digestsOfTheSavedFile() {
              qPrintable(log));
     QVERIFY2(run.lines.contains("MD5: " + QCryptographicHash::hash(run.file, QCryptographicHash::Md5).toHex()),
              qPrintable(log));
+}
+
+void ImageProofTest::gbaSaveString_data() {
+    QTest::addColumn<PlacedStrings>("strings");
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<QString>("memory");
+
+    using Strings = PlacedStrings;
+    QTest::newRow("none") << Strings{} << QByteArray() << QString();
+    QTest::newRow("EEPROM on a word boundary")
+        << Strings{{0x1000, "EEPROM_V124"}} << QByteArray("EEPROM_V124") << "EEPROM, 512 bytes or 8 KB";
+    QTest::newRow("off a word boundary") << Strings{{0x1002, "EEPROM_V124"}} << QByteArray() << QString();
+    QTest::newRow("FRAM is not SRAM") << Strings{{0x2000, "SRAM_F_V102"}} << QByteArray("SRAM_F_V102") << "FRAM 32 KB";
+    QTest::newRow("Flash 1M is not Flash")
+        << Strings{{0x40, "FLASH1M_V103"}} << QByteArray("FLASH1M_V103") << "Flash 128 KB";
+    QTest::newRow("the first name in order wins over the first place")
+        << Strings{{0x100, "FLASH_V126"}, {0x30000, "EEPROM_V124"}} << QByteArray("EEPROM_V124")
+        << "EEPROM, 512 bytes or 8 KB";
+    QTest::newRow("a later good one after a bad one")
+        << Strings{{0x100, "SRAM_V1x3"}, {0x200, "SRAM_V113"}} << QByteArray("SRAM_V113") << "SRAM 32 KB";
+    QTest::newRow("two digits only") << Strings{{0x100, "FLASH_V12"}} << QByteArray() << QString();
+    QTest::newRow("cut by the image's end") << Strings{{0x3FFF8, "FLASH_V126"}} << QByteArray() << QString();
+}
+
+void ImageProofTest::gbaSaveString() {
+    QFETCH(PlacedStrings, strings);
+    QFETCH(QByteArray, id);
+    QFETCH(QString, memory);
+
+    QByteArray image(0x40000, '\x5A');
+    for (const auto& string : strings) {
+        const int room = qMin(string.second.size(), image.size() - string.first);
+        image.replace(string.first, room, string.second.left(room));
+    }
+    const GbaSaveString::Found found = GbaSaveString::find(image.constData(), image.size());
+    QCOMPARE(found.id, id);
+    QCOMPARE(found.memory ? QString::fromLatin1(found.memory) : QString(), memory);
 }
 
 void ImageProofTest::emptySlot_data() {

@@ -1,6 +1,8 @@
 #include "GbaRomEnd.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 constexpr qint64 kPiece = 0x8000;
@@ -74,21 +76,33 @@ GbaSaveString::Found GbaSaveString::find(const char* data, qint64 size) {
         {"FLASH512_V", QT_TRANSLATE_NOOP("gbaThreadDump", "Flash 64 KB")},
         {"FLASH_V", QT_TRANSLATE_NOOP("gbaThreadDump", "Flash 64 KB")},
     };
-    const QByteArray image = QByteArray::fromRawData(data, static_cast<int>(size));
-    for (const Row& row : kRows) {
-        const QByteArray prefix(row.prefix);
-        for (int at = image.indexOf(prefix); at >= 0; at = image.indexOf(prefix, at + 1)) {
-            const int digits = at + prefix.size();
-            if (at % 4 != 0 || digits + 3 > image.size()) {
+    // One pass over the word boundaries, the only places a library string starts, noting
+    // where each name first occurs; then the first name above that occurs at all. (A search
+    // of the whole image per name took as long as the image's SHA-1 and MD5 together.)
+    constexpr int kNames = static_cast<int>(sizeof kRows / sizeof kRows[0]);
+    qint64 first[kNames];
+    std::fill(std::begin(first), std::end(first), qint64(-1));
+    for (qint64 at = 0; at < size && first[0] < 0; at += 4) {
+        const char c = data[at];
+        if (c != 'E' && c != 'S' && c != 'F') {
+            continue;
+        }
+        for (int name = 0; name < kNames; ++name) {
+            const auto length = static_cast<qint64>(std::strlen(kRows[name].prefix));
+            if (first[name] >= 0 || at + length + 3 > size ||
+                std::memcmp(data + at, kRows[name].prefix, static_cast<std::size_t>(length)) != 0) {
                 continue;
             }
-            bool numbered = true;
-            for (int i = 0; i < 3; ++i) {
-                numbered = numbered && image.at(digits + i) >= '0' && image.at(digits + i) <= '9';
+            const char* digits = data + at + length;
+            if (std::all_of(digits, digits + 3, [](char d) { return d >= '0' && d <= '9'; })) {
+                first[name] = at;
             }
-            if (numbered) {
-                return {image.mid(at, prefix.size() + 3), row.memory};
-            }
+        }
+    }
+    for (int name = 0; name < kNames; ++name) {
+        if (first[name] >= 0) {
+            const auto length = static_cast<int>(std::strlen(kRows[name].prefix)) + 3;
+            return {QByteArray(data + first[name], length), kRows[name].memory};
         }
     }
     return {QByteArray(), nullptr};
