@@ -1,7 +1,5 @@
 // romhold-reader-sim refuses what it cannot serve with a message and exit code 2, before
 // it mounts anything.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,30 +8,19 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "SimulatorMount.h"
 #include "TestSupport.h"
-
-extern char** environ;
 
 using namespace emutest;
 
 namespace {
 
 int runSimulator(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), ROMHOLD_READER_SIM);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, ROMHOLD_READER_SIM, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    const pid_t child = rig::SimulatorMount::spawn(std::move(arguments), "/dev/null");
+    if (child < 0) {
         return -1;
     }
     int status = 0;

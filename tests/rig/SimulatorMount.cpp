@@ -76,9 +76,18 @@ SimulatorMount::SimulatorMount(const std::string& console, const std::vector<std
         std::ofstream file(romPath_, std::ios::binary);
         file.write(reinterpret_cast<const char*>(rom.data()), static_cast<std::streamsize>(rom.size()));
     }
-    std::vector<std::string> arguments = {ROMHOLD_READER_SIM, "--console", console, "--rom", romPath_};
+    std::vector<std::string> arguments = {"--console", console, "--rom", romPath_};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     arguments.push_back(mountPoint_);
+    child_ = spawn(std::move(arguments), errorLog);
+    if (child_ < 0) {
+        return;
+    }
+    mounted_ = waitFor(true, mountPoint_, child_);
+}
+
+pid_t SimulatorMount::spawn(std::vector<std::string> arguments, const std::string& errorLog) {
+    arguments.insert(arguments.begin(), ROMHOLD_READER_SIM);
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
@@ -89,13 +98,10 @@ SimulatorMount::SimulatorMount(const std::string& console, const std::vector<std
     if (!errorLog.empty()) {
         posix_spawn_file_actions_addopen(&actions, 2, errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
-    const int spawned = ::posix_spawn(&child_, ROMHOLD_READER_SIM, &actions, nullptr, argv.data(), environ);
+    pid_t child = -1;
+    const int spawned = ::posix_spawn(&child, ROMHOLD_READER_SIM, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        child_ = -1;
-        return;
-    }
-    mounted_ = waitFor(true, mountPoint_, child_);
+    return spawned == 0 ? child : -1;
 }
 
 bool SimulatorMount::claim() const {

@@ -36,6 +36,10 @@ public:
     // Sends SIGTERM and waits; true when the simulator ended with 0 and the mount is gone.
     bool stop();
 
+    // Starts romhold-reader-sim with `arguments` (those after the program's name), its
+    // standard error written to `errorLog` when given; the child's process id, or -1.
+    static pid_t spawn(std::vector<std::string> arguments, const std::string& errorLog = {});
+
     // Whether `mountPoint` is in this process's mount table; `fsType` receives its type.
     static bool isMounted(const std::string& mountPoint, std::string* fsType = nullptr);
 
