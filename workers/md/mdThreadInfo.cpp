@@ -28,6 +28,53 @@ bool uniform(const QByteArray& bytes) {
     return bytes.count(bytes.at(0)) == bytes.size();
 }
 
+// Where a ROM's size was narrowed to, in the unit of the search (bytes or bank pages).
+struct ChipRow {
+    bool read = true;  // false: a command or read failed (already logged)
+    std::uint64_t exact = 0;
+    std::uint64_t above = 0;
+    std::uint64_t atMost = 0;
+};
+
+// Between half of `repeat` and `repeat`, the ROM is a row of chips: where a part repeats its
+// lower half, the chip there is no larger; where it does not, the lower half is whole ROM.
+// `readAt(position, print)` reads the print at a position; the search stops at `granule`.
+template <typename ReadAt>
+ChipRow chipRow(std::uint64_t repeat, std::uint64_t granule, ReadAt readAt) {
+    ChipRow row;
+    std::uint64_t known = repeat / 2;
+    std::uint64_t base = repeat / 2;
+    std::uint64_t span = repeat / 2;
+    QByteArray lower;
+    if (span >= granule && !readAt(base, lower)) {
+        row.read = false;
+        return row;
+    }
+    while (span > granule) {
+        const std::uint64_t half = span / 2;
+        QByteArray upper;
+        if (!readAt(base + half, upper)) {
+            row.read = false;
+            return row;
+        }
+        if (upper == lower && !uniform(lower)) {
+            span = half;
+        } else if (upper != lower) {
+            known += half;
+            base += half;
+            span = half;
+            lower = upper;
+        } else {
+            // Blank (erased or padded) ROM and an empty bus look alike: the evidence ends here.
+            row.above = known;
+            row.atMost = known + span;
+            return row;
+        }
+    }
+    row.exact = known + span;
+    return row;
+}
+
 QString kb(std::uint64_t bytes) {
     return QString::number(bytes / 1024) + QStringLiteral(" KB");
 }
@@ -119,38 +166,12 @@ mdThreadInfo::Size mdThreadInfo::measure(const QByteArray& head, const MdHeader&
         size.where = text(QT_TR_NOOP("the ROM does not repeat below 0x400000, where the cartridge area ends"));
     }
 
-    // Between half that and that, the ROM is a row of chips: where a part repeats its lower
-    // half, the chip there is no larger; where it does not, the lower half is whole ROM.
-    std::uint64_t known = repeat / 2;
-    std::uint64_t base = repeat / 2;
-    std::uint64_t span = repeat / 2;
-    QByteArray lower;
-    if (span >= kGranule && !readBus(base, kPrint, lower)) {
-        size.read = false;
-        return size;
-    }
-    while (span > kGranule) {
-        const std::uint64_t half = span / 2;
-        QByteArray upper;
-        if (!readBus(base + half, kPrint, upper)) {
-            size.read = false;
-            return size;
-        }
-        if (upper == lower && !uniform(lower)) {
-            span = half;
-        } else if (upper != lower) {
-            known += half;
-            base += half;
-            span = half;
-            lower = upper;
-        } else {
-            // Blank (erased or padded) ROM and an empty bus look alike: the evidence ends here.
-            size.above = known;
-            size.atMost = known + span;
-            return size;
-        }
-    }
-    size.exact = known + span;
+    const ChipRow row =
+        chipRow(repeat, kGranule, [this](std::uint64_t at, QByteArray& print) { return readBus(at, kPrint, print); });
+    size.read = row.read;
+    size.exact = row.exact;
+    size.above = row.above;
+    size.atMost = row.atMost;
     return size;
 }
 
@@ -175,37 +196,16 @@ mdThreadInfo::Size mdThreadInfo::measureBanked(const QByteArray& head) {
         return size;
     }
     size.where = text(QT_TR_NOOP("the ROM repeats at page %1 of the bank registers")).arg(repeat);
-    int known = repeat / 2;
-    int base = repeat / 2;
-    int span = repeat / 2;
-    QByteArray lower;
-    if (!readBus(0, kPrint, lower, base)) {
+    const ChipRow row = chipRow(static_cast<std::uint64_t>(repeat), 1, [this](std::uint64_t page, QByteArray& print) {
+        return readBus(0, kPrint, print, static_cast<int>(page));
+    });
+    if (!row.read) {
         size.read = false;
         return size;
     }
-    while (span > 1) {
-        const int half = span / 2;
-        QByteArray upper;
-        if (!readBus(0, kPrint, upper, base + half)) {
-            size.read = false;
-            return size;
-        }
-        if (upper == lower && !uniform(lower)) {
-            span = half;
-        } else if (upper != lower) {
-            known += half;
-            base += half;
-            span = half;
-            lower = upper;
-        } else {
-            size.above = static_cast<std::uint64_t>(known) * mdbus::kBankPageSize;
-            size.atMost = static_cast<std::uint64_t>(known + span) * mdbus::kBankPageSize;
-            break;
-        }
-    }
-    if (size.atMost == 0) {
-        size.exact = static_cast<std::uint64_t>(known + span) * mdbus::kBankPageSize;
-    }
+    size.exact = row.exact * mdbus::kBankPageSize;
+    size.above = row.above * mdbus::kBankPageSize;
+    size.atMost = row.atMost * mdbus::kBankPageSize;
     if (!busWrite(mdbus::kLastBankRegister, mdbus::kLastBankResetPage)) {
         size.read = false;
     }
