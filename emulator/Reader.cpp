@@ -1,5 +1,7 @@
 #include "emulator/Reader.h"
 
+#include "emulator/cartridges/GbaAdapter.h"
+
 #include <algorithm>
 #include <cstring>
 #include <thread>
@@ -52,7 +54,8 @@ std::uint32_t ReaderEvent::u32(std::size_t at) const {
            (static_cast<std::uint32_t>(block[at + 2]) << 16) | (static_cast<std::uint32_t>(block[at + 3]) << 24);
 }
 
-Reader::Reader(std::unique_ptr<Adapter> adapter, std::string identity) : adapter_(std::move(adapter)) {
+Reader::Reader(std::unique_ptr<Adapter> adapter, std::string identity)
+    : adapter_(std::move(adapter)), emptyGbaSlot_(std::make_unique<GbaAdapter>(GbaCartridge({}))) {
     setIdentity(identity);
 }
 
@@ -133,8 +136,8 @@ long long Reader::read(const std::string& name, std::uint64_t offset, void* dest
         event.count = count;
         record(event);
 
-        if (windowOnCartridge_ && adapter_ && n > 0) {
-            adapter_->readWindow(offset, out, n);
+        if (onBus_ != nullptr && n > 0) {
+            onBus_->readWindow(offset, out, n);
         } else {
             std::memset(out, 0xFF, n);
         }
@@ -219,6 +222,7 @@ ReaderEvent::Outcome Reader::route(const std::uint8_t* block) {
         // Switching the shared slot disconnects a cartridge of the other kind.
         if (sharedSlotBus(startedBus_) && !slotAllows(startedBus_)) {
             windowOnCartridge_ = false;
+            onBus_ = nullptr;
         }
         return ReaderEvent::Outcome::Executed;
     }
@@ -228,15 +232,21 @@ ReaderEvent::Outcome Reader::route(const std::uint8_t* block) {
     if (operation == kStartOperation) {
         startedBus_ = bus;
         windowOnCartridge_ = adapter_ && adapter_->busCode() == bus && slotAllows(bus);
+        onBus_ = nullptr;
         if (windowOnCartridge_) {
-            adapter_->start();
+            onBus_ = adapter_.get();
+            onBus_->start();
+        } else if (bus == kGameBoyAdvanceBus && slotAllows(bus)) {
+            // The Game Boy Advance bus is the reader's own: with no cartridge of that kind in
+            // the slot, its address phase still happens and the lines keep the address.
+            onBus_ = emptyGbaSlot_.get();
         }
         return ReaderEvent::Outcome::Executed;
     }
-    if (bus != startedBus_ || !windowOnCartridge_) {
+    if (bus != startedBus_ || onBus_ == nullptr) {
         return ReaderEvent::Outcome::Unknown;
     }
-    return adapter_->command(block) ? ReaderEvent::Outcome::Executed : ReaderEvent::Outcome::Unknown;
+    return onBus_->command(block) ? ReaderEvent::Outcome::Executed : ReaderEvent::Outcome::Unknown;
 }
 
 void Reader::setIdentity(const std::string& identity) {

@@ -72,7 +72,8 @@ struct ReaderEvent {
 
 class Reader {
 public:
-    // `adapter` may be null: a reader with no cartridge inserted.
+    // `adapter` may be null: a reader with no cartridge inserted (its Game Boy Advance bus
+    // then shows the open bus, the other buses 0xFF).
     explicit Reader(std::unique_ptr<Adapter> adapter, std::string identity = "ROMHOLD RDR 1.0");
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -133,6 +134,12 @@ private:
 
     mutable std::mutex mutex_;
     std::unique_ptr<Adapter> adapter_;
+    // What the Game Boy Advance bus shows with no cartridge of that kind connected: the open
+    // bus, each halfword its own address (hardware notes, reading past the end of the ROM).
+    std::unique_ptr<Adapter> emptyGbaSlot_;
+    // The adapter the started bus reaches: the inserted cartridge's, the empty Game Boy
+    // Advance slot's, or none (the window reads 0xFF).
+    Adapter* onBus_ = nullptr;
     std::string identity_;
     std::vector<std::uint8_t> commandFile_;
 

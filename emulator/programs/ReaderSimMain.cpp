@@ -1,12 +1,12 @@
 // romhold-reader-sim --console NAME --rom FILE [--mapper NAME] [--label TEXT]
 //                    [--identity TEXT] [--read-delay MS] [--vanish-after-reads N]
 //                    [--trace] MOUNTPOINT
-// Mounts an emulated reader with one cartridge on MOUNTPOINT (FUSE, filesystem type
-// "fuse.romhold-reader") and serves it in the foreground until SIGINT or SIGTERM, which
-// unmount it. --read-delay makes every read of the data window take at least MS
-// milliseconds (a slow or stalling reader); --vanish-after-reads makes the device go away
-// after N reads of the data window (unplugged mid-operation). --trace prints every command block and window read on
-// standard error. Exit code 2 for bad arguments, a missing ROM or a ROM the model cannot take; 1 when mounting fails.
+// Mounts an emulated reader with one cartridge (none with --console none, which takes no
+// --rom) on MOUNTPOINT (FUSE, filesystem type "fuse.romhold-reader") and serves it in the foreground until SIGINT or
+// SIGTERM, which unmount it. --read-delay makes every read of the data window take at least MS milliseconds (a slow or
+// stalling reader); --vanish-after-reads makes the device go away after N reads of the data window (unplugged
+// mid-operation). --trace prints every command block and window read on standard error. Exit code 2 for bad arguments,
+// a missing ROM or a ROM the model cannot take; 1 when mounting fails.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -27,6 +27,8 @@
 namespace {
 
 constexpr int kBadUse = 2;
+// The console name of a reader with no cartridge in it.
+constexpr const char* kNoCartridge = "none";
 constexpr std::size_t kMaxRomFile = 64 * 1024 * 1024;
 
 void usage() {
@@ -38,7 +40,7 @@ void usage() {
     for (const std::string& console : emu::CartridgeFactory::consoles()) {
         std::fprintf(stderr, " %s", console.c_str());
     }
-    std::fprintf(stderr, "\n");
+    std::fprintf(stderr, " none (an empty reader)\n");
 }
 
 int fail(const std::string& message) {
@@ -154,7 +156,8 @@ int main(int argc, char** argv) {
             return fail("more than one mount point given");
         }
     }
-    if (console.empty() || romPath.empty() || mountPoint.empty()) {
+    const bool empty = console == kNoCartridge;
+    if (console.empty() || (romPath.empty() && !empty) || mountPoint.empty()) {
         usage();
         return fail("--console, --rom and a mount point are required");
     }
@@ -169,14 +172,17 @@ int main(int argc, char** argv) {
         return fail("mount point " + mountPoint + " is not a folder");
     }
 
-    std::vector<std::uint8_t> rom;
-    std::string error;
-    if (!readRom(romPath, rom, error)) {
-        return fail(error);
-    }
-    std::unique_ptr<emu::Adapter> adapter = emu::CartridgeFactory::create(console, std::move(rom), mapper, error);
-    if (!adapter) {
-        return fail(romPath + ": " + error);
+    std::unique_ptr<emu::Adapter> adapter;
+    if (!empty) {
+        std::vector<std::uint8_t> rom;
+        std::string error;
+        if (!readRom(romPath, rom, error)) {
+            return fail(error);
+        }
+        adapter = emu::CartridgeFactory::create(console, std::move(rom), mapper, error);
+        if (!adapter) {
+            return fail(romPath + ": " + error);
+        }
     }
 
     std::unique_ptr<emu::Reader> reader = identityGiven ? std::make_unique<emu::Reader>(std::move(adapter), identity)

@@ -163,6 +163,44 @@ void testSharedSlot() {
     expectEqual(rig.reader->unknownCommands(), 1u, "slot mode for a console without that slot is unknown");
 }
 
+// The Game Boy Advance bus with no cartridge of that kind connected is the open bus: each
+// halfword reads as the low 16 bits of its own halfword address. The other buses read 0xFF.
+void testEmptyGbaSlot() {
+    struct Case {
+        const char* name;
+        std::uint8_t insertedBus;  // 0: no cartridge
+        std::vector<std::uint16_t> codes;
+        bool openBus;  // false: 0xFF throughout
+    };
+    const Case cases[] = {
+        {"no cartridge, GBA slot mode and start", 0, {0x03F0, 0x0103}, true},
+        {"a GB cartridge in the shared slot, GBA mode", 0x02, {0x03F0, 0x0103}, true},
+        {"a Mega Drive cartridge in its adapter", 0x13, {0x03F0, 0x0103}, true},
+        {"no cartridge, GBA start in GB slot mode", 0, {0x02F0, 0x0103}, false},
+        {"no cartridge, slot switched to GB after the start", 0, {0x03F0, 0x0103, 0x02F0}, false},
+        {"no cartridge, GB start", 0, {0x02F0, 0x0102}, false},
+        {"no cartridge, Mega Drive start", 0, {0x0113}, false},
+    };
+    const std::uint32_t address = 0x812346;  // an odd halfword: the pattern's bytes differ
+    for (const Case& c : cases) {
+        Rig rig(c.insertedBus, c.insertedBus != 0);
+        for (std::uint16_t code : c.codes) {
+            rig.send(stamped(code));
+        }
+        rig.send(BlockBuilder(0x0603).put(4, address, 4).stamped());
+        const std::vector<std::uint8_t> bytes = rig.window(0, 4096);
+        bool open = true;
+        bool blank = true;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const std::uint32_t byte = address + static_cast<std::uint32_t>(i);
+            const auto halfword = static_cast<std::uint16_t>((byte / 2) & 0xFFFF);
+            open = open && bytes[i] == static_cast<std::uint8_t>(byte % 2 == 0 ? halfword & 0xFF : halfword >> 8);
+            blank = blank && bytes[i] == 0xFF;
+        }
+        expect(c.openBus ? open : blank, c.name);
+    }
+}
+
 void testFiles() {
     emu::Reader reader(nullptr, "ROMHOLD-IDENTITY-TOO-LONG");
     expectEqual(reader.fileSize(emu::kIdentityFileName), 0x10000, "identity file size");
@@ -281,6 +319,7 @@ int main() {
     testBlockChecking();
     testStartAndRouting();
     testSharedSlot();
+    testEmptyGbaSlot();
     testFiles();
     testLog();
     testFaults();

@@ -37,6 +37,13 @@ bool gbaThreadDump::readRom(QByteArray& image) {
             return false;
         }
     }
+    // An empty slot reads as the open bus from address 0 on, each halfword its own address.
+    if (GbaRomEnd::isOpenBus(image.constData(), 0, romSize)) {
+        logText(
+            QT_TR_NOOP("Every halfword the reader gave is its own address, the open bus of an empty slot: no "
+                       "cartridge answered. Nothing was saved."));
+        return false;
+    }
     keepRom(image);
     return true;
 }
