@@ -83,7 +83,11 @@ bool chooseReader(const CliRequest& request) {
 
 int runInfo(const CliRequest& request, CliRunner& runner) {
     CliSettings settings(*request.console);
-    if (runner.runInfo(request.consoleName, settings) != InfoWorker::Outcome::Completed) {
+    const InfoWorker::Outcome outcome = runner.runInfo(request.consoleName, settings);
+    if (outcome == InfoWorker::Outcome::NoCartridge) {
+        complain(QStringLiteral("Info found no cartridge"));
+    }
+    if (outcome != InfoWorker::Outcome::Completed) {
         return kFailure;
     }
     printSettings(settings);

@@ -126,6 +126,8 @@ class CliEndToEndTest : public QObject {
 private slots:
     void run_data();
     void run();
+    void noCartridge_data();
+    void noCartridge();
     void twoProgramsAtOnce_data();
     void twoProgramsAtOnce();
     void noWaitFailsAtOnce();
@@ -280,20 +282,116 @@ void CliEndToEndTest::run() {
     }
 }
 
+// What Info says of the slot decides what a dump with `auto` may do: an empty slot, or a
+// cartridge of another console, is no cartridge (exit 1, nothing read for the dump); a
+// cartridge of the console is identified and dumped. A size given by hand is dumped as given,
+// unless the image is what an empty bus shows.
+void CliEndToEndTest::noCartridge_data() {
+    QTest::addColumn<QString>("slot");  // the reader's cartridge: a console's, or "none"
+    QTest::addColumn<int>("romSize");
+    QTest::addColumn<QString>("mapper");
+    QTest::addColumn<QString>("asked");  // the console given to romhold-cli
+    QTest::addColumn<int>("infoExit");   // and `dump` with `auto` exits the same way
+    QTest::addColumn<int>("givenSize");  // a `dump --rom-size` after it; 0: none
+    QTest::addColumn<int>("givenExit");
+
+    const QString none = QStringLiteral("none");
+    QTest::newRow("GB, empty slot") << none << 0 << QString() << "gb" << 1 << 0 << 0;
+    QTest::newRow("GBA, empty slot, also with the size given") << none << 0 << QString() << "gba" << 1 << 0x100000 << 1;
+    QTest::newRow("SFC, empty slot") << none << 0 << QString() << "sfc" << 1 << 0 << 0;
+    QTest::newRow("MD, empty slot, also with the size given") << none << 0 << QString() << "md" << 1 << 0x20000 << 1;
+    QTest::newRow("SMS, empty slot") << none << 0 << QString() << "sms" << 1 << 0 << 0;
+    QTest::newRow("MSX, empty slot") << none << 0 << QString() << "msx" << 1 << 0 << 0;
+    QTest::newRow("GB asked, a GBA cartridge in the shared slot")
+        << "gba" << 0x100000 << QString() << "gb" << 1 << 0 << 0;
+    QTest::newRow("GBA asked, a GB cartridge in the shared slot")
+        << "gb" << 0x8000 << QString() << "gba" << 1 << 0x100000 << 1;
+    QTest::newRow("SFC asked, a Mega Drive cartridge") << "md" << 0x20000 << QString() << "sfc" << 1 << 0 << 0;
+    QTest::newRow("MD asked, a Master System cartridge") << "sms" << 0x8000 << QString() << "md" << 1 << 0 << 0;
+    QTest::newRow("SMS asked, a Mega Drive cartridge") << "md" << 0x20000 << QString() << "sms" << 1 << 0 << 0;
+    QTest::newRow("MSX asked, a GB cartridge") << "gb" << 0x8000 << QString() << "msx" << 1 << 0 << 0;
+    // A Master System cartridge without a header (as many Japanese ones are) is no cartridge
+    // to Info, but dumped as it is with the size given.
+    QTest::newRow("SMS without a header, the size given") << "sms" << 0x8000 << QString() << "sms" << 1 << 0x8000 << 0;
+    QTest::newRow("SMS with its header") << "sms" << 0x20000 << "sega"
+                                         << "sms" << 0 << 0 << 0;
+    QTest::newRow("GBA with its logo") << "gba" << 0x100000 << QString() << "gba" << 0 << 0 << 0;
+    // Mega Drive boards come in sizes the ROM size list lacks: Info's size is taken.
+    QTest::newRow("MD of 3.25 MB, a size the list lacks") << "md" << 0x340000 << QString() << "md" << 0 << 0 << 0;
+}
+
+void CliEndToEndTest::noCartridge() {
+    QFETCH(QString, slot);
+    QFETCH(int, romSize);
+    QFETCH(QString, mapper);
+    QFETCH(QString, asked);
+    QFETCH(int, infoExit);
+    QFETCH(int, givenSize);
+    QFETCH(int, givenExit);
+
+    std::vector<std::uint8_t> rom;
+    if (slot != QLatin1String("none")) {
+        rom = cartridgeImage(slot, romSize, mapper, QString());
+        QVERIFY(!rom.empty());
+        if (QTest::currentDataTag() == QLatin1String("SMS without a header, the size given")) {
+            std::fill(rom.begin() + 0x7FF0, rom.begin() + 0x8000, 0x00);
+        }
+    }
+    const std::unique_ptr<rig::SimulatorMount> reader = mountReader(slot, rom, mapper);
+    QVERIFY2(reader->mounted(), "romhold-reader-sim did not mount");
+
+    const CliResult info = runCli({"info", "--console", asked});
+    QVERIFY2(info.exitCode == infoExit, qPrintable(info.out + info.err));
+    QCOMPARE(info.err.contains(QLatin1String("Info found no cartridge")), infoExit == 1);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString outputFile = folder.filePath(QStringLiteral("dump.bin"));
+    const CliResult automatic = runCli({"dump", "--console", asked, "-o", outputFile});
+    QVERIFY2(automatic.exitCode == infoExit, qPrintable(automatic.out + automatic.err));
+    if (infoExit == 0) {
+        QFile dump(outputFile);
+        QVERIFY(dump.open(QIODevice::ReadOnly));
+        QVERIFY(dump.readAll() == rig::toBytes(rom));
+    } else {
+        QVERIFY2(automatic.err.contains(QLatin1String("Info found no cartridge; nothing was dumped")),
+                 qPrintable(automatic.err));
+        QVERIFY2(!automatic.out.contains(QLatin1String("Reading data")), qPrintable(automatic.out));
+        QVERIFY(!QFileInfo::exists(outputFile));
+    }
+
+    if (givenSize != 0) {
+        const CliResult given = runCli(
+            {"dump", "--console", asked, "-o", outputFile, "--rom-size", QString::number(givenSize), "--mapper", "0"});
+        QVERIFY2(given.exitCode == givenExit, qPrintable(given.out + given.err));
+        QFile dump(outputFile);
+        if (givenExit == 0) {
+            QVERIFY(dump.open(QIODevice::ReadOnly));
+            QVERIFY(dump.readAll() == rig::toBytes(rom));
+        } else {
+            QVERIFY2(given.out.contains(QLatin1String("no cartridge answered. Nothing was saved.")),
+                     qPrintable(given.out));
+            QVERIFY(!dump.exists());
+        }
+    }
+}
+
 void CliEndToEndTest::twoProgramsAtOnce_data() {
     QTest::addColumn<QString>("console");
     QTest::addColumn<int>("romSize");
     QTest::addColumn<QString>("mapper");
     QTest::addColumn<QString>("gameCode");
     QTest::addColumn<QStringList>("second");  // {out} stands for its own output file
+    QTest::addColumn<int>("secondExit");
 
     QTest::newRow("two GB dumps") << "gb" << 0x80000 << "mbc5" << QString()
-                                  << QStringList{"dump", "--console", "gb", "-o", "{out}"};
+                                  << QStringList{"dump", "--console", "gb", "-o", "{out}"} << 0;
     QTest::newRow("two GBA dumps") << "gba" << 0x400000 << QString() << "AWRE"
-                                   << QStringList{"dump", "--console", "gba", "-o", "{out}"};
-    // Another console's Info switches the slot to its own bus.
+                                   << QStringList{"dump", "--console", "gba", "-o", "{out}"} << 0;
+    // Another console's Info switches the slot to its own bus (and finds no cartridge of its
+    // console there).
     QTest::newRow("GB dump beside a GBA Info")
-        << "gb" << 0x80000 << "mbc5" << QString() << QStringList{"info", "--console", "gba"};
+        << "gb" << 0x80000 << "mbc5" << QString() << QStringList{"info", "--console", "gba"} << 1;
 }
 
 void CliEndToEndTest::twoProgramsAtOnce() {
@@ -302,6 +400,7 @@ void CliEndToEndTest::twoProgramsAtOnce() {
     QFETCH(QString, mapper);
     QFETCH(QString, gameCode);
     QFETCH(QStringList, second);
+    QFETCH(int, secondExit);
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -328,7 +427,7 @@ void CliEndToEndTest::twoProgramsAtOnce() {
         const CliResult otherResult = other.finish();
 
         QVERIFY2(firstResult.exitCode == 0, qPrintable(firstResult.out + firstResult.err));
-        QVERIFY2(otherResult.exitCode == 0, qPrintable(otherResult.out + otherResult.err));
+        QVERIFY2(otherResult.exitCode == secondExit, qPrintable(otherResult.out + otherResult.err));
         QVERIFY2(rig::fileContent(firstFile) == rom,
                  qPrintable(QStringLiteral("run %1: first image differs").arg(run)));
         if (second.first() == QLatin1String("dump")) {

@@ -153,6 +153,9 @@ void gbcThreadInfo::identify() {
         logText(QT_TR_NOOP("Can not detect gameboy logo."));
         logText(QT_TR_NOOP("Maybe it's not a standard cartridge."));
         emit log(QStringLiteral("\r\n"));
+        // Every Game Boy cartridge carries the logo the console checks before it starts one.
+        // The header is still told, but no dump goes on its word.
+        noCartridge();
     }
     logText(QT_TR_NOOP("--GB/GBC Cartridge information--"));
     logText(QT_TR_NOOP("Title: "), printable(GbHeader::title(header)));

@@ -34,6 +34,22 @@ constexpr std::uint8_t kLogo[kLogoSize] = {
     0xD6, 0x25, 0xE4, 0x8B, 0x38, 0x0A, 0xAC, 0x72, 0x21, 0xD4, 0xF8, 0x07,
 };
 
+// Two logo bytes may differ on a genuine cartridge: 0x9C (debug enable) and 0x9E (cartridge
+// key bits). The rest is what the console checks before it starts one.
+constexpr int kDebugFlagOffset = 0x9C;
+constexpr int kKeyBitsOffset = 0x9E;
+
+bool logoFound(const QByteArray& header) {
+    for (int i = 0; i < kLogoSize; ++i) {
+        const int offset = kLogoOffset + i;
+        if (offset != kDebugFlagOffset && offset != kKeyBitsOffset &&
+            static_cast<std::uint8_t>(header.at(offset)) != kLogo[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 gbaThreadInfo::gbaThreadInfo(QObject* parent) : InfoWorker(parent) {}
@@ -55,6 +71,11 @@ void gbaThreadInfo::identify() {
         logText(QT_TR_NOOP("Can not detect gameboy advance logo."));
         logText(QT_TR_NOOP("Maybe it's not a standard cartridge."));
         emit log(QStringLiteral("\r\n"));
+    }
+    // The console starts no cartridge without the logo (two of its bytes may differ on a
+    // genuine one): what follows is still told, but no dump goes on its word.
+    if (!logoFound(header)) {
+        noCartridge();
     }
 
     // A blank or damaged header gives a key of fewer than four characters; the table look-up
@@ -113,6 +134,7 @@ QString gbaThreadInfo::sizeText(qint64 bytes) const {
 void gbaThreadInfo::reportSize(const QByteArray& header, std::uint32_t tableSize) {
     if (!cartridgeAnswers(header)) {
         emit log(text(QT_TR_NOOP("Not known: the ROM size (no cartridge answers at address 0).")));
+        noCartridge();
         return;
     }
     const QByteArray start = header.left(kProbeBytes);

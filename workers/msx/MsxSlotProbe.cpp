@@ -187,6 +187,7 @@ MsxSlotProbe::Finding MsxSlotProbe::run() {
         anything = anything || !isBlank(survey_[page]);
     }
     if (!anything) {
+        finding.nothingAnswers = true;
         finding.lines.push_back(
             {QT_TRANSLATE_NOOP("msxThreadInfo",
                                "Not known: the ROM size and the mapper (nothing answers in the slot)."),

@@ -41,6 +41,7 @@ public:
         int mapper = -1;  // the settings panel's MSX mapper value; -1 when not established
         std::vector<Line> lines;
         bool deviceFailed = false;
+        bool nothingAnswers = false;  // every page of the slot reads 0xFF: no cartridge
     };
 
     // The settings panel's MSX mapper values the probe can establish.

@@ -103,6 +103,9 @@ void msxThreadInfo::reportEvidence(MsxSlotProbe& probe) {
         }
         emit log(logged);
     }
+    if (finding.nothingAnswers) {
+        noCartridge();
+    }
     if (!owner) {
         return;
     }

@@ -155,6 +155,12 @@ void smsThreadInfo::identifyFromCartridge(const QByteArray& head) {
     } else {
         logText(QT_TR_NOOP("No \"TMR SEGA\" header at 0x7FF0, 0x3FF0 or 0x1FF0."));
     }
+    // Without either header the bytes may be an empty slot or another kind of cartridge: what
+    // the slot shows is still told, but no dump goes on its word. (Japanese cartridges
+    // without a header are dumped with the size given by hand.)
+    if (!sega.valid && !codemasters.valid) {
+        noCartridge();
+    }
 
     // The size: page banks into slot 2 and find where they repeat bank 0.
     const QByteArray bank0 = head.left(kFingerprint);
