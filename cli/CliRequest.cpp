@@ -7,6 +7,9 @@
 
 namespace {
 
+// A size that a console taking sizes outside its list takes.
+constexpr int kAnyGranule = 0x4000;
+
 QString listValues(const OptionEntry* list) {
     QStringList values;
     for (int i = 0; i < options::count(list); ++i) {
@@ -27,16 +30,23 @@ bool parseNumber(const QString& text, int& number) {
     return ok;
 }
 
-// "auto" leaves the value open; otherwise it must be one of the list's values.
+// "auto" leaves the value open; otherwise it must be one of the list's values or, for a ROM
+// size (`romSizeOf` a console code, -1 otherwise), a size the console's list takes in an
+// entry of its own.
 bool parseListValue(const QString& text, const OptionEntry* list, const QString& what, std::optional<int>& value,
-                    QString& error) {
+                    QString& error, int romSizeOf = -1) {
     if (text == QLatin1String("auto")) {
         value.reset();
         return true;
     }
     int number = 0;
-    if (!parseNumber(text, number) || options::findValue(list, number) < 0) {
+    OptionEntry entry{};
+    if (!parseNumber(text, number) ||
+        (options::findValue(list, number) < 0 && !OptionLists::romSizeEntry(romSizeOf, number, entry))) {
         error = QStringLiteral("%1 '%2' is not one of this console's values: %3").arg(what, text, listValues(list));
+        if (OptionLists::romSizeEntry(romSizeOf, kAnyGranule, entry)) {
+            error += QStringLiteral(", or any multiple of 16384 up to 33554432");
+        }
         return false;
     }
     value = number;
@@ -77,7 +87,8 @@ QString CliRequest::usage() {
                "info  identifies the cartridge in the reader and prints the settings a dump would use.\n"
                "dump  copies the whole ROM into FILE. With 'auto' (the default) the ROM size and the\n"
                "      mapper are those Info establishes; when Info cannot tell one, give it. A value\n"
-               "      must be one the console's list offers: decimal, or hexadecimal after 0x.\n"
+               "      must be one the console's list offers (md also takes any ROM size in 16 KB\n"
+               "      steps up to 32 MB): decimal, or hexadecimal after 0x.\n"
                "\n"
                "Options may also be written --option=value.\n"
                "  -o, --output FILE  the file the ROM is saved to (an existing one is replaced)\n"
@@ -176,7 +187,7 @@ bool CliRequest::parse(const QStringList& arguments, CliRequest& request, QStrin
         return false;
     }
     if (!parseListValue(parser.value(options.romSize), request.console->romSizeList, QStringLiteral("ROM size"),
-                        request.romSize, error)) {
+                        request.romSize, error, request.console->code)) {
         return false;
     }
     return parseListValue(parser.value(options.mapper), request.console->mapperList, QStringLiteral("mapper"),

@@ -2,7 +2,7 @@
 
 #include "ui/OptionLists.h"
 
-CliSettings::CliSettings(const ConsoleOptions& console) {
+CliSettings::CliSettings(const ConsoleOptions& console) : consoleCode_(console.code) {
     mapper_.entries = console.mapperList;
     romSize_.entries = console.romSizeList;
     ramType_.entries = console.ramTypeList;
@@ -25,6 +25,14 @@ CliSettings::Choice CliSettings::choice(const List& list) const {
 }
 
 void CliSettings::selectRomSize(int value) {
+    OptionEntry entry{};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (options::findValue(romSize_.entries, value) < 0 && OptionLists::romSizeEntry(consoleCode_, value, entry)) {
+            romSize_.withFound = OptionLists::withEntry(OptionLists::forConsole(consoleCode_)->romSizeList, entry);
+            romSize_.entries = romSize_.withFound.data();
+        }
+    }
     select(romSize_, value);
 }
 void CliSettings::selectMMCType(int value) {
@@ -35,6 +43,11 @@ void CliSettings::selectRamSize(int value) {
 }
 void CliSettings::selectRamType(int value) {
     select(ramType_, value);
+}
+
+void CliSettings::romSizeNotEstablished() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    romSize_.selected = false;
 }
 
 CliSettings::Choice CliSettings::romSize() const {

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <cstdio>
+
 namespace {
 #define END_OF_LIST \
     { -1, 0, "END" }
@@ -166,4 +168,36 @@ const ConsoleOptions* OptionLists::forConsole(int code) {
         }
     }
     return nullptr;
+}
+
+bool OptionLists::romSizeEntry(int code, int value, OptionEntry& entry) {
+    constexpr int kGranule = 0x4000;
+    constexpr int kLargestMdRom = 0x2000000;  // 64 pages of 512 KB
+    if (code != console::kMdGen || value <= 0 || value > kLargestMdRom || value % kGranule != 0) {
+        return false;
+    }
+    entry = OptionEntry{0, value, ""};
+    std::snprintf(entry.text, sizeof entry.text, "%d Kbytes", value / 1024);
+    return true;
+}
+
+std::vector<OptionEntry> OptionLists::withEntry(const OptionEntry* list, const OptionEntry& entry) {
+    std::vector<OptionEntry> entries;
+    const int count = options::count(list);
+    bool placed = false;
+    for (int i = 0; i < count; ++i) {
+        if (!placed && list[i].value > entry.value) {
+            entries.push_back(entry);
+            placed = true;
+        }
+        entries.push_back(list[i]);
+    }
+    if (!placed) {
+        entries.push_back(entry);
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].index = static_cast<std::int32_t>(i);
+    }
+    entries.push_back(OptionEntry{-1, 0, "END"});
+    return entries;
 }

@@ -20,8 +20,18 @@ struct ConsoleOptions {
     const OptionEntry* ramSizeList;
 };
 
+#include <vector>
+
 class OptionLists {
 public:
     // The set-up for a console code, or nullptr for a code that is no console.
     static const ConsoleOptions* forConsole(int code);
+
+    // Mega Drive boards are built of ROM chips of many sizes, more than the ROM size list
+    // holds (3.25 MB, for one). For such a console, a size the list lacks that a cartridge
+    // can have (whole 16 KB granules, at most 32 MB) is shown in an entry of the list's own
+    // style: true, with `entry` set. False for any other console or value.
+    static bool romSizeEntry(int code, int value, OptionEntry& entry);
+    // `list` with `entry` put before its first larger value, numbered again, and ended.
+    static std::vector<OptionEntry> withEntry(const OptionEntry* list, const OptionEntry& entry);
 };

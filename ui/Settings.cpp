@@ -136,12 +136,8 @@ void Settings::setConsole(int code) {
     }
 
     for (List& list : lists_) {
-        list.box->clear();
-        const int count = options::count(list.entries);
-        for (int i = 0; i < count; ++i) {
-            list.box->addItem(QString::fromLatin1(list.entries[i].text));
-        }
-        list.box->setCurrentIndex(0);
+        list.withFound.clear();
+        fill(list, list.entries);
     }
     for (int id = 0; id < kListCount; ++id) {
         lists_[id].value = lists_[id].entries[0].value;
@@ -193,9 +189,41 @@ void Settings::requestSelection(ListId id, int value) {
         this, [this, id, value] { applySelection(id, value); }, Qt::QueuedConnection);
 }
 
+void Settings::fill(List& list, const OptionEntry* entries) {
+    list.entries = entries;
+    list.box->clear();
+    const int count = options::count(entries);
+    for (int i = 0; i < count; ++i) {
+        list.box->addItem(QString::fromLatin1(entries[i].text));
+    }
+    list.box->setCurrentIndex(0);
+}
+
+int Settings::addFoundRomSize(int value) {
+    OptionEntry entry{};
+    const ConsoleOptions* setup = OptionLists::forConsole(consoleCode_);
+    if (setup == nullptr || !OptionLists::romSizeEntry(consoleCode_, value, entry)) {
+        return -1;
+    }
+    List& list = lists_[kRomSize];
+    list.withFound = OptionLists::withEntry(setup->romSizeList, entry);
+    fill(list, list.withFound.data());
+    return options::findValue(list.entries, value);
+}
+
 void Settings::applySelection(ListId id, int value) {
     List& list = lists_[id];
-    const int index = options::findValue(list.entries, value);
+    const ConsoleOptions* setup = OptionLists::forConsole(consoleCode_);
+    if (id == kRomSize && !list.withFound.empty() && setup != nullptr &&
+        options::findValue(setup->romSizeList, value) >= 0) {
+        // A size of the list again: the entry of the last cartridge's goes.
+        list.withFound.clear();
+        fill(list, setup->romSizeList);
+    }
+    int index = options::findValue(list.entries, value);
+    if (index < 0 && id == kRomSize) {
+        index = addFoundRomSize(value);
+    }
     if (index < 0) {
         return;
     }
@@ -221,6 +249,11 @@ void Settings::identificationStarted() {
             }
         },
         Qt::QueuedConnection);
+}
+
+void Settings::romSizeNotEstablished() {
+    QMetaObject::invokeMethod(
+        this, [this] { markEstablished(kRomSize, false); }, Qt::QueuedConnection);
 }
 
 void Settings::nameCartridge(const QString& name, NameSource source, const QString& extension) {

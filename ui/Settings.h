@@ -11,6 +11,7 @@
 #include <QGroupBox>
 
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -28,7 +29,8 @@ public:
     void setConsole(int code);
 
     // Callable from any thread; carried out later on the GUI thread. The first entry of
-    // the current list with this value becomes current; no match changes nothing.
+    // the current list with this value becomes current; no match changes nothing, except a
+    // Mega Drive ROM size, which gets an entry of its own.
     void selectRomSize(int value) override;
     void selectMMCType(int value) override;
     void selectRamSize(int value) override;
@@ -38,6 +40,7 @@ public:
     // console's Info can select is marked as not established, until a selection of Info or
     // a choice of the user establishes it; the name of the last cartridge is forgotten.
     void identificationStarted() override;
+    void romSizeNotEstablished() override;
     void nameCartridge(const QString& name, NameSource source, const QString& extension) override;
 
     // Whether the shown ROM size is established: by the user, by Info, or by a console
@@ -69,12 +72,20 @@ private:
         const OptionEntry* entries = nullptr;
         int value = 0;
         bool established = true;
+        // The console's list with an entry for a size Info found that the list lacks; the
+        // list shown while not empty.
+        std::vector<OptionEntry> withFound;
     };
 
     void storeChoice(ListId id, int index);
     void requestSelection(ListId id, int value);
     void applySelection(ListId id, int value);
     void markEstablished(ListId id, bool established);
+    // Shows `entries` (ended by the marker) in the list's box, the first one current.
+    void fill(List& list, const OptionEntry* entries);
+    // Adds an entry for a ROM size Info found that the list lacks, where the console's
+    // cartridges come in such sizes; its position, or -1.
+    int addFoundRomSize(int value);
     void forgetCartridge();
 
     std::array<List, kListCount> lists_;

@@ -64,6 +64,9 @@ void CliRequestTest::parsesGoodCommandLines_data() {
                                         << info << console::kGbGbc << -1 << -1 << "/media/reader one" << false;
     QTest::newRow("-o joined") << QStringList{"dump", "--console", "md", "-ox.md", "--rom-size", "262144"} << dump
                                << console::kMdGen << 262144 << -1 << none << true;
+    QTest::newRow("md size the list lacks")
+        << QStringList{"dump", "--console", "md", "-o", "x", "--rom-size", "0x340000"} << dump << console::kMdGen
+        << 0x340000 << -1 << none << true;
 }
 
 void CliRequestTest::parsesGoodCommandLines() {
@@ -102,6 +105,11 @@ void CliRequestTest::rejectsBadCommandLines_data() {
     QTest::newRow("value missing") << QStringList{"dump", "--console"} << "Missing value after '--console'";
     QTest::newRow("size not in list") << QStringList{"dump", "--console", "gb", "-o", "x", "--rom-size", "3145728"}
                                       << "ROM size '3145728'";
+    QTest::newRow("md size of no whole 16 KB")
+        << QStringList{"dump", "--console", "md", "-o", "x", "--rom-size", "0x341000"}
+        << "or any multiple of 16384 up to 33554432";
+    QTest::newRow("md size past 32 MB") << QStringList{"dump", "--console", "md", "-o", "x", "--rom-size", "0x2004000"}
+                                        << "ROM size '0x2004000'";
     QTest::newRow("size not a number") << QStringList{"dump", "--console", "md", "-o", "x", "--rom-size", "big"}
                                        << "ROM size 'big'";
     QTest::newRow("mapper not in list") << QStringList{"dump", "--console", "msx", "-o", "x", "--mapper", "18"}

@@ -42,6 +42,7 @@ private slots:
     void infoPresetsSettingsThenDumpSavesTheCartridge();
     void cancelStopsTheDump();
     void shortDumpWarns();
+    void sizeTheListLacksIsDumped();
 
 private:
     void insert(std::vector<std::uint8_t> rom, const char* console = "gb");
@@ -162,6 +163,33 @@ void EndToEndTest::shortDumpWarns() {
     QVERIFY(format.background().style() != Qt::NoBrush);
     const QTextBlock plain = warning.previous();
     QVERIFY(plain.begin().fragment().charFormat().background().style() == Qt::NoBrush);
+}
+
+// A Mega Drive board of 3.25 MB: Info finds the size, the panel adds it to its list, and
+// the dump saves exactly the cartridge.
+void EndToEndTest::sizeTheListLacksIsDumped() {
+    std::string error;
+    const std::vector<std::uint8_t> rom = emu::MegaDriveDemoRom::build(0x340000, "", error);
+    QVERIFY2(!rom.empty(), error.c_str());
+    insert(rom, "md");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("found.md"));
+
+    Window w;
+    w.showConsole(kMdButton);
+    runInfo(w, 19);
+    QVERIFY2(!w.lines().filter(QRegularExpression(QStringLiteral("^ROM size 3328 KB "))).isEmpty(),
+             qPrintable(w.lines().join('\n')));
+    QCOMPARE(w.current("romSizeList"), QStringLiteral("3328 Kbytes"));
+    QCOMPARE(w.page->settings()->romSize(), 0x340000);
+
+    QVERIFY(dumpTo(w, path));
+    QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
+    QVERIFY(w.lines().contains(QStringLiteral(">Success!")));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll() == QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size())));
 }
 
 QTEST_MAIN(EndToEndTest)

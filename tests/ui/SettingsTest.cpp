@@ -89,6 +89,8 @@ private slots:
     void consoleSetup();
     void selectByValue_data();
     void selectByValue();
+    void foundRomSizeEntry();
+    void retractedRomSizeIsNotEstablished();
     void sameConsoleKeepsChoices();
     void selectionsFromAnotherThreadApplyOnGuiThreadInOrder();
 };
@@ -333,6 +335,52 @@ void SettingsTest::selectByValue_data() {
     QTest::newRow("SMS disabled mapper list still selects") << 18 << int(kMapper) << 0 << 0 << "NOT USED" << 0;
     QTest::newRow("SMS disabled list, no match") << 18 << int(kRamType) << 0 << 7 << "NOT USED" << 0;
     QTest::newRow("end marker value 0 is no entry") << 19 << int(kRomSize) << 2 << 0 << "384 Kbytes" << 393216;
+    QTest::newRow("MD ROM size the list lacks gets an entry")
+        << 19 << int(kRomSize) << 0 << 3407872 << "3328 Kbytes" << 3407872;
+    QTest::newRow("MD ROM size of no whole 16 KB") << 19 << int(kRomSize) << 2 << 1000 << "384 Kbytes" << 393216;
+    QTest::newRow("MD ROM size past 32 MB") << 19 << int(kRomSize) << 2 << 0x2004000 << "384 Kbytes" << 393216;
+    QTest::newRow("SFC takes no size its list lacks") << 15 << int(kRomSize) << 0 << 1327104 << "1 Mbit" << 131072;
+}
+
+// The entry for a size Info found sits in order among the list's own, stays while the
+// user picks from the list, and goes when a size of the list is selected by value again or
+// the console changes.
+void SettingsTest::foundRomSizeEntry() {
+    Settings settings;
+    settings.setConsole(19);
+    QComboBox* list = box(settings, kRomSize);
+    const int listed = list->count();
+    settings.selectRomSize(3407872);
+    settle();
+    QCOMPARE(list->count(), listed + 1);
+    QCOMPARE(list->itemText(list->currentIndex() - 1), QStringLiteral("3072 Kbytes"));
+    QCOMPARE(list->itemText(list->currentIndex() + 1), QStringLiteral("4096 Kbytes"));
+    QVERIFY(settings.romSizeEstablished());
+
+    // Another size found replaces it.
+    settings.selectRomSize(0x1C4000);
+    settle();
+    QCOMPARE(list->count(), listed + 1);
+    QCOMPARE(list->currentText(), QStringLiteral("1808 Kbytes"));
+    QCOMPARE(settings.romSize(), 0x1C4000);
+
+    choose(settings, kRomSize, list->currentIndex() + 1);
+    QCOMPARE(settings.romSize(), 2097152);
+    choose(settings, kRomSize, list->currentIndex() - 1);
+    QCOMPARE(settings.romSize(), 0x1C4000);
+
+    settings.selectRomSize(1048576);
+    settle();
+    QCOMPARE(list->count(), listed);
+    QCOMPARE(list->currentText(), QStringLiteral("1024 Kbytes"));
+    QCOMPARE(settings.romSize(), 1048576);
+
+    settings.selectRomSize(3407872);
+    settle();
+    settings.setConsole(15);
+    settings.setConsole(19);
+    QCOMPARE(list->count(), listed);
+    QCOMPARE(settings.romSize(), 131072);
 }
 
 void SettingsTest::selectByValue() {
@@ -350,6 +398,19 @@ void SettingsTest::selectByValue() {
     settle();
     QCOMPARE(box(settings, list)->currentText(), expectedText);
     QCOMPARE(stored(settings, list), expectedStored);
+}
+
+// A size Info selected and then found not to hold is shown as not established.
+void SettingsTest::retractedRomSizeIsNotEstablished() {
+    Settings settings;
+    settings.setConsole(15);
+    settings.identificationStarted();
+    settings.selectRomSize(1048576);
+    settle();
+    QVERIFY(settings.romSizeEstablished());
+    settings.romSizeNotEstablished();
+    settle();
+    QVERIFY(!settings.romSizeEstablished());
 }
 
 void SettingsTest::sameConsoleKeepsChoices() {
