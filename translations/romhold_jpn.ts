@@ -456,6 +456,10 @@ Do you want to replace it?</source>
         <source>Save memory: %1, from the library string %2 in the ROM.</source>
         <translation>セーブメモリ：%1（ROM内のライブラリ文字列 %2 による）。</translation>
     </message>
+    <message>
+        <source>Every halfword the reader gave is its own address, the open bus of an empty slot: no cartridge answered. Nothing was saved.</source>
+        <translation>リーダーから読み込んだハーフワードがすべて自身のアドレスで、空のスロットのオープンバスです。カートリッジが応答していません。何も保存していません。</translation>
+    </message>
 </context>
 <context>
     <name>gbaThreadInfo</name>
@@ -1090,6 +1094,34 @@ Do you want to replace it?</source>
     <message>
         <source>ROM size %1 from the header&apos;s size code %2, and the cartridge repeats from there on.</source>
         <translation>ROMサイズ %1（ヘッダーのサイズコード %2 による。カートリッジもそこから繰り返します）。</translation>
+    </message>
+    <message>
+        <source>Not known: a Super Famicom header (map mode %1 is not a documented value and the checksum at 00:FFDE does not match its complement): no cartridge answers.</source>
+        <translation>不明：スーパーファミコンのヘッダー（マップモード %1 は既知の値ではなく、00:FFDE のチェックサムが補数と一致しません）。カートリッジが応答していません。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from the header&apos;s size code %2; the %3 board shows no repeat within %4, as that size says.</source>
+        <translation>ROMサイズ %1（ヘッダーのサイズコード %2 による）。%3 ボードは %4 以内で繰り返さず、このサイズと一致します。</translation>
+    </message>
+    <message>
+        <source>Not known: the ROM size (the %1 board shows no repeat within %2, and the header&apos;s size code %3 does not name more).</source>
+        <translation>不明：ROMサイズ（%1 ボードは %2 以内で繰り返さず、ヘッダーのサイズコード %3 はそれより大きいサイズを示していません）。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from where the %2 board&apos;s ROM repeats; the header&apos;s size code %3 is not a documented size.</source>
+        <translation>ROMサイズ %1（%2 ボードのROMが繰り返す位置による）。ヘッダーのサイズコード %3 は既知のサイズではありません。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from where the %2 board&apos;s ROM repeats; the header&apos;s size code %3 says only %4.</source>
+        <translation>ROMサイズ %1（%2 ボードのROMが繰り返す位置による）。ヘッダーのサイズコード %3 では %4 しかありません。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from the header&apos;s size code %2, and the %3 board&apos;s ROM repeats from there on.</source>
+        <translation>ROMサイズ %1（ヘッダーのサイズコード %2 による。%3 ボードのROMもそこから繰り返します）。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 from the header&apos;s size code %2; the %3 board&apos;s ROM repeats from %4 on, so the dump keeps only what is ROM.</source>
+        <translation>ROMサイズ %1（ヘッダーのサイズコード %2 による）。%3 ボードのROMは %4 以降で繰り返すため、ダンプはROMの部分だけを保存します。</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,9 @@ public:
 
     // An Info begins: what it does not select from here on, it has not established.
     virtual void identificationStarted() {}
+    // The ROM size this Info selected does not hold, as the cartridge showed after: it is
+    // not established (the value shown may stay).
+    virtual void romSizeNotEstablished() {}
 
     // Where a cartridge's name came from; a game table's name is preferred to a header's.
     enum class NameSource { GameTable, Header };

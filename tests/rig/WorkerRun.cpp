@@ -74,6 +74,16 @@ WorkerRun runToEnd(WorkerBase& worker, const RunOptions& options) {
     return recorder.run();
 }
 
+void RecordingSelector::romSizeNotEstablished() {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        selections_.append({Selection::RomSize, 0});
+    }
+    if (next_ != nullptr) {
+        next_->romSizeNotEstablished();
+    }
+}
+
 QVector<Selection> RecordingSelector::selections() const {
     std::lock_guard<std::mutex> guard(mutex_);
     return selections_;

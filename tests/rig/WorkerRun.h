@@ -91,6 +91,8 @@ public:
     void selectMMCType(int value) override { record(Selection::MMCType, value); }
     void selectRamSize(int value) override { record(Selection::RamSize, value); }
     void selectRamType(int value) override { record(Selection::RamType, value); }
+    // Recorded as a ROM size of 0, the size of no cartridge: what the dump may not take.
+    void romSizeNotEstablished() override;
     QVector<Selection> selections() const;
 
 private:

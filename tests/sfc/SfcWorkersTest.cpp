@@ -596,10 +596,19 @@ void SfcWorkersTest::boardTable_data() {
     QTest::newRow("DSP HiROM 8 Mbit") << demoOptions(Board::DspHiRom, M) << -1 << M << 2;
     QTest::newRow("OBC1 8 Mbit") << demoOptions(Board::Obc1, M) << -1 << M << 1;
     QTest::newRow("Super FX 16 Mbit") << demoOptions(Board::SuperFx, 2 * M) << -1 << 2 * M << 1;
-    // Nothing to select: a coprocessor board is not probed, so a size code outside the
-    // documented set leaves the size unknown.
-    QTest::newRow("SA-1 with size code 0x02: size not known") << demoOptions(Board::Sa1, M) << 0x02 << 0 << 2;
+    // Coprocessor boards whose size code is implausible or too small: where the board's own
+    // view of its ROM repeats decides.
+    QTest::newRow("SA-1 with size code 0x02: where its ROM repeats") << demoOptions(Board::Sa1, M) << 0x02 << M << 2;
+    QTest::newRow("SA-1 16 Mbit, size code 0x0A says 8") << demoOptions(Board::Sa1, 2 * M) << 0x0A << 2 * M << 2;
+    QTest::newRow("Super FX 8 Mbit, size code 0x03") << demoOptions(Board::SuperFx, M) << 0x03 << M << 1;
+    QTest::newRow("Cx4 8 Mbit, size code 0x02") << demoOptions(Board::Cx4, M, 0, title("ROCKMAN X")) << 0x02 << M << 1;
+    QTest::newRow("OBC1 4 Mbit, size code 0x09 says 2") << demoOptions(Board::Obc1, M / 2) << 0x09 << M / 2 << 1;
+    QTest::newRow("DSP LoROM 4 Mbit, size code 0x03") << demoOptions(Board::DspLoRom, M / 2) << 0x03 << M / 2 << 1;
+    QTest::newRow("DSP HiROM 16 Mbit, size code 0x06") << demoOptions(Board::DspHiRom, 2 * M) << 0x06 << 2 * M << 2;
+    QTest::newRow("DSP HiROM 8 Mbit, size code 0x0C above it") << demoOptions(Board::DspHiRom, M) << 0x0C << 4 * M << 2;
+    // Past the view the board shows with its power-on blocks, only the size code can say more.
     QTest::newRow("S-DD1 with size code 0x0F: size not known") << demoOptions(Board::Sdd1, 4 * M) << 0x0F << 0 << 1;
+    QTest::newRow("SA-1 32 Mbit, size code 0x0A: size not known") << demoOptions(Board::Sa1, 4 * M) << 0x0A << 0 << 2;
     // clang-format on
 }
 
@@ -619,8 +628,7 @@ void SfcWorkersTest::boardTable() {
     sfcThreadInfo info;
     const SfcInfoRun identified = runInfo(rig, info);
     // What Info established is what the settings panel ends with.
-    const int rom = romSelected ? lastSelected(identified.selections, "rom") : 0;
-    QCOMPARE(rom, romSelected);
+    QCOMPARE(lastSelected(identified.selections, "rom"), romSelected);
     QCOMPARE(lastSelected(identified.selections, "mmc"), mmcSelected);
     const std::vector<emu::ReaderEvent> events = rig.reader().events();
     const int reads = static_cast<int>(std::count_if(events.begin(), events.end(), [](const emu::ReaderEvent& e) {

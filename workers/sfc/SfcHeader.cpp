@@ -164,6 +164,15 @@ bool SfcHeader::mapModeDocumented() const {
     return false;
 }
 
+bool SfcHeader::checksumPairHolds() const {
+    const auto word = [this](int offset) { return static_cast<unsigned>(byteAt(offset) | (byteAt(offset + 1) << 8)); };
+    return (word(kComplement) ^ word(kChecksum)) == 0xFFFF;
+}
+
+bool SfcHeader::present() const {
+    return mapModeDocumented() || checksumPairHolds();
+}
+
 bool SfcHeader::romSizeCodeDocumented() const {
     return romSizeCode_ >= kSmallestRomSizeCode && romSizeCode_ <= kLargestDocumentedSizeCode;
 }

@@ -19,6 +19,8 @@ public:
     static constexpr int kChipType = 0x1FD6;
     static constexpr int kRomSizeCode = 0x1FD7;
     static constexpr int kChipSubType = 0x1FBF;
+    static constexpr int kComplement = 0x1FDC;
+    static constexpr int kChecksum = 0x1FDE;
     // Bus addresses of the single-byte reads that size the battery RAM.
     static constexpr std::uint32_t kRamSizeCodeAddress = 0x00FFD8;
     static constexpr std::uint32_t kDeveloperIdAddress = 0x00FFDA;
@@ -46,6 +48,12 @@ public:
     Board board() const;
     // Map mode bytes the cartridge standard lists (0x20-0x23, 0x25, 0x2A, 0x30-0x32, 0x35, 0x3A).
     bool mapModeDocumented() const;
+    // The checksum at 00:FFDE and its complement at 00:FFDC add up to 0xFFFF.
+    bool checksumPairHolds() const;
+    // A cartridge's header is there: a documented map mode or a checksum pair that holds.
+    // An empty slot (0xFF throughout) or another console's cartridge shows neither; one
+    // changed byte of a real header still leaves one of them.
+    bool present() const;
     // Size codes 0x07 (1 Mbit, the smallest size offered) to 0x0D (64 Mbit).
     bool romSizeCodeDocumented() const;
     qint64 romSizeCodeBytes() const { return qint64{1024} << (romSizeCode_ & 0x1F); }

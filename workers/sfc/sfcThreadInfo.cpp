@@ -39,6 +39,58 @@ std::uint32_t hiRomBus(qint64 romAddress) {
 std::uint32_t exHiRomUpperBus(qint64 romAddress) {
     return static_cast<std::uint32_t>(romAddress);
 }
+
+// How a coprocessor board shows its ROM with its block registers on their power-on values,
+// as far as reads alone reach it without touching its RAM or its coprocessor.
+struct BoardView {
+    SfcHeader::Board board;
+    bool hiRomHeader;  // the header's map mode says HiROM (DSP boards come both ways)
+    const char* name;
+    std::uint32_t (*busOf)(qint64 romAddress);
+    qint64 reach;  // ROM bytes the view shows
+};
+constexpr qint64 k1M = 0x100000;
+const BoardView kBoardViews[] = {
+    // The GSU's ROM, linear in 64 KB banks 0xC0-0xDF.
+    {SfcHeader::Board::SuperFx, false, "Super FX", &hiRomBus, k2M},
+    // Blocks 0-3 in banks 0xC0-0xFF.
+    {SfcHeader::Board::Sa1, false, "SA-1", &hiRomBus, k4M},
+    {SfcHeader::Board::Sa1, true, "SA-1", &hiRomBus, k4M},
+    {SfcHeader::Board::Sdd1, false, "S-DD1", &hiRomBus, k4M},
+    {SfcHeader::Board::Sdd1, true, "S-DD1", &hiRomBus, k4M},
+    // LoROM upper halves of banks 0x00-0x3F; their lower halves hold the chip's RAM and I/O.
+    {SfcHeader::Board::Cx4, false, "Cx4", &loRomBus, k2M},
+    {SfcHeader::Board::Obc1, false, "OBC1", &loRomBus, k2M},
+    // LoROM DSP boards put the DSP in the upper halves from bank 0x20 (or 0x30) on.
+    {SfcHeader::Board::Dsp, false, "DSP", &loRomBus, k1M},
+    {SfcHeader::Board::Dsp, true, "DSP", &hiRomBus, k4M},
+};
+
+// Power-on values of the registers that pick the 1 MB blocks of banks 0xC0-0xFF.
+struct BlockRegister {
+    SfcHeader::Board board;
+    std::uint32_t address;
+    std::uint8_t value;
+};
+const BlockRegister kPowerOnBlocks[] = {
+    {SfcHeader::Board::Sa1, 0x002220, 0},  {SfcHeader::Board::Sa1, 0x002221, 1},  {SfcHeader::Board::Sa1, 0x002222, 2},
+    {SfcHeader::Board::Sa1, 0x002223, 3},  {SfcHeader::Board::Sdd1, 0x004804, 0}, {SfcHeader::Board::Sdd1, 0x004805, 1},
+    {SfcHeader::Board::Sdd1, 0x004806, 2}, {SfcHeader::Board::Sdd1, 0x004807, 3},
+};
+
+const BoardView* viewOf(const SfcHeader& header) {
+    for (const BoardView& view : kBoardViews) {
+        if (view.board == header.board() && view.hiRomHeader == header.hiRom()) {
+            return &view;
+        }
+    }
+    return nullptr;
+}
+
+// Whether Info finds the ROM size of this board from the cartridge rather than the header.
+bool boardSizeProbed(const SfcHeader& header) {
+    return header.board() != SfcHeader::Board::Plain && !header.romSizeByChipRule() && viewOf(header) != nullptr;
+}
 }  // namespace
 
 sfcThreadInfo::sfcThreadInfo(QObject* parent) : InfoWorker(parent) {}
@@ -174,10 +226,21 @@ qint64 sfcThreadInfo::repeatDistance(const QByteArray& sample, qint64 romBase, q
 void sfcThreadInfo::reportFindings(const SfcHeader& header, const QByteArray& top) {
     const QString mapMode = QStringLiteral("0x%1").arg(header.mapMode(), 2, 16, QLatin1Char('0'));
     const QString sizeCode = QStringLiteral("0x%1").arg(header.romSizeCode(), 2, 16, QLatin1Char('0'));
+    if (!header.present()) {
+        emit log(text(QT_TR_NOOP("Not known: a Super Famicom header (map mode %1 is not a documented value and the "
+                                 "checksum at 00:FFDE does not match its complement): no cartridge answers."))
+                     .arg(mapMode));
+        noCartridge();
+    }
     if (header.board() != SfcHeader::Board::Plain) {
-        // Coprocessor boards decode the bus themselves: the header's values stand.
+        // Coprocessor boards decode the bus themselves: the map mode stands, and the ROM is
+        // looked for where the board shows it.
         if (!header.mapModeDocumented()) {
             emit log(text(QT_TR_NOOP("Not known: the MMC type (map mode %1 is not a documented value).")).arg(mapMode));
+        }
+        if (boardSizeProbed(header)) {
+            reportBoardSize(header, top);
+            return;
         }
         if (!header.romSizeByChipRule() && !header.romSizeCodeDocumented()) {
             emit log(text(QT_TR_NOOP("Not known: the ROM size (size code %1 is not a documented size, and a board "
@@ -262,6 +325,77 @@ void sfcThreadInfo::reportFindings(const SfcHeader& header, const QByteArray& to
                      .arg(sizeText(coded), sizeCode));
     }
     if (owner) {
+        owner->selectRomSize(static_cast<int>(selected));
+    }
+}
+
+bool sfcThreadInfo::resetBlocks(const SfcHeader& header) {
+    for (const BlockRegister& block : kPowerOnBlocks) {
+        if (block.board == header.board()) {
+            auto write = SfcCommand::busWriteByte(block.address, block.value);
+            if (!sendCommand(write)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void sfcThreadInfo::reportBoardSize(const SfcHeader& header, const QByteArray& top) {
+    const BoardView& view = *viewOf(header);
+    const QString board = QString::fromLatin1(view.name);
+    const QString sizeCode = QStringLiteral("0x%1").arg(header.romSizeCode(), 2, 16, QLatin1Char('0'));
+    if (!resetBlocks(header)) {
+        return;
+    }
+    // The 1 KB that ends with the header, at its ROM address on a LoROM or a HiROM layout.
+    const qint64 sampleRom =
+        view.board == SfcHeader::Board::Dsp && view.hiRomHeader ? k64K - kSampleBytes : k32K - kSampleBytes;
+    const qint64 largest = view.reach / 2;
+    const qint64 distance = repeatDistance(top.mid(kSampleInTop, kSampleBytes), sampleRom, k32K, largest, view.busOf);
+    if (distance == 0) {
+        return;
+    }
+    const bool codeKnown = header.romSizeCodeDocumented();
+    const qint64 coded = codeKnown ? header.romSizeCodeBytes() : 0;
+    qint64 selected = 0;
+    if (distance > largest) {
+        if (codeKnown && coded > largest) {
+            selected = coded;
+            emit log(text(QT_TR_NOOP("ROM size %1 from the header's size code %2; the %3 board shows no repeat "
+                                     "within %4, as that size says."))
+                         .arg(sizeText(coded), sizeCode, board, sizeText(largest)));
+        } else {
+            emit log(text(QT_TR_NOOP("Not known: the ROM size (the %1 board shows no repeat within %2, and the "
+                                     "header's size code %3 does not name more)."))
+                         .arg(board, sizeText(largest), sizeCode));
+            if (owner && header.romBytes() > 0) {
+                owner->romSizeNotEstablished();
+            }
+        }
+    } else if (!codeKnown) {
+        selected = distance;
+        emit log(text(QT_TR_NOOP("ROM size %1 from where the %2 board's ROM repeats; the header's size code %3 is "
+                                 "not a documented size."))
+                     .arg(sizeText(distance), board, sizeCode));
+    } else if (distance > coded) {
+        selected = distance;
+        emit log(text(QT_TR_NOOP("ROM size %1 from where the %2 board's ROM repeats; the header's size code %3 "
+                                 "says only %4."))
+                     .arg(sizeText(distance), board, sizeCode, sizeText(coded)));
+    } else if (distance == coded) {
+        selected = coded;
+        emit log(text(QT_TR_NOOP("ROM size %1 from the header's size code %2, and the %3 board's ROM repeats from "
+                                 "there on."))
+                     .arg(sizeText(coded), sizeCode, board));
+    } else {
+        // Repeats below the coded size: the dump reads that much and keeps what is ROM.
+        selected = coded;
+        emit log(text(QT_TR_NOOP("ROM size %1 from the header's size code %2; the %3 board's ROM repeats from %4 "
+                                 "on, so the dump keeps only what is ROM."))
+                     .arg(sizeText(coded), sizeCode, board, sizeText(distance)));
+    }
+    if (owner && selected > 0 && selected != header.romBytes()) {
         owner->selectRomSize(static_cast<int>(selected));
     }
 }

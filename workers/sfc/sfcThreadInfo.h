@@ -38,4 +38,11 @@ private:
     QString sizeText(qint64 bytes) const;
     // Selects a size in bytes, unless it is larger than any list entry can be.
     void selectSizes(qint64 romBytes, qint64 ramBytes);
+    // A coprocessor board whose header names no size by the chipset's own rule: the ROM size
+    // from where the ROM repeats as the board itself shows it, checked against the size
+    // code; one line.
+    void reportBoardSize(const SfcHeader& header, const QByteArray& top);
+    // Puts the board's block registers on their power-on values, so that its ROM view is
+    // the one probed; false after a logged failure.
+    bool resetBlocks(const SfcHeader& header);
 };
