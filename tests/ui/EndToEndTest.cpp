@@ -26,6 +26,12 @@ constexpr std::uint8_t kMbc1RamBattery = 0x03;
 constexpr std::uint8_t kMbc5 = 0x19;
 constexpr std::uint8_t kRam8K = 0x02;
 
+// A Mega Drive cartridge image of `size` bytes; empty when the builder takes no such size.
+std::vector<std::uint8_t> mdRom(std::size_t size) {
+    std::string error;
+    return emu::MegaDriveDemoRom::build(size, "", error);
+}
+
 // Runs an Info and waits for its worker to end and its requests to reach the panel.
 void runInfo(Window& w, int code) {
     QTest::mouseClick(w.button("infoButton"), Qt::LeftButton);
@@ -127,9 +133,8 @@ void EndToEndTest::cancelStopsTheDump() {
 
 void EndToEndTest::shortDumpWarns() {
     // A 4 MB cartridge dumped with the size the panel still shows (no Info told it better).
-    std::string error;
-    const std::vector<std::uint8_t> rom = emu::MegaDriveDemoRom::build(4 * 1024 * 1024, "", error);
-    QVERIFY2(!rom.empty(), error.c_str());
+    const std::vector<std::uint8_t> rom = mdRom(4 * 1024 * 1024);
+    QVERIFY(!rom.empty());
     insert(rom, "md");
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -168,9 +173,8 @@ void EndToEndTest::shortDumpWarns() {
 // A Mega Drive board of 3.25 MB: Info finds the size, the panel adds it to its list, and
 // the dump saves exactly the cartridge.
 void EndToEndTest::sizeTheListLacksIsDumped() {
-    std::string error;
-    const std::vector<std::uint8_t> rom = emu::MegaDriveDemoRom::build(0x340000, "", error);
-    QVERIFY2(!rom.empty(), error.c_str());
+    const std::vector<std::uint8_t> rom = mdRom(0x340000);
+    QVERIFY(!rom.empty());
     insert(rom, "md");
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
