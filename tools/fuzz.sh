@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer
-# in build-fuzz, then runs each on its corpus for a given time or number of inputs.
+# Builds the libFuzzer targets in build-asan (the preset "asan": clang, AddressSanitizer,
+# UndefinedBehaviorSanitizer), then runs each on its corpus for a given time or number of
+# inputs.
 #
 #   tools/fuzz.sh [--seconds N | --runs N] [--seeds] [target...]
 #
@@ -10,8 +11,8 @@
 # target...     only these (default: every target, e.g. fuzz_mount_table fuzz_info_gb)
 #
 # The seeds in tests/fuzz/corpus/<target> are only read; inputs the fuzzer finds go to
-# build-fuzz/corpus/<target>. Any finding (crash, sanitizer report, leak, time-out) fails
-# the run, with the input that caused it kept in build-fuzz/findings/<target>.
+# build-asan/corpus/<target>. Any finding (crash, sanitizer report, leak, time-out) fails
+# the run, with the input that caused it kept in build-asan/findings/<target>.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -31,14 +32,12 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-build=build-fuzz
+build=build-asan
 all=(fuzz_mount_table fuzz_command_blocks fuzz_game_tables fuzz_cli_arguments
      fuzz_info_md fuzz_info_sms fuzz_info_msx fuzz_info_sfc fuzz_info_gb fuzz_info_gba)
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DROMHOLD_WERROR=OFF -DROMHOLD_BUILD_BENCH=OFF -DROMHOLD_BUILD_FUZZ=ON \
-    "-DROMHOLD_SANITIZE=fuzzer-no-link;address;undefined" >/dev/null
+cmake --preset asan >/dev/null
 seeder=()
 [ $seeds -eq 1 ] && seeder=(romhold-fuzz-seeds)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" "${seeder[@]}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite: once as is, once under
-# AddressSanitizer + UndefinedBehaviorSanitizer, and the threaded tests under
-# ThreadSanitizer; then each fuzz target for a few seconds. Any failure, sanitizer report
-# or fuzzing finding fails the run.
+# AddressSanitizer + UndefinedBehaviorSanitizer (a clang build that also holds the fuzz
+# targets, which then run a few seconds each), and the threaded tests under
+# ThreadSanitizer. The builds are the presets of CMakePresets.json. Any failure, sanitizer
+# report or fuzzing finding fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,6 +15,12 @@ failed=()
 step() {
     echo
     echo "== $*"
+}
+
+# build_preset <preset> <its build folder>
+build_preset() {
+    cmake --preset "$1" >/dev/null
+    cmake --build "$2" -j"$jobs"
 }
 
 run_suite() {
@@ -29,28 +36,27 @@ if ! tools/check-format.sh; then
 fi
 
 step "build"
-tools/build.sh build -DROMHOLD_WERROR=ON
+build_preset default build
 run_suite "tests" build
 
-step "build with AddressSanitizer and UndefinedBehaviorSanitizer"
-tools/build.sh build-asan -DROMHOLD_WERROR=ON -DROMHOLD_BUILD_BENCH=OFF "-DROMHOLD_SANITIZE=address;undefined"
+step "build with AddressSanitizer and UndefinedBehaviorSanitizer (clang, with the fuzz targets)"
+build_preset asan build-asan
 run_suite "tests under ASan+UBSan" build-asan
+
+step "fuzz targets, a few seconds each on their corpus"
+if ! tools/fuzz.sh --seconds 3; then
+    failed+=("fuzzing")
+fi
 
 step "build with ThreadSanitizer"
 # Only what the threaded tests need: each test is built by the target of its name.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROMHOLD_WERROR=ON -DROMHOLD_BUILD_BENCH=OFF \
-    -DROMHOLD_SANITIZE=thread >/dev/null
+cmake --preset tsan >/dev/null
 mapfile -t threaded < <(ctest --test-dir build-tsan -L threads --show-only=json-v1 |
     python3 -c 'import json, sys; print("\n".join(t["name"] for t in json.load(sys.stdin)["tests"]))')
 if [ ${#threaded[@]} -gt 0 ]; then
     cmake --build build-tsan -j"$jobs" --target "${threaded[@]}"
 fi
 run_suite "threaded tests under TSan" build-tsan -L threads
-
-step "fuzz targets, a few seconds each on their corpus"
-if ! tools/fuzz.sh --seconds 3; then
-    failed+=("fuzzing")
-fi
 
 echo
 if [ ${#failed[@]} -eq 0 ]; then

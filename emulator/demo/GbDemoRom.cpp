@@ -13,7 +13,6 @@ constexpr std::size_t kEntryOffset = 0x100;
 constexpr std::uint8_t kEntryPoint[] = {0x00, 0xC3, 0x50, 0x01};  // nop; jp 0x0150
 constexpr std::size_t kHeaderChecksumFirst = 0x134;
 constexpr std::size_t kHeaderChecksumLast = 0x14C;
-constexpr std::size_t kDistinctBlock = 0x2000;
 constexpr std::uint8_t kMaximumRomSizeCode = 0x08;
 
 struct MapperRow {

@@ -9,7 +9,6 @@ namespace emu {
 
 namespace {
 
-constexpr std::size_t k8K = 0x2000;
 constexpr std::size_t k16K = 0x4000;
 constexpr std::size_t kHeaderSize = 16;
 
