@@ -8,7 +8,8 @@
 
 Unicode true
 Target amd64-unicode
-SetCompressor /SOLID lzma
+; zlib: a fifth of the time LZMA takes to pack, for a quarter more size.
+SetCompressor zlib
 ManifestDPIAware true
 
 !include "MUI2.nsh"
