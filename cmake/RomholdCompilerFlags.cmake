@@ -3,7 +3,7 @@
 
 if(ROMHOLD_SANITIZE)
     string(REPLACE ";" "," _romhold_sanitizers "${ROMHOLD_SANITIZE}")
-    add_compile_options(-fsanitize=${_romhold_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
+    add_compile_options(-fsanitize=${_romhold_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
     add_link_options(-fsanitize=${_romhold_sanitizers})
 endif()
 

@@ -14,7 +14,7 @@ failed=()
 
 step() {
     echo
-    echo "== $*"
+    echo "== $* ($(date +%T))"
 }
 
 # build_preset <preset> <its build folder>
@@ -60,8 +60,8 @@ run_suite "threaded tests under TSan" build-tsan -L threads
 
 echo
 if [ ${#failed[@]} -eq 0 ]; then
-    echo "romhold: all test runs passed"
+    echo "romhold: all test runs passed ($SECONDS s)"
 else
-    echo "romhold: FAILED: ${failed[*]}"
+    echo "romhold: FAILED: ${failed[*]} ($SECONDS s)"
     exit 1
 fi
