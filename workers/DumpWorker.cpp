@@ -2,15 +2,11 @@
 
 #include "ImageDigest.h"
 #include "device/DeviceLink.h"
+#include "device/ZeroedMemory.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 #include <climits>
 #include <cstdint>
@@ -24,25 +20,6 @@ namespace {
 constexpr qint64 kLargestBuffer = INT_MAX - 64;
 // Links followed from the target before it counts as a loop (the save follows as many).
 constexpr int kLinkDepth = 128;
-
-// Clears the dump buffer, so that whatever a dump leaves unread saves as zero bytes. The
-// whole pages inside it are handed back to the system, which gives them again as zero
-// pages when the reads fill them: no pass over the buffer, and its memory is taken as the
-// reads need it. Only the parts of pages at its two ends are cleared by hand.
-void clearBuffer(char* data, std::size_t size) {
-#ifdef __linux__
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + page - 1) / page * page;
-    const std::uintptr_t last = (begin + size) / page * page;
-    if (page > 0 && last > first && ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {
-        std::memset(data, 0, first - begin);
-        std::memset(reinterpret_cast<char*>(last), 0, begin + size - last);
-        return;
-    }
-#endif
-    std::memset(data, 0, size);
-}
 }  // namespace
 
 DumpWorker::DumpWorker(int consoleCode, QObject* parent) : WorkerBase(parent), consoleCode_(consoleCode) {}
@@ -76,7 +53,7 @@ void DumpWorker::run() {
     }
     try {
         image.resize(static_cast<int>(size));
-        clearBuffer(image.data(), static_cast<std::size_t>(size));
+        device::zeroMemory(image.data(), static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         logText(QT_TR_NOOP("Not enough memory for the dump buffer, bytes: "), QString::number(size));
         finish(false);
