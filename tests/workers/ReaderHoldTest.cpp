@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -172,7 +173,10 @@ void ReaderHoldTest::namesTheReaderAndTheOthers() {
     emu::Reader other(std::make_unique<emu::MegaDriveCartridge>(romImage(0x4000)));
     platform_->addReader(kSecond, other, "OTHER");
 
-    StubInfo info;
+    // On the heap: a worker's thread is joined through Qt, which ThreadSanitizer cannot see,
+    // so a worker on the stack would make the next test's use of that stack look like a race.
+    const auto infoOwner = std::make_unique<StubInfo>();
+    StubInfo& info = *infoOwner;
     {
         Lines lines(info);
         info.start();
@@ -214,7 +218,10 @@ void ReaderHoldTest::waitsForAnotherProgram() {
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("rom.md"));
     platform_->busyTries = cancel ? 1000000 : 3;
-    StubDump dump;
+    // On the heap: a worker's thread is joined through Qt, which ThreadSanitizer cannot see,
+    // so a worker on the stack would make the next test's use of that stack look like a race.
+    const auto dumpOwner = std::make_unique<StubDump>();
+    StubDump& dump = *dumpOwner;
     dump.fileName = target;
     dump.romSize = 0x8000;
     dump.waitForReader = wait;
@@ -240,7 +247,10 @@ void ReaderHoldTest::stalledReaderThenCancel() {
     reader_->setReadDelay(std::chrono::milliseconds(400));
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("rom.md"));
-    StubDump dump;
+    // On the heap: a worker's thread is joined through Qt, which ThreadSanitizer cannot see,
+    // so a worker on the stack would make the next test's use of that stack look like a race.
+    const auto dumpOwner = std::make_unique<StubDump>();
+    StubDump& dump = *dumpOwner;
     dump.fileName = target;
     dump.romSize = 0x8000;
     Lines lines(dump);
@@ -288,7 +298,10 @@ void ReaderHoldTest::infoOutcome() {
     } else if (setup == QLatin1String("busy")) {
         platform_->busyTries = 1000000;
     }
-    StubInfo info;
+    // On the heap: a worker's thread is joined through Qt, which ThreadSanitizer cannot see,
+    // so a worker on the stack would make the next test's use of that stack look like a race.
+    const auto infoOwner = std::make_unique<StubInfo>();
+    StubInfo& info = *infoOwner;
     info.waitForReader = false;
     info.start();
     info.wait();
