@@ -5,6 +5,7 @@
 #include "DumpWorker.h"
 #include "InfoWorker.h"
 #include "StallWatch.h"
+#include "StubDump.h"
 #include "device/CommandBlock.h"
 #include "device/DeviceLink.h"
 #include "emulator/EmulatedPlatform.h"
@@ -20,29 +21,9 @@
 
 namespace {
 
-constexpr int kChunk = 0x1000;
+constexpr int kChunk = StubDump::kChunk;
 const std::string kFirst = "/media/a-reader";
 const std::string kSecond = "/media/b-reader";
-
-// Starts the MD bus and reads romSize bytes in 4 KB chunks.
-class StubDump : public DumpWorker {
-    Q_OBJECT
-protected:
-    bool readRom(QByteArray& image) override {
-        device::CommandBlock start(0x0113);
-        if (!sendCommand(start)) {
-            return false;
-        }
-        emit set_progress(1, romSize);
-        for (int offset = 0; offset < romSize; offset += kChunk) {
-            if (!readWindow(static_cast<std::uint64_t>(offset), image.data() + offset, kChunk) ||
-                !chunkDone(offset + kChunk, romSize)) {
-                return false;
-            }
-        }
-        return true;
-    }
-};
 
 // Reads the first 4 KB; a blank one is no cartridge.
 class StubInfo : public InfoWorker {

@@ -4,6 +4,7 @@
 // and two operations that must not share the device at once.
 #include "FakePlatform.h"
 #include "RomForge.h"
+#include "StubDump.h"
 #include "WorkerRun.h"
 
 #include "DumpWorker.h"
@@ -41,39 +42,7 @@ namespace {
 const std::string kRoot = "E:/";
 const std::string kWindow = kRoot + device::kWindowFile;
 const std::string kCommand = kRoot + device::kCommandFile;
-constexpr int kChunk = 0x1000;
-
-// Reads romSize bytes in 4 KB chunks after the MD bus start command, the way a console
-// middle does. `skipChunk` leaves one chunk unread, as a map type that reads nothing there.
-class StubDump : public DumpWorker {
-    Q_OBJECT
-public:
-    qint64 requestedBuffer = 0;
-    int skipChunk = -1;
-    ImageChecks checks;
-
-protected:
-    ImageChecks checkImage(const char*, qint64) const override { return checks; }
-    qint64 bufferSize() const override { return requestedBuffer > 0 ? requestedBuffer : romSize; }
-
-    bool readRom(QByteArray& image) override {
-        device::CommandBlock start(0x0113);
-        if (!sendCommand(start)) {
-            return false;
-        }
-        emit set_progress(1, romSize);
-        for (int offset = 0; offset < romSize; offset += kChunk) {
-            if (offset / kChunk != skipChunk &&
-                !readWindow(static_cast<std::uint64_t>(offset), image.data() + offset, kChunk)) {
-                return false;
-            }
-            if (!chunkDone(offset + kChunk, romSize)) {
-                return false;
-            }
-        }
-        return true;
-    }
-};
+constexpr int kChunk = StubDump::kChunk;
 
 class StubInfo : public InfoWorker {
     Q_OBJECT
