@@ -26,8 +26,26 @@ public:
     static constexpr std::uint8_t kOpenBus = 0xFF;
 
 protected:
+    static constexpr std::uint32_t kA15 = 0x8000;
+    static constexpr std::uint32_t kA22 = 0x400000;
+    static constexpr std::uint32_t kA23 = 0x800000;
+    // A chip wired LoROM-style (A15 not connected) shows 32 KB per bank.
+    static constexpr std::uint32_t kLoRomBankBytes = 0x8000;
+    // The 8 KB at 0x6000-0x7FFF of banks 0x00-0x3F/0x80-0xBF, where boards put RAM or a chip.
+    static constexpr std::uint32_t kWindowFirst = 0x6000;
+    static constexpr std::uint32_t kWindowBytes = 0x2000;
+
     static constexpr std::uint32_t bankOf(std::uint32_t address) { return (address >> 16) & 0xFF; }
     static constexpr std::uint32_t offsetOf(std::uint32_t address) { return address & 0xFFFF; }
+    // `offset` lies in the `bytes` from `first`.
+    static constexpr bool within(std::uint32_t offset, std::uint32_t first, std::uint32_t bytes) {
+        return offset >= first && offset - first < bytes;
+    }
+    // The address in a chip wired LoROM-style of bus `address`, its bank counted `bank`
+    // from the chip's first.
+    static constexpr std::uint32_t loRomChipAddress(std::uint32_t bank, std::uint32_t address) {
+        return bank * kLoRomBankBytes + (offsetOf(address) & (kLoRomBankBytes - 1));
+    }
 
     // ROM byte at a ROM address; a smaller ROM repeats, the larger chip of an odd-sized
     // ROM at 0 and the smaller part repeating above it.

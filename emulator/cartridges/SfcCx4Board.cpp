@@ -5,9 +5,6 @@
 namespace emu {
 
 namespace {
-constexpr std::uint32_t kA15 = 0x8000;
-constexpr std::uint32_t kA22 = 0x400000;
-constexpr std::uint32_t kLoRomBankBytes = 0x8000;
 constexpr std::uint32_t kDataRamFirst = 0x6000;
 constexpr std::uint32_t kRamFirstBank = 0x70;
 constexpr std::uint32_t kRamLastBank = 0x77;
@@ -24,14 +21,14 @@ std::uint8_t SfcCx4Board::read(std::uint32_t address) const {
     if (address & kA22) {
         const std::uint32_t low = bank & 0x7F;
         if (low >= kRamFirstBank && low <= kRamLastBank && (offset & kA15) == 0 && hasRam()) {
-            return ramAt(((low - kRamFirstBank) * kLoRomBankBytes) | offset);
+            return ramAt(loRomChipAddress(low - kRamFirstBank, address));
         }
         return kOpenBus;
     }
     if (offset & kA15) {
-        return romAt((bank & 0x3F) * kLoRomBankBytes + (offset & (kLoRomBankBytes - 1)));
+        return romAt(loRomChipAddress(bank & 0x3F, address));
     }
-    if (offset >= kDataRamFirst && offset < kDataRamFirst + dataRam_.size()) {
+    if (within(offset, kDataRamFirst, dataRam_.size())) {
         return dataRam_[offset - kDataRamFirst];
     }
     if (offset >= kIoFirst && offset <= kIoLast) {
@@ -46,14 +43,14 @@ void SfcCx4Board::write(std::uint32_t address, std::uint8_t value) {
     if (address & kA22) {
         const std::uint32_t low = bank & 0x7F;
         if (low >= kRamFirstBank && low <= kRamLastBank && (offset & kA15) == 0) {
-            setRamAt(((low - kRamFirstBank) * kLoRomBankBytes) | offset, value);
+            setRamAt(loRomChipAddress(low - kRamFirstBank, address), value);
         }
         return;
     }
     if (offset & kA15) {
         return;
     }
-    if (offset >= kDataRamFirst && offset < kDataRamFirst + dataRam_.size()) {
+    if (within(offset, kDataRamFirst, dataRam_.size())) {
         dataRam_[offset - kDataRamFirst] = value;
     } else if (offset == kRomConfiguration) {
         io_[offset - kIoFirst] = value & 0x01;

@@ -5,8 +5,6 @@
 namespace emu {
 
 namespace {
-constexpr std::uint32_t kA15 = 0x8000;
-constexpr std::uint32_t kLoRomBankBytes = 0x8000;
 constexpr std::uint32_t kLoRomDspFirstBank = 0x20;
 constexpr std::uint32_t kLoRomDspLastBank = 0x3F;
 constexpr std::uint32_t kLoRomStatusFirst = 0xC000;
@@ -31,7 +29,7 @@ std::uint8_t SfcDspBoard::read(std::uint32_t address) const {
         if (bank >= kLoRomDspFirstBank && bank <= kLoRomDspLastBank && (offset & kA15)) {
             return offset >= kLoRomStatusFirst ? kIdleStatus : kIdleData;
         }
-        return romAt(bank * kLoRomBankBytes + (offset & (kLoRomBankBytes - 1)));
+        return romAt(loRomChipAddress(bank, address));
     }
     if (bank <= kHiRomDspLastBank && offset >= kHiRomDataFirst && offset < kHiRomDspEnd) {
         return offset >= kHiRomStatusFirst ? kIdleStatus : kIdleData;
@@ -46,7 +44,7 @@ bool SfcDspBoard::isRamWindow(std::uint32_t address) const {
 }
 
 std::uint32_t SfcDspBoard::ramAddress(std::uint32_t address) {
-    return ((bankOf(address) & 0x0F) * kLoRomBankBytes) | (offsetOf(address) & (kLoRomBankBytes - 1));
+    return loRomChipAddress(bankOf(address) & 0x0F, address);
 }
 
 void SfcDspBoard::write(std::uint32_t address, std::uint8_t value) {

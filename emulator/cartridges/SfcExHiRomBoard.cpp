@@ -4,15 +4,10 @@
 
 namespace emu {
 
-namespace {
-constexpr std::uint32_t kA23 = 0x800000;
-constexpr std::uint32_t kRomA22 = 0x400000;
-}  // namespace
-
 SfcExHiRomBoard::SfcExHiRomBoard(std::vector<std::uint8_t> rom) : SfcBoard(std::move(rom)) {}
 
 std::uint8_t SfcExHiRomBoard::read(std::uint32_t address) const {
-    const std::uint32_t romA22 = (address & kA23) ? 0 : kRomA22;
+    const std::uint32_t romA22 = (address & kA23) ? 0 : kA22;
     return romAt(romA22 | (address & 0x3FFFFF));
 }
 

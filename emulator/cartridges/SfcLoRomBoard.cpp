@@ -8,7 +8,6 @@ namespace {
 constexpr std::uint32_t kRamFirstBank = 0x70;
 constexpr std::uint32_t kRamLastBank = 0x7D;
 constexpr std::uint32_t kUpperRamFirstBank = 0xF0;
-constexpr std::uint32_t kA15 = 0x8000;
 }  // namespace
 
 SfcLoRomBoard::SfcLoRomBoard(std::vector<std::uint8_t> rom, std::vector<std::uint8_t> ram)
@@ -21,14 +20,14 @@ bool SfcLoRomBoard::isRamWindow(std::uint32_t address) {
 }
 
 std::uint32_t SfcLoRomBoard::ramAddress(std::uint32_t address) {
-    return ((bankOf(address) & 0x0F) * kBankBytes) | (offsetOf(address) & (kBankBytes - 1));
+    return loRomChipAddress(bankOf(address) & 0x0F, address);
 }
 
 std::uint8_t SfcLoRomBoard::read(std::uint32_t address) const {
     if (hasRam() && isRamWindow(address)) {
         return ramAt(ramAddress(address));
     }
-    return romAt(((bankOf(address) & 0x7F) * kBankBytes) | (offsetOf(address) & (kBankBytes - 1)));
+    return romAt(loRomChipAddress(bankOf(address) & 0x7F, address));
 }
 
 void SfcLoRomBoard::write(std::uint32_t address, std::uint8_t value) {

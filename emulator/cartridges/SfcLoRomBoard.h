@@ -15,8 +15,6 @@ public:
     std::uint8_t read(std::uint32_t address) const override;
     void write(std::uint32_t address, std::uint8_t value) override;
 
-    static constexpr std::uint32_t kBankBytes = 0x8000;
-
 private:
     static bool isRamWindow(std::uint32_t address);
     static std::uint32_t ramAddress(std::uint32_t address);

@@ -4,21 +4,12 @@
 
 namespace emu {
 
-namespace {
-constexpr std::uint32_t kA15 = 0x8000;
-constexpr std::uint32_t kA22 = 0x400000;
-constexpr std::uint32_t kLoRomBankBytes = 0x8000;
-constexpr std::uint32_t kRamFirst = 0x6000;
-constexpr std::uint32_t kRamBytes = 0x2000;
-
-bool isRam(std::uint32_t address) {
-    const std::uint32_t offset = address & 0xFFFF;
-    return (address & kA22) == 0 && offset >= kRamFirst && offset < kRamFirst + kRamBytes;
-}
-}  // namespace
-
 SfcObc1Board::SfcObc1Board(std::vector<std::uint8_t> rom, std::vector<std::uint8_t> ram)
     : SfcBoard(std::move(rom), std::move(ram)) {}
+
+bool SfcObc1Board::isRam(std::uint32_t address) {
+    return (address & kA22) == 0 && within(offsetOf(address), kWindowFirst, kWindowBytes);
+}
 
 std::uint8_t SfcObc1Board::read(std::uint32_t address) const {
     if (address & kA22) {
@@ -26,14 +17,14 @@ std::uint8_t SfcObc1Board::read(std::uint32_t address) const {
     }
     const std::uint32_t offset = offsetOf(address);
     if (offset & kA15) {
-        return romAt((bankOf(address) & 0x3F) * kLoRomBankBytes + (offset & (kLoRomBankBytes - 1)));
+        return romAt(loRomChipAddress(bankOf(address) & 0x3F, address));
     }
-    return isRam(address) ? ramAt(offset - kRamFirst) : kOpenBus;
+    return isRam(address) ? ramAt(offset - kWindowFirst) : kOpenBus;
 }
 
 void SfcObc1Board::write(std::uint32_t address, std::uint8_t value) {
     if (isRam(address)) {
-        setRamAt(offsetOf(address) - kRamFirst, value);
+        setRamAt(offsetOf(address) - kWindowFirst, value);
     }
 }
 

@@ -13,6 +13,9 @@ public:
 
     std::uint8_t read(std::uint32_t address) const override;
     void write(std::uint32_t address, std::uint8_t value) override;
+
+private:
+    static bool isRam(std::uint32_t address);
 };
 
 }  // namespace emu

@@ -5,9 +5,6 @@
 namespace emu {
 
 namespace {
-constexpr std::uint32_t kA15 = 0x8000;
-constexpr std::uint32_t kA22 = 0x400000;
-constexpr std::uint32_t kLoRomBankBytes = 0x8000;
 constexpr std::uint32_t kBanksPerQuarter = 0x20;
 constexpr std::uint8_t kApplyToLoRomBanks = 0x80;
 constexpr std::uint8_t kBlockMask = 0x07;
@@ -18,8 +15,6 @@ constexpr std::uint32_t kBwRamWriteEnableRegister = 0x2226;
 constexpr std::uint8_t kWriteEnableBit = 0x80;
 constexpr std::uint32_t kIRamFirst = 0x3000;
 constexpr std::uint32_t kIRamBytes = 0x800;
-constexpr std::uint32_t kWindowFirst = 0x6000;
-constexpr std::uint32_t kWindowBytes = 0x2000;
 constexpr std::uint32_t kBwRamFirstBank = 0x40;
 constexpr std::uint32_t kBwRamLastBank = 0x4F;
 constexpr std::uint32_t kBitmapFirstBank = 0x60;
@@ -35,7 +30,7 @@ std::uint32_t SfcSa1Board::loRomAddress(std::uint32_t address) const {
     const std::uint32_t quarter = ((bank >> 6) & 2) | ((bank >> 5) & 1);
     const std::uint8_t reg = mmc_[quarter];
     const std::uint32_t block = (reg & kApplyToLoRomBanks) ? (reg & kBlockMask) : quarter;
-    return block * kBlockBytes + (bank % kBanksPerQuarter) * kLoRomBankBytes + (offsetOf(address) & (kA15 - 1));
+    return block * kBlockBytes + loRomChipAddress(bank % kBanksPerQuarter, address);
 }
 
 std::uint32_t SfcSa1Board::windowRamAddress(std::uint32_t address) const {
@@ -64,10 +59,10 @@ std::uint8_t SfcSa1Board::read(std::uint32_t address) const {
     if (offset & kA15) {
         return romAt(loRomAddress(address));
     }
-    if (offset >= kWindowFirst && offset < kWindowFirst + kWindowBytes) {
+    if (within(offset, kWindowFirst, kWindowBytes)) {
         return ramAt(windowRamAddress(address));
     }
-    if (offset >= kIRamFirst && offset < kIRamFirst + kIRamBytes) {
+    if (within(offset, kIRamFirst, kIRamBytes)) {
         return iRam_[offset - kIRamFirst];
     }
     return kOpenBus;
@@ -95,13 +90,13 @@ void SfcSa1Board::write(std::uint32_t address, std::uint8_t value) {
         }
         return;
     }
-    if (offset >= kWindowFirst && offset < kWindowFirst + kWindowBytes) {
+    if (within(offset, kWindowFirst, kWindowBytes)) {
         if (bwRamWriteEnable_ & kWriteEnableBit) {
             setRamAt(windowRamAddress(address), value);
         }
         return;
     }
-    if (offset >= kIRamFirst && offset < kIRamFirst + kIRamBytes) {
+    if (within(offset, kIRamFirst, kIRamBytes)) {
         iRam_[offset - kIRamFirst] = value;
     }
 }

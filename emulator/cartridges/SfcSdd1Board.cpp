@@ -5,18 +5,12 @@
 namespace emu {
 
 namespace {
-constexpr std::uint32_t kA22 = 0x400000;
-constexpr std::uint32_t kA23 = 0x800000;
-constexpr std::uint32_t kA15 = 0x8000;
 constexpr std::uint32_t kRegisterFirst = 0x4800;
 constexpr std::uint32_t kRegisterLast = 0x480F;
 constexpr std::uint32_t kDmaEnableRegister = 0x4800;
 constexpr std::uint32_t kDmaTriggerRegister = 0x4801;
-constexpr std::uint32_t kRamWindowFirst = 0x6000;
-constexpr std::uint32_t kRamWindowBytes = 0x2000;
 constexpr std::uint32_t kRamBankFirst = 0x70;
 constexpr std::uint32_t kRamBankLast = 0x73;
-constexpr std::uint32_t kLoRomBankBytes = 0x8000;
 // Bit 7 of 0x4805 (0x4807) folds banks 0x20-0x3F (0xA0-0xBF) onto 0x00-0x1F (0x80-0x9F).
 constexpr std::uint8_t kFoldBit = 0x80;
 constexpr std::uint32_t kUpperLoRomBanks = 0x20;
@@ -40,7 +34,7 @@ SfcSdd1Board::Target SfcSdd1Board::decode(std::uint32_t address) {
     if (offset >= kRegisterFirst && offset <= kRegisterLast) {
         return Target::Register;
     }
-    if (offset >= kRamWindowFirst && offset < kRamWindowFirst + kRamWindowBytes) {
+    if (within(offset, kWindowFirst, kWindowBytes)) {
         return Target::Ram;
     }
     return Target::None;
@@ -48,9 +42,9 @@ SfcSdd1Board::Target SfcSdd1Board::decode(std::uint32_t address) {
 
 std::uint32_t SfcSdd1Board::ramAddress(std::uint32_t address) {
     if (address & kA22) {
-        return ((bankOf(address) - kRamBankFirst) * kLoRomBankBytes) | (offsetOf(address) & (kLoRomBankBytes - 1));
+        return loRomChipAddress(bankOf(address) - kRamBankFirst, address);
     }
-    return offsetOf(address) - kRamWindowFirst;
+    return offsetOf(address) - kWindowFirst;
 }
 
 std::uint32_t SfcSdd1Board::blockRomAddress(std::uint32_t address) const {
@@ -65,7 +59,7 @@ std::uint32_t SfcSdd1Board::loRomAddress(std::uint32_t address) const {
     if ((bank & kUpperLoRomBanks) && (fold & kFoldBit)) {
         bank &= ~kUpperLoRomBanks;
     }
-    return bank * kLoRomBankBytes + (offsetOf(address) & (kLoRomBankBytes - 1));
+    return loRomChipAddress(bank, address);
 }
 
 std::uint8_t SfcSdd1Board::read(std::uint32_t address) const {

@@ -7,12 +7,8 @@
 namespace emu {
 
 namespace {
-constexpr std::uint32_t kA15 = 0x8000;
-constexpr std::uint32_t kA22 = 0x400000;
 constexpr std::uint32_t kRegisterFirst = 0x4800;
 constexpr std::uint32_t kRegisterLast = 0x4842;
-constexpr std::uint32_t kRamFirst = 0x6000;
-constexpr std::uint32_t kRamBytes = 0x2000;
 constexpr std::uint32_t kDecompressionPortBank = 0x50;
 constexpr std::uint8_t kDataBlockMask = 0x07;
 constexpr std::uint32_t kBlockBytes = 0x100000;
@@ -53,8 +49,8 @@ std::uint8_t SfcSpc7110Board::read(std::uint32_t address) const {
         }
         return registers_[offset - kRegisterFirst];
     }
-    if (offset >= kRamFirst && offset < kRamFirst + kRamBytes && ramEnabled()) {
-        return ramAt(offset - kRamFirst);
+    if (within(offset, kWindowFirst, kWindowBytes) && ramEnabled()) {
+        return ramAt(offset - kWindowFirst);
     }
     return kOpenBus;
 }
@@ -72,8 +68,8 @@ void SfcSpc7110Board::write(std::uint32_t address, std::uint8_t value) {
         }
         return;
     }
-    if (offset >= kRamFirst && offset < kRamFirst + kRamBytes && ramEnabled()) {
-        setRamAt(offset - kRamFirst, value);
+    if (within(offset, kWindowFirst, kWindowBytes) && ramEnabled()) {
+        setRamAt(offset - kWindowFirst, value);
     }
 }
 

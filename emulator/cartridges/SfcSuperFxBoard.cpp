@@ -5,14 +5,9 @@
 namespace emu {
 
 namespace {
-constexpr std::uint32_t kA15 = 0x8000;
-constexpr std::uint32_t kA22 = 0x400000;
-constexpr std::uint32_t kLoRomBankBytes = 0x8000;
 constexpr std::uint32_t kLinearLastBank = 0x5F;
 constexpr std::uint32_t kRamFirstBank = 0x70;
 constexpr std::uint32_t kRamLastBank = 0x71;
-constexpr std::uint32_t kRamWindowFirst = 0x6000;
-constexpr std::uint32_t kRamWindowBytes = 0x2000;
 }  // namespace
 
 SfcSuperFxBoard::SfcSuperFxBoard(std::vector<std::uint8_t> rom, std::vector<std::uint8_t> ram)
@@ -24,8 +19,8 @@ long SfcSuperFxBoard::ramAddress(std::uint32_t address) {
     if (bank >= kRamFirstBank && bank <= kRamLastBank) {
         return static_cast<long>(((bank - kRamFirstBank) << 16) | offset);
     }
-    if (bank < 0x40 && offset >= kRamWindowFirst && offset < kRamWindowFirst + kRamWindowBytes) {
-        return static_cast<long>(offset - kRamWindowFirst);
+    if (bank < 0x40 && within(offset, kWindowFirst, kWindowBytes)) {
+        return static_cast<long>(offset - kWindowFirst);
     }
     return -1;
 }
@@ -38,7 +33,7 @@ std::uint8_t SfcSuperFxBoard::read(std::uint32_t address) const {
     const std::uint32_t bank = bankOf(address);
     if ((address & kA22) == 0) {
         if (offsetOf(address) & kA15) {
-            return romAt((bank & 0x3F) * kLoRomBankBytes + (offsetOf(address) & (kLoRomBankBytes - 1)));
+            return romAt(loRomChipAddress(bank & 0x3F, address));
         }
         return kOpenBus;
     }
