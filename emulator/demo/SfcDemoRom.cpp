@@ -15,46 +15,71 @@ constexpr std::uint8_t kDeveloperNintendo = 0x01;
 constexpr std::size_t kExtendedHeaderBytes = 0x10;
 constexpr std::size_t kResetVector = 0x3C;
 
-SfcRomHeader::Layout layoutOf(SfcDemoRom::Board board) {
-    switch (board) {
-        case SfcDemoRom::Board::HiRom:
-        case SfcDemoRom::Board::Spc7110:
-        case SfcDemoRom::Board::DspHiRom:
-            return SfcRomHeader::Layout::HiRom;
-        case SfcDemoRom::Board::ExHiRom:
-            return SfcRomHeader::Layout::ExHiRom;
-        default:
-            return SfcRomHeader::Layout::LoRom;
+using Board = SfcDemoRom::Board;
+using Layout = SfcRomHeader::Layout;
+
+// The usual header of each board.
+struct BoardRow {
+    Board board;
+    Layout layout;
+    std::uint8_t mapMode;
+    std::uint8_t chipType;         // without battery RAM
+    std::uint8_t chipTypeWithRam;  // with it
+    std::uint8_t ramSizeCode;      // the RAM the board always has; 0: as asked
+    bool extendedHeader;
+    std::uint8_t chipSubType;
+    std::uint8_t expansionRamCode;
+};
+const BoardRow kBoardRows[] = {
+    {Board::LoRom, Layout::LoRom, 0x20, 0x00, 0x02, 0, false, 0, 0},
+    {Board::HiRom, Layout::HiRom, 0x21, 0x00, 0x02, 0, false, 0, 0},
+    {Board::ExHiRom, Layout::ExHiRom, 0x35, 0x00, 0x02, 0, false, 0, 0},
+    {Board::Sdd1, Layout::LoRom, 0x32, 0x43, 0x45, 0, false, 0, 0},
+    {Board::Sa1, Layout::LoRom, 0x23, 0x34, 0x35, 0, false, 0, 0},
+    {Board::Spc7110, Layout::HiRom, 0x3A, 0xF5, 0xF5, 0, true, 0x00, 0},
+    {Board::Cx4, Layout::LoRom, 0x20, 0xF3, 0xF3, 0, true, 0x10, 0},
+    {Board::DspLoRom, Layout::LoRom, 0x20, 0x03, 0x05, 0, false, 0, 0},
+    {Board::DspHiRom, Layout::HiRom, 0x21, 0x03, 0x05, 0, false, 0, 0},
+    {Board::Obc1, Layout::LoRom, 0x30, 0x25, 0x25, 0x03, false, 0, 0},
+    {Board::SuperFx, Layout::LoRom, 0x20, 0x15, 0x15, 0, true, 0, 0x05},
+};
+
+const BoardRow& rowOf(Board board) {
+    for (const BoardRow& row : kBoardRows) {
+        if (row.board == board) {
+            return row;
+        }
     }
+    return kBoardRows[0];
 }
 
 struct MapperRow {
     const char* name;
-    SfcDemoRom::Board board;
+    Board board;
     std::uint8_t ramSizeCode;
     std::size_t smallest;
     std::size_t largest;
 };
 const MapperRow kMapperRows[] = {
-    {"", SfcDemoRom::Board::LoRom, 0, 0x8000, 0x400000},
-    {"lorom", SfcDemoRom::Board::LoRom, 0, 0x8000, 0x400000},
-    {"lorom-sram", SfcDemoRom::Board::LoRom, 3, 0x8000, 0x400000},
-    {"hirom", SfcDemoRom::Board::HiRom, 0, 0x10000, 0x400000},
-    {"exhirom", SfcDemoRom::Board::ExHiRom, 0, 0x410000, 0x800000},
-    {"sdd1", SfcDemoRom::Board::Sdd1, 3, 0x8000, 0x800000},
-    {"superfx", SfcDemoRom::Board::SuperFx, 0, 0x8000, 0x200000},
-    {"sa1", SfcDemoRom::Board::Sa1, 3, 0x8000, 0x800000},
-    {"spc7110", SfcDemoRom::Board::Spc7110, 3, 0x10000, 0x800000},
-    {"cx4", SfcDemoRom::Board::Cx4, 0, 0x8000, 0x200000},
-    {"dsp-lorom", SfcDemoRom::Board::DspLoRom, 0, 0x8000, 0x100000},
-    {"dsp-hirom", SfcDemoRom::Board::DspHiRom, 0, 0x10000, 0x400000},
-    {"obc1", SfcDemoRom::Board::Obc1, 3, 0x8000, 0x200000},
+    {"", Board::LoRom, 0, 0x8000, 0x400000},
+    {"lorom", Board::LoRom, 0, 0x8000, 0x400000},
+    {"lorom-sram", Board::LoRom, 3, 0x8000, 0x400000},
+    {"hirom", Board::HiRom, 0, 0x10000, 0x400000},
+    {"exhirom", Board::ExHiRom, 0, 0x410000, 0x800000},
+    {"sdd1", Board::Sdd1, 3, 0x8000, 0x800000},
+    {"superfx", Board::SuperFx, 0, 0x8000, 0x200000},
+    {"sa1", Board::Sa1, 3, 0x8000, 0x800000},
+    {"spc7110", Board::Spc7110, 3, 0x10000, 0x800000},
+    {"cx4", Board::Cx4, 0, 0x8000, 0x200000},
+    {"dsp-lorom", Board::DspLoRom, 0, 0x8000, 0x100000},
+    {"dsp-hirom", Board::DspHiRom, 0, 0x10000, 0x400000},
+    {"obc1", Board::Obc1, 3, 0x8000, 0x200000},
 };
 
 }  // namespace
 
 std::size_t SfcDemoRom::titleOffset(Board board) {
-    return SfcRomHeader::titleOffset(layoutOf(board));
+    return SfcRomHeader::titleOffset(rowOf(board).layout);
 }
 
 std::uint8_t SfcDemoRom::romSizeCode(std::size_t bytes) {
@@ -70,59 +95,19 @@ SfcDemoRom::Options SfcDemoRom::options(Board board, std::size_t bytes, std::uin
     o.board = board;
     o.bytes = bytes;
     o.ramSizeCode = ramSizeCode;
-    switch (board) {
-        case Board::LoRom:
-            o.mapMode = 0x20;
-            o.chipType = ramSizeCode ? 0x02 : 0x00;
-            break;
-        case Board::HiRom:
-            o.mapMode = 0x21;
-            o.chipType = ramSizeCode ? 0x02 : 0x00;
-            break;
-        case Board::ExHiRom:
-            o.mapMode = 0x35;
-            o.chipType = ramSizeCode ? 0x02 : 0x00;
-            break;
-        case Board::Sdd1:
-            o.mapMode = 0x32;
-            o.chipType = bytes > 0x400000 || ramSizeCode ? 0x45 : 0x43;
-            o.ramSizeCode = o.chipType == 0x45 ? (ramSizeCode ? ramSizeCode : 0x03) : 0;
-            break;
-        case Board::Sa1:
-            o.mapMode = 0x23;
-            o.chipType = ramSizeCode ? 0x35 : 0x34;
-            break;
-        case Board::Spc7110:
-            o.mapMode = 0x3A;
-            o.chipType = 0xF5;
-            o.extendedHeader = true;
-            o.chipSubType = 0x00;
-            break;
-        case Board::Cx4:
-            o.mapMode = 0x20;
-            o.chipType = 0xF3;
-            o.extendedHeader = true;
-            o.chipSubType = 0x10;
-            break;
-        case Board::DspLoRom:
-            o.mapMode = 0x20;
-            o.chipType = ramSizeCode ? 0x05 : 0x03;
-            break;
-        case Board::DspHiRom:
-            o.mapMode = 0x21;
-            o.chipType = ramSizeCode ? 0x05 : 0x03;
-            break;
-        case Board::Obc1:
-            o.mapMode = 0x30;
-            o.chipType = 0x25;
-            o.ramSizeCode = 0x03;
-            break;
-        case Board::SuperFx:
-            o.mapMode = 0x20;
-            o.chipType = 0x15;
-            o.extendedHeader = true;
-            o.expansionRamCode = 0x05;
-            break;
+    const BoardRow& row = rowOf(board);
+    o.mapMode = row.mapMode;
+    o.chipType = ramSizeCode ? row.chipTypeWithRam : row.chipType;
+    if (row.ramSizeCode) {
+        o.ramSizeCode = row.ramSizeCode;
+    }
+    o.extendedHeader = row.extendedHeader;
+    o.chipSubType = row.chipSubType;
+    o.expansionRamCode = row.expansionRamCode;
+    if (board == Board::Sdd1) {
+        // A ROM over 4 MB also takes the chipset with RAM (8 KB unless asked otherwise).
+        o.chipType = bytes > 0x400000 || ramSizeCode ? row.chipTypeWithRam : row.chipType;
+        o.ramSizeCode = o.chipType == row.chipTypeWithRam ? (ramSizeCode ? ramSizeCode : 0x03) : 0;
     }
     return o;
 }
