@@ -108,8 +108,13 @@ std::string boardFor(int type) {
     return type == 0xFE ? "mbc3" : type == 0xFC ? "mbc5" : "none";
 }
 
+// "0x0B": a header byte as the lines name it.
+QString byteCode(int value) {
+    return QStringLiteral("0x") + QString::number(value, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+}
+
 QString mapperLine(const char* name, int type, const char* readAs = nullptr) {
-    const QString code = QStringLiteral("0x") + QString::number(type, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    const QString code = byteCode(type);
     return readAs
                ? QStringLiteral("Mapper: %1 (read as %2), from the header's cartridge type %3.").arg(name, readAs, code)
                : QStringLiteral("Mapper: %1, from the header's cartridge type %2.").arg(name, code);
@@ -132,7 +137,7 @@ void GbWorkersTest::header_data() {
     QTest::addColumn<QStringList>("selections");
 
     const QByteArray demo("ROMHOLD DEMO");
-    // The Part's four lines, then the findings.
+    // The four header lines, then the findings.
     const auto row = [&](const char* name, int type, int romCode, int ramCode, const QString& romLine,
                          const char* ramLine, const QStringList& findings, const QStringList& selections) {
         QStringList lines{kRule, "Title: ROMHOLD DEMO"};
@@ -172,28 +177,25 @@ void GbWorkersTest::header_data() {
     row("camera 0xFC as MBC5", 0xFC, 0x05, 0x04, "ROM SIZE: 1024 KB", "RAM SIZE: 128 KBytes",
         {mapperLine("Pocket Camera", 0xFC, "MBC5"), sizeLine(1048576, 5)}, select(4, 1048576, 131072));
     // Types no routine reads, and types outside the documented set: no mapper selected.
-    row("MMM01 0x0B", 0x0B, 0x00, 0x00, "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes",
-        {"Not known: the mapper (MMM01, cartridge type 0x0B: no routine of this program reads it right).",
-         "ROM size 32 KB from the header's size code 0x00 (not checked: the mapper is not known)."},
-        select(-1, 32768, 0));
-    row("TAMA5 0xFD", 0xFD, 0x00, 0x00, "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes",
-        {"Not known: the mapper (TAMA5, cartridge type 0xFD: no routine of this program reads it right).",
-         "ROM size 32 KB from the header's size code 0x00 (not checked: the mapper is not known)."},
-        select(-1, 32768, 0));
-    row("MBC6 0x20", 0x20, 0x00, 0x00, "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes",
-        {"Not known: the mapper (MBC6, cartridge type 0x20: no routine of this program reads it right).",
-         "ROM size 32 KB from the header's size code 0x00 (not checked: the mapper is not known)."},
-        select(-1, 32768, 0));
+    const QString unchecked =
+        QStringLiteral("ROM size 32 KB from the header's size code 0x00 (not checked: the mapper is not known).");
+    for (const auto& unread :
+         {std::make_pair("MMM01", 0x0B), std::make_pair("TAMA5", 0xFD), std::make_pair("MBC6", 0x20)}) {
+        const QString code = byteCode(unread.second);
+        row(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(unread.first), code)), unread.second, 0x00, 0x00,
+            "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes",
+            {QStringLiteral("Not known: the mapper (%1, cartridge type %2: no routine of this program reads it right).")
+                 .arg(QLatin1String(unread.first), code),
+             unchecked},
+            select(-1, 32768, 0));
+    }
     row("type 0x5B is no documented type", 0x5B, 0x00, 0x00, "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes",
-        {"Not known: the mapper (cartridge type 0x5B is not a documented type).",
-         "ROM size 32 KB from the header's size code 0x00 (not checked: the mapper is not known)."},
-        select(-1, 32768, 0));
+        {"Not known: the mapper (cartridge type 0x5B is not a documented type).", unchecked}, select(-1, 32768, 0));
     // ROM size codes outside 0x00-0x08 (0x52-0x54 included: no cartridge uses them).
     for (int code : {0x09, 0x53, 0x8A, 0xFF}) {
         const QString name = QStringLiteral("ROM code 0x%1 is not known").arg(code, 2, 16, QLatin1Char('0'));
         row(qPrintable(name), 0x19, code, 0x00, QString(), "RAM SIZE: 0 Bytes",
-            {QStringLiteral("Not known: the ROM size (size code 0x%1 is not a documented code).")
-                 .arg(QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper()),
+            {QStringLiteral("Not known: the ROM size (size code %1 is not a documented code).").arg(byteCode(code)),
              "Not known: the mapper (the header's cartridge type 0x19 names MBC5, but without a ROM size it can not "
              "be checked)."},
             select(-1, 0, 0));

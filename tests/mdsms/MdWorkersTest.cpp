@@ -143,7 +143,7 @@ void MdWorkersTest::info() {
         QCOMPARE(rig.codes(), std::vector<std::uint16_t>{0x0113});
         QCOMPARE(rig.reads(), (std::vector<QPair<std::uint64_t, std::size_t>>{{0, 0x2000}}));
     } else {
-        // The Part's lines first; what the cartridge shows of itself follows them.
+        // The lines of a cartridge the table lacks first; what it shows of itself follows them.
         QCOMPARE(run.lines.mid(0, 3), kMissLines);
         QCOMPARE(run.romSizes, QVector<int>{0x80000});
         QCOMPARE(rig.codes().front(), std::uint16_t{0x0113});

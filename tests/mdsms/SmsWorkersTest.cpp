@@ -157,7 +157,7 @@ void SmsWorkersTest::info() {
                          QStringLiteral("Please set ROM SIZE to %1 Kbytes to dump ROM.").arg(game->romSize / 1024)}));
         QCOMPARE(run.romSizes, QVector<int>{static_cast<int>(game->romSize)});
     } else {
-        // The Part's lines first; what the cartridge shows of itself follows them.
+        // The lines of a cartridge the table lacks first; what it shows of itself follows them.
         QCOMPARE(run.lines.mid(0, 3), kMissLines);
         QVERIFY(run.lines.contains("ROM size 128 KB, by where the banks paged into slot 2 repeat bank 0 (bank 8)."));
     }

@@ -828,7 +828,7 @@ void MsxWorkersTest::evidence_data() {
                                    << 0 << -1 << QList<int>{};
 }
 
-// Info with nothing given on a cartridge the table does not know: the Part's lines, then one
+// Info with nothing given on a cartridge the table does not know: the usual lines, then one
 // line per finding; what it established is selected and the next Dump reads exactly the ROM.
 void MsxWorkersTest::evidence() {
     QFETCH(QString, board);
