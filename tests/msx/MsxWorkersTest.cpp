@@ -253,6 +253,12 @@ private:
     QTemporaryDir dir_;
 };
 
+// The lines of a game the table knows.
+QStringList gameLines(const char* name, int mapper, const char* company = "Romhold", const char* year = "1987") {
+    return {QStringLiteral("Name: ") + QLatin1String(name), QStringLiteral("Company: ") + QLatin1String(company),
+            QStringLiteral("Year: ") + QLatin1String(year), QStringLiteral("Mapper: %1").arg(mapper)};
+}
+
 void MsxWorkersTest::info_data() {
     QTest::addColumn<QString>("board");
     QTest::addColumn<Rom>("rom");
@@ -264,86 +270,74 @@ void MsxWorkersTest::info_data() {
     QTest::addColumn<int>("romSizeAfter");
     QTest::addColumn<int>("mmcAfter");
 
-    const QStringList none;
+    // Info asks for ROM size `romSize` (none when 0) and mapper `mmc`; the panel then shows
+    // `romSizeAfter` and `mmc`. `row` looks in `records`, `tableRow` in the built-in table.
+    const auto rowOf = [](bool useRecords) {
+        return [useRecords](const char* name, const char* board, const Rom& rom,
+                            const std::vector<tables::MsxGame>& records, const QList<std::uint32_t>& lookups,
+                            const QStringList& lines, int romSize, int mmc, int romSizeAfter) {
+            const QStringList requests =
+                romSize ? QStringList{QStringLiteral("rom %1").arg(romSize), QStringLiteral("mmc %1").arg(mmc)}
+                        : QStringList{};
+            QTest::newRow(name) << QString::fromLatin1(board) << rom << records << useRecords << lookups << lines
+                                << requests << romSizeAfter << mmc;
+        };
+    };
+    const auto row = rowOf(true);
+    const auto tableRow = rowOf(false);
     {
         Rom rom = emu::MsxDemoRom::build("plain@8000", 8 * K);
         const std::uint32_t key = crcOf(rom, 0, 0x2000);
-        QTest::newRow("8K answering only at 0x8000: key from 0x8000")
-            << "plain@8000" << rom << std::vector<tables::MsxGame>{record("Page Two", key, 8192, 0)} << true
-            << QList<std::uint32_t>{key} << QStringList{"Name: Page Two", "Company: Romhold", "Year: 1987", "Mapper: 0"}
-            << QStringList{"rom 8192", "mmc 0"} << 8192 << 0;
+        row("8K answering only at 0x8000: key from 0x8000", "plain@8000", rom, {record("Page Two", key, 8192, 0)},
+            {key}, gameLines("Page Two", 0), 8192, 0, 8192);
     }
     {
         // 0x8000 holds a known key, but 0x4000 answered: no second look-up.
         Rom rom = emu::MsxDemoRom::build("plain", 32 * K);
         const std::uint32_t first = crcOf(rom, 0, 0x2000);
         const std::uint32_t second = crcOf(rom, 0x4000, 0x2000);
-        QTest::newRow("0x4000 answers without a record")
-            << "plain" << rom << std::vector<tables::MsxGame>{record("Second Half", second, 32768, 0)} << true
-            << QList<std::uint32_t>{first} << kUnknownLines + QStringList{kPlainLine, slotSize(32)}
-            << QStringList{"rom 32768", "mmc 0"} << 32768 << 0;
+        row("0x4000 answers without a record", "plain", rom, {record("Second Half", second, 32768, 0)}, {first},
+            kUnknownLines + QStringList{kPlainLine, slotSize(32)}, 32768, 0, 32768);
     }
-    QTest::newRow("Eagle Fighter rule") << "plain" << eagleFighterRom() << std::vector<tables::MsxGame>{} << true
-                                        << QList<std::uint32_t>{}
-                                        << QStringList{"Name: Eagle Fighter", "Company: Casio", "Year: 1985",
-                                                       "Mapper: 0"}
-                                        << QStringList{"rom 32768", "mmc 0"} << 32768 << 0;
+    row("Eagle Fighter rule", "plain", eagleFighterRom(), {}, {}, gameLines("Eagle Fighter", 0, "Casio", "1985"), 32768,
+        0, 32768);
     {
         Rom rom = eagleFighterRom();
         rom[0x2100] ^= 0x01;
         // Blank 8 KB blocks inside the ROM still count: it spans 0x4000-0xBFFF.
-        QTest::newRow("blank at 0x4000 and 0x8000, other code at 0x6000")
-            << "plain" << rom << std::vector<tables::MsxGame>{} << true << QList<std::uint32_t>{}
-            << kUnknownLines + QStringList{kPlainLine, slotSize(32)} << QStringList{"rom 32768", "mmc 0"} << 32768 << 0;
+        row("blank at 0x4000 and 0x8000, other code at 0x6000", "plain", rom, {}, {},
+            kUnknownLines + QStringList{kPlainLine, slotSize(32)}, 32768, 0, 32768);
     }
     {
         Rom rom = emu::MsxDemoRom::build("plain", 48 * K);
         const std::uint32_t key = crcOf(rom, 0x4000, 0x2000);
-        QTest::newRow("48K record") << "plain" << rom
-                                    << std::vector<tables::MsxGame>{record("Forty Eight", key, 49152, 0)} << true
-                                    << QList<std::uint32_t>{key}
-                                    << QStringList{"Name: Forty Eight", "Company: Romhold", "Year: 1987", "Mapper: 0"}
-                                    << QStringList{"rom 49152", "mmc 0"} << 49152 << 0;
+        row("48K record", "plain", rom, {record("Forty Eight", key, 49152, 0)}, {key}, gameLines("Forty Eight", 0),
+            49152, 0, 49152);
     }
     {
         // A size the settings list lacks leaves the ROM size as it was; the mapper is still selected.
         Rom rom = emu::MsxDemoRom::build("ascii16", 128 * K);
         const std::uint32_t key = crcOf(rom, 0, 0x2000);
-        QTest::newRow("record of a size the list lacks")
-            << "ascii16" << rom << std::vector<tables::MsxGame>{record("Odd Size", key, 196608, 5)} << true
-            << QList<std::uint32_t>{key} << QStringList{"Name: Odd Size", "Company: Romhold", "Year: 1987", "Mapper: 5"}
-            << QStringList{"rom 196608", "mmc 5"} << 8192 << 5;
+        row("record of a size the list lacks", "ascii16", rom, {record("Odd Size", key, 196608, 5)}, {key},
+            gameLines("Odd Size", 5), 196608, 5, 8192);
     }
     {
         Rom rom = emu::MsxDemoRom::build("plain", 16 * K);
         const std::uint32_t key = crcOf(rom, 0, 0x2000);
-        QTest::newRow("record of size 0")
-            << "plain" << rom << std::vector<tables::MsxGame>{record("No Size", key, 0, 0)} << true
-            << QList<std::uint32_t>{key} << kUnknownLines + QStringList{kPlainLine, slotSize(16)}
-            << QStringList{"rom 16384", "mmc 0"} << 16384 << 0;
-        QTest::newRow("record without a mapper")
-            << "plain" << rom << std::vector<tables::MsxGame>{record("No Board", key, 16384, std::nullopt)} << true
-            << QList<std::uint32_t>{key} << kUnknownLines + QStringList{kPlainLine, slotSize(16)}
-            << QStringList{"rom 16384", "mmc 0"} << 16384 << 0;
+        const QStringList probedLines = kUnknownLines + QStringList{kPlainLine, slotSize(16)};
+        row("record of size 0", "plain", rom, {record("No Size", key, 0, 0)}, {key}, probedLines, 16384, 0, 16384);
+        row("record without a mapper", "plain", rom, {record("No Board", key, 16384, std::nullopt)}, {key}, probedLines,
+            16384, 0, 16384);
     }
-    QTest::newRow("empty slot") << "empty" << Rom{} << std::vector<tables::MsxGame>{} << true << QList<std::uint32_t>{}
-                                << kUnknownLines + QStringList{kNothingAnswers} << none << 8192 << 0;
+    row("empty slot", "empty", Rom{}, {}, {}, kUnknownLines + QStringList{kNothingAnswers}, 0, 0, 8192);
 
     // The built-in table's own rows.
-    QTest::newRow("table: Hai No Majutsushi")
-        << "majutsushi" << keyedRom("majutsushi", 128 * K, 0x42EDA781) << std::vector<tables::MsxGame>{} << false
-        << QList<std::uint32_t>{0x42EDA781}
-        << QStringList{"Name: Hai No Majutsushi", "Company: Konami", "Year: 1989", "Mapper: 3"}
-        << QStringList{"rom 131072", "mmc 3"} << 131072 << 3;
-    QTest::newRow("table: 1942") << "ascii8" << keyedRom("ascii8", 128 * K, 0x428F0CCC)
-                                 << std::vector<tables::MsxGame>{} << false << QList<std::uint32_t>{0x428F0CCC}
-                                 << QStringList{"Name: 1942", "Company: Ascii", "Year: 1986", "Mapper: 4"}
-                                 << QStringList{"rom 131072", "mmc 4"} << 131072 << 4;
-    QTest::newRow("table: Hole in One") << "plain" << keyedRom("plain", 32 * K, 0x615F4E5D)
-                                        << std::vector<tables::MsxGame>{} << false << QList<std::uint32_t>{0x615F4E5D}
-                                        << QStringList{"Name: Hole in One Professional (Japan)", "Company: HAL",
-                                                       "Year: 1985", "Mapper: 0"}
-                                        << QStringList{"rom 32768", "mmc 0"} << 32768 << 0;
+    tableRow("table: Hai No Majutsushi", "majutsushi", keyedRom("majutsushi", 128 * K, 0x42EDA781), {}, {0x42EDA781},
+             gameLines("Hai No Majutsushi", 3, "Konami", "1989"), 131072, 3, 131072);
+    tableRow("table: 1942", "ascii8", keyedRom("ascii8", 128 * K, 0x428F0CCC), {}, {0x428F0CCC},
+             gameLines("1942", 4, "Ascii", "1986"), 131072, 4, 131072);
+    tableRow("table: Hole in One", "plain", keyedRom("plain", 32 * K, 0x615F4E5D), {}, {0x615F4E5D},
+             gameLines("Hole in One Professional (Japan)", 0, "HAL", "1985"), 32768, 0, 32768);
 }
 
 void MsxWorkersTest::info() {
