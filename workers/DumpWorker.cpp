@@ -293,6 +293,15 @@ QString DumpWorker::sizeLine(const SizeClaim& claim) const {
         .arg(savedSize_);
 }
 
+qint64 DumpWorker::bufferSize() const {
+    return qMax((qint64{romSize} + piece_ - 1) / piece_ * piece_, leastBuffer_);
+}
+
+void DumpWorker::readsWholePieces(qint64 piece, qint64 least) {
+    piece_ = piece;
+    leastBuffer_ = least;
+}
+
 ImageChecks DumpWorker::checkImage(const char*, qint64) const {
     return {};
 }

@@ -50,11 +50,13 @@ protected:
     virtual bool readRom(QByteArray& image) = 0;
 
     // Bytes to allocate; the first romSize of them are saved, unless readRom() found that
-    // fewer of them are ROM and called keepFirst().
-    virtual qint64 bufferSize() const { return romSize; }
-    // romSize rounded up to whole pieces of `piece` bytes: a buffer for a console that
-    // reads whole banks or chunks.
-    qint64 wholePieces(qint64 piece) const { return (qint64{romSize} + piece - 1) / piece * piece; }
+    // fewer of them are ROM and called keepFirst(). By default romSize in whole pieces, as
+    // readsWholePieces() set them.
+    virtual qint64 bufferSize() const;
+    // For a console that reads whole banks or chunks of `piece` bytes: a size that is not a
+    // multiple still has room for its last piece whole. The buffer also holds at least
+    // `least` bytes.
+    void readsWholePieces(qint64 piece, qint64 least = 0);
 
     // Saves, proves and checks only the first `bytes` (at most romSize) of the image: for a
     // console whose address decoding showed, after the read, where the ROM ends.
@@ -103,6 +105,8 @@ private:
     void finish(bool success);
 
     int consoleCode_;
+    qint64 piece_ = 1;
+    qint64 leastBuffer_ = 0;
     std::unique_ptr<ImageHasher> hasher_;
     int savedSize_ = 0;
 

@@ -16,10 +16,8 @@ bool isMmm01(std::uint8_t cartridgeType) {
 }
 }  // namespace
 
-gbcThreadDump::gbcThreadDump(QObject* parent) : MapperDumpWorker(console::kGbGbc, parent) {}
-
-qint64 gbcThreadDump::bufferSize() const {
-    return wholePieces(GbBankReader::kBankSize);
+gbcThreadDump::gbcThreadDump(QObject* parent) : MapperDumpWorker(console::kGbGbc, parent) {
+    readsWholePieces(GbBankReader::kBankSize);
 }
 
 bool gbcThreadDump::readRom(QByteArray& image) {

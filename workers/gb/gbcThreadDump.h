@@ -13,6 +13,4 @@ public:
 protected:
     bool readRom(QByteArray& image) override;
     ImageChecks checkImage(const char* image, qint64 size) const override;
-    // Whole banks: a size that is not a multiple of 16 KB still reads its last bank whole.
-    qint64 bufferSize() const override;
 };

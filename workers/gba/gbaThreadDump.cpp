@@ -13,10 +13,8 @@ namespace {
 constexpr qint64 kPieceSize = 32768;
 }  // namespace
 
-gbaThreadDump::gbaThreadDump(QObject* parent) : MapperDumpWorker(console::kGba, parent) {}
-
-qint64 gbaThreadDump::bufferSize() const {
-    return wholePieces(kPieceSize);
+gbaThreadDump::gbaThreadDump(QObject* parent) : MapperDumpWorker(console::kGba, parent) {
+    readsWholePieces(kPieceSize);
 }
 
 bool gbaThreadDump::readRom(QByteArray& image) {

@@ -16,8 +16,6 @@ protected:
     // The header complement and the table's size, then where the ROM ended and the save
     // memory the ROM's library string names.
     ImageChecks checkImage(const char* image, qint64 size) const override;
-    // Whole pieces: a size that is not a multiple of 32 KB still reads its last piece whole.
-    qint64 bufferSize() const override;
 
 private:
     // Keeps only the ROM when the image runs past its end (open bus, repeats, the EEPROM),

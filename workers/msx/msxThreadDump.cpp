@@ -149,10 +149,8 @@ bool isBlank(const char* block) {
 
 }  // namespace
 
-msxThreadDump::msxThreadDump(QObject* parent) : MapperDumpWorker(console::kMsx, parent) {}
-
-qint64 msxThreadDump::bufferSize() const {
-    return qMax<qint64>(wholePieces(kChunkSize), static_cast<qint64>(msx::kBlockSize));
+msxThreadDump::msxThreadDump(QObject* parent) : MapperDumpWorker(console::kMsx, parent) {
+    readsWholePieces(kChunkSize, msx::kBlockSize);
 }
 
 bool msxThreadDump::readRom(QByteArray& image) {

@@ -14,9 +14,6 @@ public:
 
 protected:
     bool readRom(QByteArray& image) override;
-    // Whole 16 KB chunks, so the last one has room when ROM size is not a multiple.
-    qint64 bufferSize() const override;
-
     // Names the bytes where the selected board shows registers instead of ROM.
     ImageChecks checkImage(const char* image, qint64 size) const override;
 

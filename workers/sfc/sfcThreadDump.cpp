@@ -53,11 +53,8 @@ constexpr int kHeaderTailBytes = 0x40;
 
 }  // namespace
 
-sfcThreadDump::sfcThreadDump(QObject* parent) : MapperDumpWorker(console::kSfcSnes, parent) {}
-
-// Whole chunks always fit, whatever size was chosen; only romSize bytes are saved.
-qint64 sfcThreadDump::bufferSize() const {
-    return wholePieces(kChunkBytes);
+sfcThreadDump::sfcThreadDump(QObject* parent) : MapperDumpWorker(console::kSfcSnes, parent) {
+    readsWholePieces(kChunkBytes);
 }
 
 bool sfcThreadDump::readBus(std::uint32_t address, char* destination, std::size_t count) {

@@ -24,7 +24,6 @@ public:
 protected:
     bool readRom(QByteArray& image) override;
     ImageChecks checkImage(const char* image, qint64 size) const override;
-    qint64 bufferSize() const override;
 
 private:
     // One chunk of kChunkBytes at image offset `offset` into `destination`; false after a

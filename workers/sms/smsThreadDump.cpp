@@ -18,11 +18,9 @@ constexpr std::uint16_t kCodemastersSlot2 = 0x8000;
 
 }  // namespace
 
-smsThreadDump::smsThreadDump(QObject* parent) : DumpWorker(console::kSms, parent) {}
-
-qint64 smsThreadDump::bufferSize() const {
+smsThreadDump::smsThreadDump(QObject* parent) : DumpWorker(console::kSms, parent) {
     // The small path reads all three slots; the banked path reads whole 16 KB banks.
-    return qMax(kUnmappedSize, wholePieces(static_cast<qint64>(smsbus::kSlotSize)));
+    readsWholePieces(smsbus::kSlotSize, kUnmappedSize);
 }
 
 bool smsThreadDump::sms_write(std::uint16_t address, std::uint16_t value) {

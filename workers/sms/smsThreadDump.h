@@ -20,7 +20,6 @@ public:
 protected:
     bool readRom(QByteArray& image) override;
     ImageChecks checkImage(const char* image, qint64 size) const override;
-    qint64 bufferSize() const override;
 
 private:
     // One bus write of `value` to cartridge address `address`.
