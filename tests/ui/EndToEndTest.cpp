@@ -44,6 +44,7 @@ void runInfo(Window& w, int code) {
 class EndToEndTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cleanup();
     void infoPresetsSettingsThenDumpSavesTheCartridge();
     void cancelStopsTheDump();
@@ -52,9 +53,16 @@ private slots:
 
 private:
     void insert(std::vector<std::uint8_t> rom, const char* console = "gb");
+    // A path for a dump's file in the test's folder.
+    QString target(const char* name) const { return folder_.filePath(QLatin1String(name)); }
 
     std::unique_ptr<rig::ReaderRig> rig_;
+    QTemporaryDir folder_;
 };
+
+void EndToEndTest::initTestCase() {
+    QVERIFY(folder_.isValid());
+}
 
 void EndToEndTest::cleanup() {
     rig_.reset();
@@ -71,9 +79,7 @@ void EndToEndTest::insert(std::vector<std::uint8_t> rom, const char* console) {
 void EndToEndTest::infoPresetsSettingsThenDumpSavesTheCartridge() {
     const std::vector<std::uint8_t> rom = emu::GbDemoRom::make(256 * 1024, kMbc1RamBattery, kRam8K);
     insert(rom);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("demo.gb"));
+    const QString path = target("demo.gb");
 
     Window w;
     w.showConsole(kGbButton);
@@ -109,9 +115,7 @@ void EndToEndTest::cancelStopsTheDump() {
     insert(emu::GbDemoRom::make(1024 * 1024, kMbc5));
     // Slow enough that the dump is still reading when Cancel is pressed.
     rig_->reader().setReadDelay(std::chrono::milliseconds(30));
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("cancelled.gb"));
+    const QString path = target("cancelled.gb");
 
     Window w;
     w.showConsole(kGbButton);
@@ -136,9 +140,7 @@ void EndToEndTest::shortDumpWarns() {
     const std::vector<std::uint8_t> rom = mdRom(4 * 1024 * 1024);
     QVERIFY(!rom.empty());
     insert(rom, "md");
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("short.md"));
+    const QString path = target("short.md");
 
     Window w;
     w.showConsole(kMdButton);
@@ -176,9 +178,7 @@ void EndToEndTest::sizeTheListLacksIsDumped() {
     const std::vector<std::uint8_t> rom = mdRom(0x340000);
     QVERIFY(!rom.empty());
     insert(rom, "md");
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("found.md"));
+    const QString path = target("found.md");
 
     Window w;
     w.showConsole(kMdButton);
