@@ -40,6 +40,11 @@ inline void expect(bool ok, const std::string& what) {
     }
 }
 
+// The same for row `row` of a table of cases.
+inline void expect(bool ok, const char* row, const char* what) {
+    expect(ok, std::string(row) + ": " + what);
+}
+
 inline int finish(const char* name) {
     if (failures() == 0) {
         std::cout << name << ": all checks passed\n";

@@ -20,10 +20,6 @@ using emu::GbMapper;
 
 namespace {
 
-void check(bool ok, const char* row, const char* what) {
-    check::expect(ok, std::string(row) + ": " + what);
-}
-
 struct Write {
     std::uint16_t address;
     std::uint8_t value;
@@ -159,11 +155,11 @@ void testBanks() {
     for (const BankCase& row : kBankCases) {
         GbAdapter adapter = makeAdapter(row.mapper, row.romSize);
         for (Write write : row.writes) {
-            check(adapter.command(busWrite(write).data()), row.name, "bus write accepted");
+            check::expect(adapter.command(busWrite(write).data()), row.name, "bus write accepted");
         }
-        check(bankShown(adapter, 0x0000) == row.lowWindowBank, row.name, "bank at 0x0000");
-        check(bankShown(adapter, 0x4000) == row.highWindowBank, row.name, "bank at 0x4000");
-        check(adapter.cartridge().bankAt(0x4000) == row.highWindowBank, row.name, "bankAt(0x4000)");
+        check::expect(bankShown(adapter, 0x0000) == row.lowWindowBank, row.name, "bank at 0x0000");
+        check::expect(bankShown(adapter, 0x4000) == row.highWindowBank, row.name, "bank at 0x4000");
+        check::expect(adapter.cartridge().bankAt(0x4000) == row.highWindowBank, row.name, "bankAt(0x4000)");
     }
 }
 
@@ -205,7 +201,7 @@ void testRam() {
         }
         std::uint8_t byte = 0;
         adapter.readWindow(row.address, &byte, 1);
-        check(byte == row.expected, row.name, "RAM byte");
+        check::expect(byte == row.expected, row.name, "RAM byte");
     }
 }
 
@@ -214,17 +210,17 @@ void testWindowEdges() {
     const std::vector<std::uint8_t>& rom = adapter.cartridge().rom();
     std::vector<std::uint8_t> window(0x20000, 0);
     adapter.readWindow(0, window.data(), window.size());
-    check(std::memcmp(window.data(), rom.data(), rom.size()) == 0, "no MBC", "32 KB at window offset 0");
+    check::expect(std::memcmp(window.data(), rom.data(), rom.size()) == 0, "no MBC", "32 KB at window offset 0");
     bool open = true;
     for (std::size_t i = 0x8000; i < window.size(); ++i) {
         open = open && window[i] == 0xFF;
     }
-    check(open, "no MBC", "window past 0x7FFF reads 0xFF");
+    check::expect(open, "no MBC", "window past 0x7FFF reads 0xFF");
 
     std::array<std::uint8_t, 512> other{};
     other[1] = GbAdapter::kBusCode;
     other[2] = 0x06;
-    check(!adapter.command(other.data()), "operation 0x06", "not an operation of this bus");
+    check::expect(!adapter.command(other.data()), "operation 0x06", "not an operation of this bus");
 }
 
 struct TypeCase {
@@ -247,31 +243,33 @@ void testTypes() {
         const bool known = GbCartridge::mapperForType(row.type, mapper);
         char name[32];
         std::snprintf(name, sizeof name, "type 0x%02X", row.type);
-        check(known == row.known, name, "modelled");
-        check(!known || mapper == row.mapper, name, "mapper");
+        check::expect(known == row.known, name, "modelled");
+        check::expect(!known || mapper == row.mapper, name, "mapper");
     }
-    check(GbCartridge::ramSizeForCode(0x04) == 0x20000, "RAM code 0x04", "128 KB");
-    check(GbCartridge::ramSizeForCode(0x05) == 0x10000, "RAM code 0x05", "64 KB");
+    check::expect(GbCartridge::ramSizeForCode(0x04) == 0x20000, "RAM code 0x04", "128 KB");
+    check::expect(GbCartridge::ramSizeForCode(0x05) == 0x10000, "RAM code 0x05", "64 KB");
 }
 
 void testDemoRom() {
     for (std::size_t size = 0x8000; size <= 0x800000; size <<= 1) {
         const std::vector<std::uint8_t> rom = GbDemoRom::make(size, 0x19, 0x02);
-        check(rom.size() == size, "demo", "size");
-        check(std::memcmp(rom.data() + 0x104, GbDemoRom::kLogo, 48) == 0, "demo", "logo");
-        check(rom[0x148] == GbDemoRom::romSizeCode(size) && (0x8000u << rom[0x148]) == size, "demo", "size code");
-        check(rom[0x14D] == GbDemoRom::headerChecksum(rom), "demo", "header checksum");
-        check(((rom[0x14E] << 8) | rom[0x14F]) == GbDemoRom::globalChecksum(rom), "demo", "global checksum");
+        check::expect(rom.size() == size, "demo", "size");
+        check::expect(std::memcmp(rom.data() + 0x104, GbDemoRom::kLogo, 48) == 0, "demo", "logo");
+        check::expect(rom[0x148] == GbDemoRom::romSizeCode(size) && (0x8000u << rom[0x148]) == size, "demo",
+                      "size code");
+        check::expect(rom[0x14D] == GbDemoRom::headerChecksum(rom), "demo", "header checksum");
+        check::expect(((rom[0x14E] << 8) | rom[0x14F]) == GbDemoRom::globalChecksum(rom), "demo", "global checksum");
         bool distinct = true;
         for (std::size_t block = 1; block * 0x2000 < size; ++block) {
             distinct = distinct && std::memcmp(rom.data() + block * 0x2000, rom.data() + (block - 1) * 0x2000, 0x2000);
         }
-        check(distinct, "demo", "every 8 KB differs from the one before");
+        check::expect(distinct, "demo", "every 8 KB differs from the one before");
     }
     // A header checksum worked by hand: title "A", everything else zero.
     std::vector<std::uint8_t> rom(0x8000, 0);
     rom[0x134] = 'A';
-    check(GbDemoRom::headerChecksum(rom) == static_cast<std::uint8_t>(0 - 25 - 'A'), "demo", "checksum formula");
+    check::expect(GbDemoRom::headerChecksum(rom) == static_cast<std::uint8_t>(0 - 25 - 'A'), "demo",
+                  "checksum formula");
 }
 
 }  // namespace

@@ -18,10 +18,6 @@ using emu::GbaDemoRom;
 
 namespace {
 
-void check(bool ok, const char* row, const char* what) {
-    check::expect(ok, std::string(row) + ": " + what);
-}
-
 std::array<std::uint8_t, 512> romRead(std::uint32_t address) {
     std::array<std::uint8_t, 512> block{};
     block[0] = 0x5A;
@@ -83,7 +79,7 @@ void testWindow() {
     for (const WindowCase& row : kWindowCases) {
         GbaAdapter adapter{GbaCartridge(demoImage(row.romSize))};
         const std::vector<std::uint8_t>& rom = adapter.cartridge().rom();
-        check(adapter.command(romRead(row.address).data()), row.name, "read command accepted");
+        check::expect(adapter.command(romRead(row.address).data()), row.name, "read command accepted");
         std::vector<std::uint8_t> window(row.count);
         adapter.readWindow(row.offset, window.data(), window.size());
         bool same = true;
@@ -92,7 +88,7 @@ void testWindow() {
                 (row.wrapAt != 0 && i >= row.wrapAt) ? row.wrapTo + (i - row.wrapAt) : row.firstByte + i;
             same = same && window[i] == expectedByte(rom, byte);
         }
-        check(same, row.name, "window content");
+        check::expect(same, row.name, "window content");
     }
 }
 
@@ -109,12 +105,12 @@ void testOpenBusValues() {
         adapter.command(romRead(row.address).data());
         std::uint8_t bytes[2] = {};
         adapter.readWindow(0, bytes, 2);
-        check((bytes[0] | (bytes[1] << 8)) == row.value, "open bus", "halfword value");
+        check::expect((bytes[0] | (bytes[1] << 8)) == row.value, "open bus", "halfword value");
     }
     std::array<std::uint8_t, 512> other{};
     other[1] = GbaAdapter::kBusCode;
     other[2] = 0x0D;
-    check(!adapter.command(other.data()), "operation 0x0D", "not an operation of this bus");
+    check::expect(!adapter.command(other.data()), "operation 0x0D", "not an operation of this bus");
 }
 
 // The board rules past the end of the ROM (hardware notes, reading past the end): a 1 MB ROM
@@ -162,7 +158,7 @@ void testPastTheEnd() {
         } else if (row.source == 2) {
             want = static_cast<std::uint16_t>(openBus | 0x0001);
         }
-        check(got == want, row.name, "halfword");
+        check::expect(got == want, row.name, "halfword");
     }
     // The save memory from the library string the ROM carries, on a word boundary.
     struct SaveRow {
@@ -178,7 +174,7 @@ void testPastTheEnd() {
     for (const SaveRow& row : saves) {
         std::vector<std::uint8_t> rom = GbaDemoRom::make(0x100000);
         std::memcpy(rom.data() + row.at, row.text, std::strlen(row.text));
-        check(GbaCartridge(rom).save() == row.save, row.text, "save memory from the library string");
+        check::expect(GbaCartridge(rom).save() == row.save, row.text, "save memory from the library string");
     }
 }
 
@@ -186,21 +182,21 @@ void testDemoRom() {
     const std::size_t sizes[] = {0x100000, 0x400000, 0x1000000, 0x2000000};
     for (std::size_t size : sizes) {
         const std::vector<std::uint8_t> rom = GbaDemoRom::make(size, "BQJE");
-        check(rom.size() == size, "demo", "size");
-        check(std::memcmp(rom.data() + 4, GbaDemoRom::kLogo, 156) == 0, "demo", "logo");
-        check(std::memcmp(rom.data() + 0xAC, "BQJE", 4) == 0, "demo", "game code");
-        check(rom[0xB2] == 0x96, "demo", "fixed value");
+        check::expect(rom.size() == size, "demo", "size");
+        check::expect(std::memcmp(rom.data() + 4, GbaDemoRom::kLogo, 156) == 0, "demo", "logo");
+        check::expect(std::memcmp(rom.data() + 0xAC, "BQJE", 4) == 0, "demo", "game code");
+        check::expect(rom[0xB2] == 0x96, "demo", "fixed value");
         std::uint8_t sum = 0;
         for (std::size_t i = 0xA0; i <= 0xBD; ++i) {
             sum = static_cast<std::uint8_t>(sum + rom[i]);
         }
         // The complement makes bytes 0xA0-0xBD plus 0x19 sum to zero.
-        check(static_cast<std::uint8_t>(sum + 0x19) == 0, "demo", "complement check");
+        check::expect(static_cast<std::uint8_t>(sum + 0x19) == 0, "demo", "complement check");
         bool distinct = true;
         for (std::size_t block = 1; block * 0x2000 < size; ++block) {
             distinct = distinct && std::memcmp(rom.data() + block * 0x2000, rom.data() + (block - 1) * 0x2000, 0x2000);
         }
-        check(distinct, "demo", "every 8 KB differs from the one before");
+        check::expect(distinct, "demo", "every 8 KB differs from the one before");
     }
 }
 
