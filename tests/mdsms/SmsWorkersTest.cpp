@@ -13,6 +13,10 @@
 
 #include <QtTest>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr std::size_t kKeyBytes = 0x2000;
@@ -74,6 +78,13 @@ const QStringList kMissLines = {QStringLiteral("Can not auto detect cartridge in
                                 QStringLiteral("Please set ROM SIZE by yourself to dump the ROM"),
                                 QStringLiteral("\r\n")};
 
+// What the mappers were left at: cartridge bus writes (address, value) after the bus start.
+const std::map<QString, std::vector<std::pair<std::uint32_t, std::uint16_t>>> kLeftWrites = {
+    {"ram-on", {{0xFFFC, 0x08}}},
+    {"shift-and-banks", {{0xFFFC, 0x0A}, {0xFFFD, 5}, {0xFFFE, 6}, {0xFFFF, 7}}},
+    {"codemasters-banks", {{0x0000, 3}, {0x4000, 2}, {0x8000, 5}}},
+};
+
 // What earlier operations left in the reader and the cartridge before the worker runs.
 void prepare(rig::ReaderRig& rig, const QString& before) {
     if (before == "gb-info") {
@@ -82,20 +93,11 @@ void prepare(rig::ReaderRig& rig, const QString& before) {
     } else if (before == "sms-info") {
         smsThreadInfo info;
         rig.runInfo(info);
-    } else if (before == "ram-on") {
+    } else if (kLeftWrites.count(before) != 0) {
         QVERIFY(rig.send(0x0113));
-        QVERIFY(rig.send(0x0613, kBus * 0xFFFC, 0x08));
-    } else if (before == "shift-and-banks") {
-        QVERIFY(rig.send(0x0113));
-        QVERIFY(rig.send(0x0613, kBus * 0xFFFC, 0x0A));
-        QVERIFY(rig.send(0x0613, kBus * 0xFFFD, 5));
-        QVERIFY(rig.send(0x0613, kBus * 0xFFFE, 6));
-        QVERIFY(rig.send(0x0613, kBus * 0xFFFF, 7));
-    } else if (before == "codemasters-banks") {
-        QVERIFY(rig.send(0x0113));
-        QVERIFY(rig.send(0x0613, kBus * 0x0000, 3));
-        QVERIFY(rig.send(0x0613, kBus * 0x4000, 2));
-        QVERIFY(rig.send(0x0613, kBus * 0x8000, 5));
+        for (const auto& write : kLeftWrites.at(before)) {
+            QVERIFY(rig.send(0x0613, kBus * write.first, write.second));
+        }
     }
     rig.reader().clearEvents();
 }
