@@ -4,6 +4,7 @@
 #include "DumpWorker.h"
 #include "GameTables.h"
 #include "ImageDigest.h"
+#include "RomForge.h"
 #include "TableParsers.h"
 #include "device/Checksums.h"
 #include "device/DeviceLink.h"
@@ -42,41 +43,6 @@ public:
     }
 };
 
-std::array<std::uint32_t, 256> crcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) {
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-        table[i] = c;
-    }
-    return table;
-}
-
-// Sets the last four bytes of `image` so that its CRC-32 becomes `target`.
-void forceCrc(QByteArray& image, std::uint32_t target) {
-    const std::array<std::uint32_t, 256> table = crcTable();
-    std::array<std::uint8_t, 256> byTopByte{};
-    for (int i = 0; i < 256; ++i) {
-        byTopByte[table[static_cast<std::size_t>(i)] >> 24] = static_cast<std::uint8_t>(i);
-    }
-    const int prefix = image.size() - 4;
-    std::uint32_t reg = ~device::crc32(image.constData(), static_cast<std::size_t>(prefix));
-    // Walk back from the wanted final register to the table index of each of the four steps.
-    std::array<std::uint8_t, 4> index{};
-    std::uint32_t back = ~target;
-    for (int k = 3; k >= 0; --k) {
-        index[static_cast<std::size_t>(k)] = byTopByte[back >> 24];
-        back = (back ^ table[index[static_cast<std::size_t>(k)]]) << 8;
-    }
-    for (int k = 0; k < 4; ++k) {
-        const std::uint8_t i = index[static_cast<std::size_t>(k)];
-        image[prefix + k] = static_cast<char>((reg ^ i) & 0xFF);
-        reg = (reg >> 8) ^ table[i];
-    }
-}
-
 class ForgedImageDump : public DumpWorker {
 public:
     explicit ForgedImageDump(int consoleCode) : DumpWorker(consoleCode) {}
@@ -89,8 +55,9 @@ protected:
         for (int i = 0; i < image.size(); ++i) {
             image[i] = static_cast<char>(i * 7);
         }
-        forceCrc(image, crc);
-        return true;
+        // The last four bytes make the CRC-32.
+        return rig::forceCrc32(reinterpret_cast<std::uint8_t*>(image.data()), static_cast<std::size_t>(image.size()),
+                               static_cast<std::size_t>(image.size() - 4), crc);
     }
     std::optional<QString> findKnownDump(const ImageDigest& digest, qint64 size) const override {
         if (!ownDatabase) {
