@@ -1,6 +1,7 @@
 // The Mega Drive workers end to end: a synthetic cartridge in the emulated reader, the real
 // workers through the real device link, the log lines, selections, progress, saved file and
 // the commands that reached the reader.
+#include "KeyedRow.h"
 #include "ReaderRig.h"
 #include "RomForge.h"
 #include "data/GameTables.h"
@@ -48,14 +49,8 @@ std::vector<std::uint8_t> romWithKey(std::size_t size, std::uint32_t key) {
     return rom;
 }
 
-// The first record of the MD table that has a key and satisfies `wanted`.
 const tables::MdGame* findRow(const std::function<bool(const tables::MdGame&)>& wanted) {
-    for (const tables::MdGame& game : tables::mdGames()) {
-        if (game.key && wanted(game) && tables::findMdGame(*game.key) == &game) {
-            return &game;
-        }
-    }
-    return nullptr;
+    return rig::keyedRow(tables::mdGames(), tables::findMdGame, wanted);
 }
 
 QStringList hitLines(const tables::MdGame& game) {

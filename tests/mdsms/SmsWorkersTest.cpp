@@ -1,6 +1,7 @@
 // The Master System workers end to end: a synthetic cartridge on the emulated reader's Mega
 // Drive bus, the real workers through the real device link, the log lines, selections,
 // progress, saved file and the bank writes and window reads that reached the reader.
+#include "KeyedRow.h"
 #include "ReaderRig.h"
 #include "RomForge.h"
 #include "data/GameTables.h"
@@ -57,12 +58,8 @@ std::vector<std::uint8_t> romWithKey(std::size_t size, std::uint32_t key) {
 }
 
 const tables::SmsGame* rowOfSize(std::uint32_t size) {
-    for (const tables::SmsGame& game : tables::smsGames()) {
-        if (game.key && game.romSize == size && tables::findSmsGame(*game.key) == &game) {
-            return &game;
-        }
-    }
-    return nullptr;
+    return rig::keyedRow(tables::smsGames(), tables::findSmsGame,
+                         [size](const tables::SmsGame& game) { return game.romSize == size; });
 }
 
 std::unique_ptr<emu::Adapter> cartridge(const std::vector<std::uint8_t>& rom, const QString& board) {

@@ -1,6 +1,7 @@
 // The Super Famicom workers end to end: synthetic cartridges on the emulated boards, the
 // real Info and Dump workers through the real device link, their lines and selections, the
 // commands and reads that reached the reader, and the saved file byte for byte.
+#include "KeyedRow.h"
 #include "ReaderRig.h"
 #include "RomForge.h"
 #include "data/GameTables.h"
@@ -119,15 +120,8 @@ void forceKey(std::vector<std::uint8_t>& image, Board board, std::uint32_t key) 
     }
 }
 
-// The first record of the SFC table that has a key, is the one its key finds, and
-// satisfies `wanted`.
 const tables::SfcGame* findRow(const std::function<bool(const tables::SfcGame&)>& wanted) {
-    for (const tables::SfcGame& game : tables::sfcGames()) {
-        if (game.key && wanted(game) && tables::findSfcGame(*game.key) == &game) {
-            return &game;
-        }
-    }
-    return nullptr;
+    return rig::keyedRow(tables::sfcGames(), tables::findSfcGame, wanted);
 }
 
 QStringList tableLines(const tables::SfcGame& game) {
