@@ -1,7 +1,6 @@
 #include "emulator/cartridges/MsxBoards.h"
 
-#include "emulator/cartridges/MsxAscii16Sram.h"
-#include "emulator/cartridges/MsxAscii8Sram.h"
+#include "emulator/cartridges/MsxAsciiSram.h"
 #include "emulator/cartridges/MsxCrossBlaim.h"
 #include "emulator/cartridges/MsxDiskRom.h"
 #include "emulator/cartridges/MsxFmPac.h"
@@ -89,6 +88,14 @@ std::unique_ptr<MsxCartridge> special(Rom rom) {
     return std::make_unique<Board>(std::move(rom));
 }
 
+std::unique_ptr<MsxCartridge> ascii8Sram(Rom rom) {
+    return std::make_unique<MsxAsciiSram>(std::move(rom), MsxBoards::kAscii8, 0x2000, 0);
+}
+
+std::unique_ptr<MsxCartridge> ascii16Sram(Rom rom) {
+    return std::make_unique<MsxAsciiSram>(std::move(rom), MsxBoards::kAscii16, 0x800, 0x10);
+}
+
 std::unique_ptr<MsxCartridge> msxDos2(Rom rom) {
     constexpr std::size_t kRegisterHint = 0x94;
     const std::uint8_t hint = rom.size() > kRegisterHint ? rom[kRegisterHint] : 0xFF;
@@ -118,8 +125,8 @@ const Board kBoards[] = {
     {"ascii8", banked<&MsxBoards::kAscii8>, k8K, kLargestRom},
     {"ascii16", banked<&MsxBoards::kAscii16>, k16K, kLargestRom},
     {"game-master2", special<MsxGameMaster2>, k8K, 0x20000},
-    {"ascii8-sram", special<MsxAscii8Sram>, k8K, 0x100000},
-    {"ascii16-sram", special<MsxAscii16Sram>, k16K, 0x40000},
+    {"ascii8-sram", ascii8Sram, k8K, 0x100000},
+    {"ascii16-sram", ascii16Sram, k16K, 0x40000},
     {"r-type", banked<&MsxBoards::kRType>, k16K, 0x60000},
     // Majutsushi is the Konami board with a DAC at 0x5000-0x5FFF, which no read shows.
     {"majutsushi", banked<&MsxBoards::kKonami>, k8K, kLargestRom},
