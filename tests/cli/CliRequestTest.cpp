@@ -5,7 +5,8 @@
 #include "data/ConsoleTable.h"
 #include "ui/OptionLists.h"
 
-#include <QtTest>
+#include <QRegularExpression>
+#include <QTest>
 
 class CliRequestTest : public QObject {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include "GameTables.h"
 #include "TableParsers.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace tables;
 

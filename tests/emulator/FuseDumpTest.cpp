@@ -4,7 +4,7 @@
 // compared byte for byte with the ROM. Skipped, with the reason, without FUSE.
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 #include <memory>

@@ -11,7 +11,7 @@
 #include "tests/rig/ReaderRig.h"
 #include "tests/rig/RomForge.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

@@ -12,7 +12,7 @@
 #include "gba/gbaThreadInfo.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 #include <functional>

@@ -13,7 +13,8 @@
 #include "md/mdThreadDump.h"
 #include "md/mdThreadInfo.h"
 
-#include <QtTest>
+#include <QRegularExpression>
+#include <QTest>
 
 #include <functional>
 #include <mutex>

@@ -12,7 +12,7 @@
 #include "sms/smsThreadDump.h"
 #include "sms/smsThreadInfo.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <map>
 #include <utility>

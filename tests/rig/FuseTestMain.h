@@ -6,7 +6,7 @@
 #include "SimulatorMount.h"
 
 #include <QCoreApplication>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 #include <string>

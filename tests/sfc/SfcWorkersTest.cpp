@@ -17,7 +17,7 @@
 #include "sfc/sfcThreadDump.h"
 #include "sfc/sfcThreadInfo.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <climits>
 #include <functional>

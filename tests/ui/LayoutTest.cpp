@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTranslator>
+#include <QtMath>
 
 #include <cstdio>
 

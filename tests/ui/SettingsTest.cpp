@@ -6,9 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QTest>
 #include <QThread>
 #include <QVector>
-#include <QtTest>
 
 #include <functional>
 

@@ -7,8 +7,8 @@
 #include "Sha1.h"
 
 #include <QCryptographicHash>
+#include <QTest>
 #include <QVector>
-#include <QtTest>
 
 #include <zlib.h>
 

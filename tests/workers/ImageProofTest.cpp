@@ -16,7 +16,7 @@
 #include "sms/smsThreadDump.h"
 
 #include <QCryptographicHash>
-#include <QtTest>
+#include <QTest>
 
 #include <zlib.h>
 

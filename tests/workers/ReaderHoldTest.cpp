@@ -13,7 +13,7 @@
 #include "emulator/cartridges/MegaDriveCartridge.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <memory>

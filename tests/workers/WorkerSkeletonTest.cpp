@@ -17,8 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 #include <QTranslator>
-#include <QtTest>
 
 #include <fcntl.h>
 #include <linux/fs.h>
