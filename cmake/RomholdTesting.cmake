@@ -39,4 +39,50 @@ function(romhold_add_test name)
     if(ARG_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     endif()
+    romhold_test_cost(${name})
+endfunction()
+
+# romhold_test_cost(<tests...>): ctest -j starts the costliest tests first, so that a long
+# test does not start last and hold the whole run up. COST is a test's seconds in this kind
+# of build (plain, ASan or TSan) as measured in CI; tests not listed are short. Later runs
+# in the same build folder go by their own measured times (Testing/Temporary/CTestCostData.txt).
+# romhold_add_test calls it; tests added with add_test call it themselves.
+set(ROMHOLD_TEST_COSTS
+    # name                plain  asan  tsan
+    cli_end_to_end        42     70    88
+    sfc_workers           40     83    224
+    windows_cli           30     0     0
+    windows_wine_prefix   60     0     0
+    packaging_deb         21     0     0
+    gba_workers           17     55    174
+    windows_window        15     0     0
+    gb_workers            10     69    101
+    windows_installer     7      0     0
+    ui_operation_habits   7      12    13
+    sfc_boards            6      15    0
+    mdsms_md_workers      4      14    35
+    windows_device_link   4      0     0
+    workers_image_proof   3      6     18
+    msx_workers           3      20    41
+    gba_cartridge_test    2      7     0
+    emulator_fuse_dump    2      5     9
+    mdsms_sms_workers     1      4     13)
+if("thread" IN_LIST ROMHOLD_SANITIZE)
+    set(_romhold_cost_column 3)
+elseif(ROMHOLD_SANITIZE)
+    set(_romhold_cost_column 2)
+else()
+    set(_romhold_cost_column 1)
+endif()
+function(romhold_test_cost)
+    foreach(name ${ARGN})
+        list(FIND ROMHOLD_TEST_COSTS ${name} index)
+        if(index GREATER_EQUAL 0)
+            math(EXPR index "${index} + ${_romhold_cost_column}")
+            list(GET ROMHOLD_TEST_COSTS ${index} cost)
+            if(cost GREATER 0)
+                set_tests_properties(${name} PROPERTIES COST ${cost})
+            endif()
+        endif()
+    endforeach()
 endfunction()
