@@ -1,5 +1,6 @@
 #include "GameTables.h"
 
+#include "ConsoleTable.h"
 #include "TableParsers.h"
 #include "TsvText.h"
 
@@ -414,6 +415,35 @@ QString findKnownDump(const QVector<RomDatabase>& databases, std::uint32_t crc, 
         }
     }
     return QString();
+}
+
+void loadForDump(int consoleCode) {
+    for (RomDatabase database : knownDumpDatabases(consoleCode)) {
+        for (int i = 0; i < kDatabaseCount; ++i) {
+            if (kDatabaseFiles[i].database == database) {
+                knownDumps(i);
+            }
+        }
+    }
+    switch (consoleCode) {
+        case console::kMdGen:
+            mdTable();
+            break;
+        case console::kSms:
+            smsTable();
+            break;
+        case console::kMsx:
+            msxTable();
+            break;
+        case console::kSfcSnes:
+            sfcTable();
+            break;
+        case console::kGba:
+            gbaTable();
+            break;
+        default:
+            break;
+    }
 }
 
 void loadAll() {

@@ -144,5 +144,8 @@ std::vector<const MdSerialRecord*> findMdSerial(const QString& serial);
 
 // Builds every table and index now rather than on first use.
 void loadAll();
+// Builds now those that the proof of a dump of the console with this console code looks
+// in: its known-dump databases and its game table.
+void loadForDump(int consoleCode);
 
 }  // namespace tables

@@ -60,8 +60,20 @@ void DumpWorker::run() {
         return;
     }
 
+    // The image goes to a new file beside the target as it is read, and takes the target's
+    // place only once complete and proven whole.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        logText(QT_TR_NOOP("Save file error."), fileName);
+        logText(QT_TR_NOOP("The system says: "), file.errorString());
+        finish(false);
+        return;
+    }
+    // The tables the proof looks in are read while the cartridge is.
+    std::future<void> tablesRead = std::async(std::launch::async, [code = consoleCode_] { tables::loadForDump(code); });
+
     const char* const buffer = image.constData();
-    hasher_ = std::make_unique<ImageHasher>(buffer, romSize);
+    hasher_ = std::make_unique<ImageHasher>(buffer, romSize, &file);
     savedSize_ = romSize;
     image_ = buffer;
     imageSize_ = qMin<qint64>(romSize, image.size());
@@ -76,11 +88,15 @@ void DumpWorker::run() {
         complete = false;
     }
     // A console that put another buffer in place of the image (and so never said any of
-    // the first one was filled) has its digests taken from the new one.
+    // the first one was filled) has its digests taken, and its file written, from the new one.
     if (complete && image.constData() != buffer) {
-        hasher_ = std::make_unique<ImageHasher>(image.constData(), romSize);
+        hasher_.reset();
+        complete = file.seek(0);
+        hasher_ = std::make_unique<ImageHasher>(image.constData(), romSize, &file);
     }
-    const bool saved = complete && !refuseBlankImage(image) && save(image);
+    tablesRead.wait();
+    const bool saved = complete && !refuseBlankImage(image) && save(image, file);
+    // No more writes to the file before it goes (unsaved, it goes with what it holds).
     hasher_.reset();
     finish(saved);
 }
@@ -192,22 +208,17 @@ WorkerBase::RomPlace DumpWorker::romPlace(const void* destination) const {
     return {offset, static_cast<int>(offset * 100 / romSize)};
 }
 
-bool DumpWorker::save(const QByteArray& image) {
-    // What the read has not yet had digested is digested while the file is written; an image
-    // cut shorter than the read is digested anew.
+bool DumpWorker::save(const QByteArray& image, QSaveFile& file) {
+    // The hasher has written the image to the file as it was read; it finishes the rest. An
+    // image cut shorter than the read is digested anew, and the file cut to its size.
     std::future<ImageDigest> cut;
-    if (savedSize_ == romSize) {
-        hasher_->ready(romSize);
-    } else {
-        hasher_.reset();
+    if (savedSize_ != romSize) {
         cut = std::async(std::launch::async,
                          [&image, size = savedSize_] { return ImageDigest::of(image.constData(), size); });
     }
-    // Written beside the target and renamed over it only once complete and flushed.
-    QSaveFile file(fileName);
-    const bool saved =
-        file.open(QIODevice::WriteOnly) && file.write(image.constData(), savedSize_) == savedSize_ && file.commit();
-    const ImageDigest digests = hasher_ ? hasher_->finish() : cut.get();
+    const ImageDigest whole = hasher_->finish();
+    const ImageDigest digests = savedSize_ == romSize ? whole : cut.get();
+    const bool saved = hasher_->written() && (savedSize_ == romSize || file.resize(savedSize_)) && file.commit();
     if (!saved) {
         logText(QT_TR_NOOP("Save file error."), fileName);
         logText(QT_TR_NOOP("The system says: "), file.errorString());

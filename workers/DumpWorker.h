@@ -1,8 +1,9 @@
 // Skeleton of a Dump worker: checks the target file, holds the device for the whole run,
 // finds it, gives the console's readRom() a zeroed buffer, refuses an image that no
 // cartridge can have made, and saves the image only when every command and read
-// succeeded. The file is written beside the target and renamed over it once complete, so a
-// failed save never leaves a partial file or harms an existing one. After the save it
+// succeeded. The file is written beside the target while the image is read and renamed
+// over it once complete, so a failed dump never leaves a partial file or harms an existing
+// one. After the save it
 // proves the image: its digests, the known dump it matches, the cartridge's own checks
 // and the ROM size others name, ending with a warning when any of these does not hold.
 #pragma once
@@ -20,6 +21,7 @@
 #include <optional>
 
 class ImageHasher;
+class QSaveFile;
 struct ImageDigest;
 
 class DumpWorker : public WorkerBase {
@@ -95,8 +97,9 @@ private:
     // An image of one byte value throughout (0x00 or 0xFF) is what a reader shows with no
     // cartridge answering; true, with the reason logged, for such an image.
     bool refuseBlankImage(const QByteArray& image);
-    // Writes the first savedSize_ bytes and logs the result lines; false when not saved.
-    bool save(const QByteArray& image);
+    // Makes `file`, which holds the image as read, the target, cut to its first savedSize_
+    // bytes, and logs the result lines; false when not saved.
+    bool save(const QByteArray& image, QSaveFile& file);
     // The lines after "File CRC: 0x": known dump, digests, checks; the warning last.
     void proveImage(const QByteArray& image, const ImageDigest& digest);
     QString checksumLine(const ChecksumCheck& check) const;

@@ -4,6 +4,7 @@
 #include "device/Checksums.h"
 
 #include <QCryptographicHash>
+#include <QIODevice>
 
 #include <condition_variable>
 #include <mutex>
@@ -47,6 +48,8 @@ ImageDigest ImageDigest::of(const char* data, qint64 size) {
 struct ImageHasher::State {
     const char* data;
     qint64 size;
+    QIODevice* file;
+    bool written = true;
     std::mutex mutex;
     std::condition_variable changed;
     qint64 ready = 0;
@@ -77,14 +80,18 @@ struct ImageHasher::State {
             }
             // Bytes the filling thread has declared final before the lock: read outside it.
             digests.add(data + done, until - done);
+            if (file != nullptr && written) {
+                written = file->write(data + done, until - done) == until - done;
+            }
             done = until;
         }
     }
 };
 
-ImageHasher::ImageHasher(const char* data, qint64 size) : state_(std::make_unique<State>()) {
+ImageHasher::ImageHasher(const char* data, qint64 size, QIODevice* file) : state_(std::make_unique<State>()) {
     state_->data = data;
     state_->size = size;
+    state_->file = file;
     state_->thread = std::thread([state = state_.get()] { state->run(); });
 }
 
@@ -117,4 +124,8 @@ ImageDigest ImageHasher::finish() {
     ready(state_->size);
     state_->thread.join();
     return state_->digests.result();
+}
+
+bool ImageHasher::written() const {
+    return state_->written;
 }

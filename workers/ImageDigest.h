@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+class QIODevice;
+
 #include <cstdint>
 #include <memory>
 
@@ -18,12 +20,16 @@ struct ImageDigest {
 
 // Takes the digests of an image on a thread of its own while the image is still being
 // filled: the part from its start that is final is handed over as it grows, so that the
-// digests are done soon after the last byte arrives.
+// digests are done soon after the last byte arrives. Each part digested can also be
+// written, the same bytes, to the file the image is saved in, so that the file is written
+// while the rest is read.
 class ImageHasher {
 public:
     // `data` must stay in place, unchanged wherever ready() has said so, until finish()
+    // returns or the hasher is destroyed. `file`, when given, is written with the whole
+    // image from where it stands, in order, by the hasher's thread only, until finish()
     // returns or the hasher is destroyed.
-    ImageHasher(const char* data, qint64 size);
+    ImageHasher(const char* data, qint64 size, QIODevice* file = nullptr);
     // Stops the thread without a result.
     ~ImageHasher();
     ImageHasher(const ImageHasher&) = delete;
@@ -33,6 +39,9 @@ public:
     void ready(qint64 bytes);
     // The digests of the whole image, all of it now final; waits for the thread.
     ImageDigest finish();
+    // After finish(): whether all of the image went to the file (when there is one; the
+    // file's errorString() says why not).
+    bool written() const;
 
 private:
     struct State;

@@ -1,11 +1,14 @@
 // The digests of an image taken on their own thread while it is filled: whatever order and
 // size the parts are declared final in, they are those of the whole image, taken by Qt and
-// zlib in one go; a hasher dropped before the end stops without a result. The SHA-1 routine
-// (the processor's SHA instructions where it has them) matches Qt's for every length around
-// the block and padding boundaries, fed in pieces of every size that splits blocks.
+// zlib in one go, and the file written along holds the image exactly; a file that stops
+// taking bytes is told; a hasher dropped before the end stops without a result. The SHA-1
+// routine (the processor's SHA instructions where it has them) matches Qt's for every
+// length around the block and padding boundaries, fed in pieces of every size that splits
+// blocks.
 #include "ImageDigest.h"
 #include "Sha1.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QTest>
 #include <QVector>
@@ -13,6 +16,27 @@
 #include <zlib.h>
 
 namespace {
+
+// A file that takes `room` bytes and no more, as a full disk does.
+class FullFile : public QIODevice {
+public:
+    explicit FullFile(qint64 room) : room_(room) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    qint64 taken = 0;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override {
+        const qint64 put = qMin(size, room_ - taken);
+        if (put < size) {
+            setErrorString(QStringLiteral("No space left on device"));
+        }
+        taken += put;
+        return put > 0 ? put : -1;
+    }
+
+private:
+    qint64 room_;
+};
 
 QByteArray pattern(int size) {
     QByteArray bytes(size, '\0');
@@ -31,6 +55,7 @@ class ImageDigestTest : public QObject {
 private slots:
     void digestsWhileFilled_data();
     void digestsWhileFilled();
+    void fileThatFills();
     void droppedBeforeTheEnd();
     void sha1MatchesQt_data();
     void sha1MatchesQt();
@@ -60,11 +85,15 @@ void ImageDigestTest::digestsWhileFilled() {
     QFETCH(QVector<qint64>, steps);
 
     const QByteArray image = pattern(size);
-    ImageHasher hasher(image.constData(), size);
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    ImageHasher hasher(image.constData(), size, &file);
     for (const qint64 step : steps) {
         hasher.ready(step);
     }
     const ImageDigest digest = hasher.finish();
+    QVERIFY(hasher.written());
+    QVERIFY(file.data() == image);
     QCOMPARE(digest.sha1, QCryptographicHash::hash(image, QCryptographicHash::Sha1));
     QCOMPARE(digest.md5, QCryptographicHash::hash(image, QCryptographicHash::Md5));
     QCOMPARE(digest.crc32, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(image.constData()), uInt(size))));
@@ -72,6 +101,18 @@ void ImageDigestTest::digestsWhileFilled() {
     QCOMPARE(whole.sha1, digest.sha1);
     QCOMPARE(whole.md5, digest.md5);
     QCOMPARE(whole.crc32, digest.crc32);
+}
+
+void ImageDigestTest::fileThatFills() {
+    const QByteArray image = pattern(3 * 1024 * 1024);
+    FullFile file(1024 * 1024 + 5);
+    ImageHasher hasher(image.constData(), image.size(), &file);
+    hasher.ready(2 * 1024 * 1024);
+    const ImageDigest digest = hasher.finish();
+    QVERIFY(!hasher.written());
+    QCOMPARE(file.errorString(), QStringLiteral("No space left on device"));
+    // The digests are still those of the whole image.
+    QCOMPARE(digest.md5, QCryptographicHash::hash(image, QCryptographicHash::Md5));
 }
 
 void ImageDigestTest::droppedBeforeTheEnd() {
