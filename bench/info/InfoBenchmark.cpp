@@ -46,6 +46,9 @@ struct InfoCase {
     // library string, a wrong size code), with the row's name; else the demo image.
     const char* label = nullptr;
     RomBuilder build = {};
+    // Info leaves the ROM size to the user on purpose for this cartridge, for this reason:
+    // a size selected is the fault.
+    const char* sizeLeftToUser = nullptr;
 
     std::string name() const {
         return label != nullptr ? std::string(cartridge.console) + " " + label : cartridge.name();
@@ -98,11 +101,17 @@ std::vector<InfoCase> infoCases() {
         {"msx", "r-type", "r-type", 0, 0x60000},
         {"msx", "korean-80in1", "korean-80in1", 0, 0x80000},
         {"msx", "korean-126in1", "korean-126in1", 0, 0x200000},
-        {"msx", "ascii8-sram", "ascii8-sram", 0, 0x20000},
     };
     for (const bench::ConsoleCase& c : measured) {
         cases.push_back({c, true, false});
     }
+    // Telling 128 KB from more would take bank values that map the SRAM on some sizes.
+    cases.push_back({{"msx", "ascii8-sram", "ascii8-sram", 0, 0x20000},
+                     false,
+                     false,
+                     nullptr,
+                     {},
+                     "ASCII 8 with SRAM above 64 KB, the user gives it"});
     // GBA sizes ending in each way a cartridge shows its end; SFC maps and sizes that are
     // not powers of two, and a size code the header gets wrong.
     using Board = emu::SfcDemoRom::Board;
@@ -218,17 +227,23 @@ int main(int argc, char** argv) {
         const bool timedCli = fuse && entry.throughCli;
         // Rows not timed through the CLI show dashes there, never a failure.
         auto cliColumn = [timedCli](double seconds) { return timedCli ? bench::ms(seconds) : std::string("-"); };
+        const bool leftToUser = entry.sizeLeftToUser != nullptr;
         const bool good = own.runs.ok() && own.reads < kReadLimit && own.runs.cold.cpu <= kOwnTimeLimit &&
                           own.runs.cold.wall <= kReaderTimeLimit && (!timedCli || cli.ok()) &&
-                          (own.sizeFound || !entry.mustFindSize);
+                          (own.sizeFound || !entry.mustFindSize) && !(own.sizeFound && leftToUser);
+        const std::string sizeCheck = leftToUser
+                                          ? (own.sizeFound ? std::string("SIZE SELECTED, but ") + entry.sizeLeftToUser
+                                                           : std::string("no size, as meant: ") + entry.sizeLeftToUser)
+                                      : own.sizeFound      ? std::string("size found")
+                                      : entry.mustFindSize ? std::string("NO SIZE FOUND")
+                                                           : std::string("no size (not in the table)");
         allGood = allGood && good;
         std::printf(
             "%-24s %4zu %5zu | %9s %9s %9s %9s | %9s %9s %9s | %s%s%s%s\n", entry.name().c_str(), own.commands,
             own.reads, bench::ms(own.runs.cold.wall).c_str(), bench::ms(own.runs.cold.cpu).c_str(),
             bench::ms(own.runs.wallMedian()).c_str(), bench::ms(own.runs.cpuMedian()).c_str(),
             cliColumn(cli.wallMedian()).c_str(), cliColumn(cli.cpuMedian()).c_str(), cliColumn(cli.cold.wall).c_str(),
-            own.sizeFound ? "size found" : (entry.mustFindSize ? "NO SIZE FOUND" : "no size (not in the table)"),
-            own.reads < kReadLimit ? "" : ", TOO MANY READS",
+            sizeCheck.c_str(), own.reads < kReadLimit ? "" : ", TOO MANY READS",
             own.runs.cold.cpu <= kOwnTimeLimit && own.runs.cold.wall <= kReaderTimeLimit ? "" : ", FIRST RUN SLOW",
             !timedCli || cli.ok() ? "" : ", CLI FAILED");
         if (timedCli && !otherCli.empty()) {
