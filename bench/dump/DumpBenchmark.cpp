@@ -9,6 +9,16 @@
 // memory (/dev/shm) where there is one, so that a disk's flush does not stand in for the
 // dump's own cost. Cases whose name holds the filter run; all of them without one ("" too).
 // Another romhold-cli (an older build, say) is timed in the same rounds when one is given.
+//
+// On a shared machine, give it the processor first: with the kernel's session groups
+// (/proc/sys/kernel/sched_autogroup_enabled) nice alone ranks it only within its own
+// session, so start it in a session of its own and raise that group too, e.g. as root
+//     setsid sh -c 'echo -15 > /proc/self/autogroup; exec nice -n -15 romhold-bench-dump'
+// Where an idle processor is slow to wake (a virtual machine), each run lands in one of two
+// modes, the emulated reader's daemon and the dump on one processor or on two, the second
+// up to twice as slow for the floor and the dump alike; `taskset -c 0` before the
+// benchmark keeps everything on one processor, the steady mode, with no processor to spare
+// for the dump's digest thread.
 #include "CliConsoles.h"
 #include "SimulatorMount.h"
 #include "bench/harness/ChildProcess.h"
