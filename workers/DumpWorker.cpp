@@ -39,7 +39,7 @@ void DumpWorker::run() {
         return;
     }
     if (romSize <= 0) {
-        logText(QT_TR_NOOP("Invalid ROM size: "), QString::number(romSize));
+        logText(tr("Invalid ROM size: "), QString::number(romSize));
         finish(false);
         return;
     }
@@ -47,7 +47,7 @@ void DumpWorker::run() {
     QByteArray image;
     const qint64 size = qMax<qint64>(bufferSize(), romSize);
     if (size > kLargestBuffer) {
-        logText(QT_TR_NOOP("Not enough memory for the dump buffer, bytes: "), QString::number(size));
+        logText(tr("Not enough memory for the dump buffer, bytes: "), QString::number(size));
         finish(false);
         return;
     }
@@ -55,7 +55,7 @@ void DumpWorker::run() {
         image.resize(static_cast<int>(size));
         device::zeroMemory(image.data(), static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
-        logText(QT_TR_NOOP("Not enough memory for the dump buffer, bytes: "), QString::number(size));
+        logText(tr("Not enough memory for the dump buffer, bytes: "), QString::number(size));
         finish(false);
         return;
     }
@@ -84,7 +84,7 @@ void DumpWorker::run() {
     closeDevice();
     session.reset();
     if (complete && image.size() < romSize) {
-        logText(QT_TR_NOOP("The image read is smaller than the ROM size. Nothing was saved."));
+        logText(tr("The image read is smaller than the ROM size. Nothing was saved."));
         complete = false;
     }
     // A console that put another buffer in place of the image (and so never said any of
@@ -106,8 +106,8 @@ bool DumpWorker::chunkDone(int ile, int max) {
     return !stopOnCancel();
 }
 
-const char* DumpWorker::canceledText() const {
-    return QT_TR_NOOP("Dump canceled.");
+QString DumpWorker::canceledText() const {
+    return tr("Dump canceled.");
 }
 
 void DumpWorker::imageFilled(qint64 bytes) {
@@ -116,14 +116,14 @@ void DumpWorker::imageFilled(qint64 bytes) {
 
 bool DumpWorker::targetUsable() {
     if (fileName.isEmpty()) {
-        logText(QT_TR_NOOP("No file name to save the ROM to."));
+        logText(tr("No file name to save the ROM to."));
         return false;
     }
     // A symbolic link is written through to what it points at, as the save does.
     QFileInfo target(fileName);
     for (int depth = 0; target.isSymLink(); ++depth) {
         if (depth == kLinkDepth) {
-            logText(QT_TR_NOOP("The target file is a loop of symbolic links: "), fileName);
+            logText(tr("The target file is a loop of symbolic links: "), fileName);
             return false;
         }
         target.setFile(target.symLinkTarget());
@@ -131,28 +131,28 @@ bool DumpWorker::targetUsable() {
     // The save renames a new file over the target: over a device, a pipe, a socket or a
     // folder that would replace it by a regular file.
     if (target.exists() && !target.isFile()) {
-        logText(QT_TR_NOOP("The target is not a regular file, and is not replaced: "), target.filePath());
+        logText(tr("The target is not a regular file, and is not replaced: "), target.filePath());
         return false;
     }
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir()) {
-        logText(QT_TR_NOOP("The folder of the target file does not exist: "), folder.filePath());
+        logText(tr("The folder of the target file does not exist: "), folder.filePath());
         return false;
     }
     // The new file is made in the folder before it takes the target's place.
     if (!folder.isWritable()) {
-        logText(QT_TR_NOOP("The folder of the target file is not writable: "), folder.filePath());
+        logText(tr("The folder of the target file is not writable: "), folder.filePath());
         return false;
     }
     if (target.exists() && !target.isWritable()) {
-        logText(QT_TR_NOOP("The target file is not writable: "), target.filePath());
+        logText(tr("The target file is not writable: "), target.filePath());
         return false;
     }
     // The old file keeps its space until the new one replaces it.
     const QStorageInfo storage(folder.absoluteFilePath());
     if (romSize > 0 && storage.isValid() && storage.isReady() && storage.bytesAvailable() >= 0 &&
         storage.bytesAvailable() < romSize) {
-        emit log(text(QT_TR_NOOP("Not enough free space for the ROM in %1: %2 bytes free, %3 bytes needed."))
+        emit log(tr("Not enough free space for the ROM in %1: %2 bytes free, %3 bytes needed.")
                      .arg(folder.filePath())
                      .arg(storage.bytesAvailable())
                      .arg(romSize));
@@ -167,7 +167,7 @@ bool DumpWorker::refuseBlankImage(const QByteArray& image) {
     if ((first != 0x00 && first != 0xFF) || std::memcmp(data, data + 1, static_cast<std::size_t>(romSize - 1)) != 0) {
         return false;
     }
-    emit log(text(QT_TR_NOOP("Every byte the reader gave is 0x%1: no cartridge answered. Nothing was saved."))
+    emit log(tr("Every byte the reader gave is 0x%1: no cartridge answered. Nothing was saved.")
                  .arg(QStringLiteral("%1").arg(first, 2, 16, QLatin1Char('0')).toUpper()));
     return true;
 }
@@ -220,12 +220,12 @@ bool DumpWorker::save(const QByteArray& image, QSaveFile& file) {
     const ImageDigest digests = savedSize_ == romSize ? whole : cut.get();
     const bool saved = hasher_->written() && (savedSize_ == romSize || file.resize(savedSize_)) && file.commit();
     if (!saved) {
-        logText(QT_TR_NOOP("Save file error."), fileName);
-        logText(QT_TR_NOOP("The system says: "), file.errorString());
+        logText(tr("Save file error."), fileName);
+        logText(tr("The system says: "), file.errorString());
         return false;
     }
-    logText(QT_TR_NOOP("Save file success."), fileName);
-    logText(QT_TR_NOOP("File CRC: 0x"), QString::number(digests.crc32, 16));
+    logText(tr("Save file success."), fileName);
+    logText(tr("File CRC: 0x"), QString::number(digests.crc32, 16));
     proveImage(image, digests);
     return true;
 }
@@ -233,12 +233,12 @@ bool DumpWorker::save(const QByteArray& image, QSaveFile& file) {
 void DumpWorker::proveImage(const QByteArray& image, const ImageDigest& digest) {
     const std::optional<QString> known = findKnownDump(digest, savedSize_);
     if (known && known->isEmpty()) {
-        logText(QT_TR_NOOP("No known dump has this SHA-1 and size."));
+        logText(tr("No known dump has this SHA-1 and size."));
     } else if (known) {
-        logText(QT_TR_NOOP("Known dump: "), *known);
+        logText(tr("Known dump: "), *known);
     }
-    logText(QT_TR_NOOP("SHA-1: "), QString::fromLatin1(digest.sha1.toHex()));
-    logText(QT_TR_NOOP("MD5: "), QString::fromLatin1(digest.md5.toHex()));
+    logText(tr("SHA-1: "), QString::fromLatin1(digest.sha1.toHex()));
+    logText(tr("MD5: "), QString::fromLatin1(digest.md5.toHex()));
 
     const ImageChecks checks = checkImage(image.constData(), savedSize_);
     int failed = 0;
@@ -264,11 +264,11 @@ void DumpWorker::proveImage(const QByteArray& image, const ImageDigest& digest) 
     }
     if (known && !known->isEmpty()) {
         // Real cartridges with wrong checksums exist; the known dump shows this is one.
-        logText(QT_TR_NOOP("The known dump fails the same checks: the image is an exact copy."));
+        logText(tr("The known dump fails the same checks: the image is an exact copy."));
         return;
     }
-    const QString line = text(QT_TR_NOOP("Warning: %1 of the checks above failed. The image was saved, but it may "
-                                         "not be an exact copy of the cartridge."))
+    const QString line = tr("Warning: %1 of the checks above failed. The image was saved, but it may "
+                            "not be an exact copy of the cartridge.")
                              .arg(failed);
     emit warning(line);
     emit log(line);
@@ -277,31 +277,27 @@ void DumpWorker::proveImage(const QByteArray& image, const ImageDigest& digest) 
 QString DumpWorker::checksumLine(const ChecksumCheck& check) const {
     const char* form = check.passed() ? QT_TR_NOOP("%1: stored 0x%2, computed 0x%3, passed.")
                                       : QT_TR_NOOP("%1: stored 0x%2, computed 0x%3, FAILED.");
-    return text(form).arg(text(check.name),
-                          QStringLiteral("%1").arg(check.stored, check.digits, 16, QLatin1Char('0')).toUpper(),
-                          QStringLiteral("%1").arg(check.computed, check.digits, 16, QLatin1Char('0')).toUpper());
+    return tr(form).arg(text(check.name),
+                        QStringLiteral("%1").arg(check.stored, check.digits, 16, QLatin1Char('0')).toUpper(),
+                        QStringLiteral("%1").arg(check.computed, check.digits, 16, QLatin1Char('0')).toUpper());
 }
 
 QString DumpWorker::sizeLine(const SizeClaim& claim) const {
     if (claim.source == SizeClaim::Source::GameTable) {
-        return text(QT_TR_NOOP("ROM size: the game table says %1 bytes, the dump has %2 bytes."))
-            .arg(claim.bytes)
-            .arg(savedSize_);
+        return tr("ROM size: the game table says %1 bytes, the dump has %2 bytes.").arg(claim.bytes).arg(savedSize_);
     }
     if (claim.roundedUp) {
-        return text(QT_TR_NOOP("ROM size: the header says more than %1 and at most %2 bytes, the dump has %3 bytes."))
+        return tr("ROM size: the header says more than %1 and at most %2 bytes, the dump has %3 bytes.")
             .arg(claim.bytes / 2)
             .arg(claim.bytes)
             .arg(savedSize_);
     }
     if (claim.atLeast) {
-        return text(QT_TR_NOOP("ROM size: the header says at least %1 bytes, the dump has %2 bytes."))
+        return tr("ROM size: the header says at least %1 bytes, the dump has %2 bytes.")
             .arg(claim.bytes)
             .arg(savedSize_);
     }
-    return text(QT_TR_NOOP("ROM size: the header says %1 bytes, the dump has %2 bytes."))
-        .arg(claim.bytes)
-        .arg(savedSize_);
+    return tr("ROM size: the header says %1 bytes, the dump has %2 bytes.").arg(claim.bytes).arg(savedSize_);
 }
 
 qint64 DumpWorker::bufferSize() const {

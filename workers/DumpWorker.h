@@ -67,7 +67,7 @@ protected:
     // Emits set_progress (ile, max) for a chunk just read. Returns false, after logging
     // "Dump canceled.", when Cancel was pressed: the dump must then stop.
     bool chunkDone(int ile, int max);
-    const char* canceledText() const override;
+    QString canceledText() const override;
 
     // The first `bytes` of the image are read and final: their digests are taken while the
     // rest is read. A dump that fills its image in another order need not call it.

@@ -31,8 +31,8 @@ void InfoWorker::run() {
     outcome_.store(outcome);
 }
 
-const char* InfoWorker::canceledText() const {
-    return QT_TR_NOOP("Info canceled.");
+QString InfoWorker::canceledText() const {
+    return tr("Info canceled.");
 }
 
 void InfoWorker::noCartridge() {

@@ -31,7 +31,7 @@ protected:
     // Commands, reads, look-up or header decode, result lines and selections. Selects only
     // what it established; calls noCartridge() when no cartridge answered at all.
     virtual void identify() = 0;
-    const char* canceledText() const override;
+    QString canceledText() const override;
 
     // For identify(): no cartridge answered (no logo, no header where the console's
     // cartridges always have one). The Info did not complete: nothing may be dumped on

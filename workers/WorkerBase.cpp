@@ -26,8 +26,8 @@ void WorkerBase::clearCancelRequest() {
     deviceFailed_.store(false);
 }
 
-const char* WorkerBase::canceledText() const {
-    return QT_TR_NOOP("Canceled.");
+QString WorkerBase::canceledText() const {
+    return tr("Canceled.");
 }
 
 bool WorkerBase::stopOnCancel() {
@@ -42,17 +42,17 @@ bool WorkerBase::stopOnCancel() {
 
 bool WorkerBase::openDevice(device::DeviceSession& session) {
     if (!device::find_device(device::device_root())) {
-        logText(QT_TR_NOOP("Can not open dump device."));
+        logText(tr("Can not open dump device."));
         return false;
     }
     const std::string root = device::device_root();
-    logText(QT_TR_NOOP("Reader: "), QString::fromStdString(root));
+    logText(tr("Reader: "), QString::fromStdString(root));
     QStringList others;
     for (const std::string& other : device::other_readers()) {
         others << QString::fromStdString(other);
     }
     if (!others.isEmpty()) {
-        logText(QT_TR_NOOP("Another reader is present and is not used: "), others.join(QStringLiteral(", ")));
+        logText(tr("Another reader is present and is not used: "), others.join(QStringLiteral(", ")));
     }
 
     bool waiting = false;
@@ -63,15 +63,15 @@ bool WorkerBase::openDevice(device::DeviceSession& session) {
         }
         if (claim == device::DeviceSession::Claim::Failed) {
             // Without the system's lock the reader is still this program's alone.
-            logText(QT_TR_NOOP("Can not lock the reader against other programs; going on."));
+            logText(tr("Can not lock the reader against other programs; going on."));
             break;
         }
         if (!waitForReader) {
-            logText(QT_TR_NOOP("The reader is in use by another program."));
+            logText(tr("The reader is in use by another program."));
             return false;
         }
         if (!waiting) {
-            logText(QT_TR_NOOP("The reader is in use by another program; waiting."));
+            logText(tr("The reader is in use by another program; waiting."));
             waiting = true;
         }
         if (stopOnCancel()) {
@@ -86,7 +86,7 @@ bool WorkerBase::openDevice(device::DeviceSession& session) {
     // new thread for it.
     if (!watch_) {
         watch_ = std::make_unique<StallWatch>([this] {
-            emit log(text(QT_TR_NOOP("The reader is not answering (no answer for %1 s); still waiting for it."))
+            emit log(tr("The reader is not answering (no answer for %1 s); still waiting for it.")
                          .arg(StallWatch::threshold().count() / 1000.0));
         });
     }
@@ -114,26 +114,21 @@ void WorkerBase::endCall(bool succeeded) {
 }
 
 QString WorkerBase::text(const char* source) const {
-    // The concrete worker's context first. A text written once in a base class can also be
-    // translated once, in the context of the class it is written in.
-    const QString untranslated = QString::fromUtf8(source);
-    for (const QMetaObject* meta = metaObject(); meta != nullptr; meta = meta->superClass()) {
-        const QString translated = QCoreApplication::translate(meta->className(), source);
-        if (translated != untranslated || meta == &WorkerBase::staticMetaObject) {
-            return translated;
-        }
-    }
-    return untranslated;
+    return QCoreApplication::translate(metaObject()->className(), source);
 }
 
 void WorkerBase::logText(const char* source, const QString& argument) {
     emit log(text(source) + argument);
 }
 
+void WorkerBase::logText(const QString& translated, const QString& argument) {
+    emit log(translated + argument);
+}
+
 void WorkerBase::logDeviceInformation() {
-    logText(QT_TR_NOOP("--Device information--"));
-    logText(QT_TR_NOOP("Driver label: "), printable(QString::fromUtf8(device::volume_label().c_str())));
-    logText(QT_TR_NOOP("Device firmware: "), printable(QString::fromUtf8(device::device_identity().c_str())));
+    logText(tr("--Device information--"));
+    logText(tr("Driver label: "), printable(QString::fromUtf8(device::volume_label().c_str())));
+    logText(tr("Device firmware: "), printable(QString::fromUtf8(device::device_identity().c_str())));
     emit log(QStringLiteral("\r\n"));
 }
 
@@ -164,9 +159,9 @@ bool WorkerBase::sendCommand(device::CommandBlock& block) {
         const QString code = QStringLiteral("%1").arg(block.code(), 4, 16, QLatin1Char('0'));
         const RomPlace place = romPlace(nullptr);
         if (place.offset < 0) {
-            emit log(text(QT_TR_NOOP("Can not send command 0x%1 to the device.")).arg(code));
+            emit log(tr("Can not send command 0x%1 to the device.").arg(code));
         } else {
-            emit log(text(QT_TR_NOOP("Can not send command 0x%1 to the device, at ROM address 0x%2, %3% read."))
+            emit log(tr("Can not send command 0x%1 to the device, at ROM address 0x%2, %3% read.")
                          .arg(code)
                          .arg(place.offset, 0, 16)
                          .arg(place.percent));
@@ -184,16 +179,15 @@ bool WorkerBase::readWindow(std::uint64_t offset, void* destination, std::size_t
     if (!read) {
         const RomPlace place = romPlace(destination);
         if (place.offset < 0) {
-            emit log(text(QT_TR_NOOP("Can not read %1 bytes from the device at offset 0x%2."))
+            emit log(tr("Can not read %1 bytes from the device at offset 0x%2.")
                          .arg(static_cast<qulonglong>(count))
                          .arg(static_cast<qulonglong>(offset), 0, 16));
         } else {
-            emit log(
-                text(QT_TR_NOOP("Can not read %1 bytes from the device at offset 0x%2, at ROM address 0x%3, %4% read."))
-                    .arg(static_cast<qulonglong>(count))
-                    .arg(static_cast<qulonglong>(offset), 0, 16)
-                    .arg(place.offset, 0, 16)
-                    .arg(place.percent));
+            emit log(tr("Can not read %1 bytes from the device at offset 0x%2, at ROM address 0x%3, %4% read.")
+                         .arg(static_cast<qulonglong>(count))
+                         .arg(static_cast<qulonglong>(offset), 0, 16)
+                         .arg(place.offset, 0, 16)
+                         .arg(place.percent));
         }
         return false;
     }

@@ -36,12 +36,15 @@ public slots:
     void canceled();
 
 protected:
-    // `source` translated with this worker's class name as context; where that context has
-    // no translation, with the names of the classes it derives from, nearest first. Mark
-    // the texts with QT_TR_NOOP where they are written, so that lupdate finds them.
+    // `source` translated with this worker's class name as context: the texts of a console's
+    // worker and of the helpers it reads them from, marked with QT_TR_NOOP in the worker or
+    // QT_TRANSLATE_NOOP with the worker's name where they are written, so that lupdate
+    // finds them there. The base classes translate their own texts with tr().
     QString text(const char* source) const;
     // Logs the translated `source` followed by `argument` (not translated).
     void logText(const char* source, const QString& argument = QString());
+    // Logs `translated` followed by `argument` (not translated).
+    void logText(const QString& translated, const QString& argument = QString());
 
     bool cancelRequested() const { return cancelRequest_.load(); }
     // At the start of a run: no cancel request, no failed call yet.
@@ -50,7 +53,7 @@ protected:
     // first time.
     bool stopOnCancel();
     // The line that says the operation stopped on Cancel.
-    virtual const char* canceledText() const;
+    virtual QString canceledText() const;
 
     // Finds the reader (its root path in the log, and any other reader the scan saw), and
     // claims it against other programs for the session, waiting while one of them uses it

@@ -152,8 +152,9 @@ private slots:
     void cancelRequestClearedAtStart();
     void twoDumpsToTwoNames();
     void operationsTakeTurns();
-    void textsUseTheWorkerClassContext_data();
-    void textsUseTheWorkerClassContext();
+    void textsUseTheClassTheyAreWrittenIn_data();
+    void textsUseTheClassTheyAreWrittenIn();
+    void consoleTextsUseTheWorkerClass();
 
 private:
     void addReader(const std::vector<std::uint8_t>& rom);
@@ -681,20 +682,22 @@ void WorkerSkeletonTest::operationsTakeTurns() {
     QVERIFY2(firstOfInfo > lastOfDump, "the Info used the device while the dump held it");
 }
 
-void WorkerSkeletonTest::textsUseTheWorkerClassContext_data() {
+void WorkerSkeletonTest::textsUseTheClassTheyAreWrittenIn_data() {
     QTest::addColumn<bool>("dump");
     QTest::addColumn<QStringList>("contexts");  // each with its own translation
     QTest::addColumn<QString>("line");
-    QTest::newRow("dump: its own class") << true << QStringList{"StubDump"} << "StubDump says";
-    QTest::newRow("info: its own class") << false << QStringList{"StubInfo"} << "StubInfo says";
-    QTest::newRow("dump: the class the text is written in") << true << QStringList{"DumpWorker"} << "DumpWorker says";
-    QTest::newRow("its own class before the one the text is written in")
-        << true << QStringList{"DumpWorker", "StubDump"} << "StubDump says";
+    // The line is written in WorkerBase.
+    QTest::newRow("dump: the class the text is written in") << true << QStringList{"WorkerBase"} << "WorkerBase says";
+    QTest::newRow("info: the class the text is written in") << false << QStringList{"WorkerBase"} << "WorkerBase says";
+    QTest::newRow("the written-in class whatever the worker's own says")
+        << true << QStringList{"WorkerBase", "StubDump"} << "WorkerBase says";
+    QTest::newRow("not the worker's own class") << true << QStringList{"StubDump"} << "Can not open dump device.";
+    QTest::newRow("not a class between the two") << true << QStringList{"DumpWorker"} << "Can not open dump device.";
     QTest::newRow("another worker's class is not asked")
         << true << QStringList{"StubInfo", "InfoWorker"} << "Can not open dump device.";
 }
 
-void WorkerSkeletonTest::textsUseTheWorkerClassContext() {
+void WorkerSkeletonTest::textsUseTheClassTheyAreWrittenIn() {
     QFETCH(bool, dump);
     QFETCH(QStringList, contexts);
     QFETCH(QString, line);
@@ -713,6 +716,18 @@ void WorkerSkeletonTest::textsUseTheWorkerClassContext() {
         QCoreApplication::removeTranslator(translator.get());
     }
     QCOMPARE(lines, QStringList{line});
+}
+
+// A text the console's worker logs is translated in the worker class's context.
+void WorkerSkeletonTest::consoleTextsUseTheWorkerClass() {
+    addReader(romImage(0x4000, 3));
+    ContextTranslator translator("StubInfo", {{"Stub cartridge.", "StubInfo says"}});
+    QCoreApplication::installTranslator(&translator);
+    StubInfo info;
+    const QStringList lines = runToEnd(info).lines;
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(lines.contains("StubInfo says"), qPrintable(lines.join('\n')));
+    QVERIFY(!lines.contains("Stub cartridge."));
 }
 
 QTEST_GUILESS_MAIN(WorkerSkeletonTest)
