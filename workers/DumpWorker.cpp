@@ -64,8 +64,8 @@ void DumpWorker::run() {
     // place only once complete and proven whole.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        logText(QT_TR_NOOP("Save file error."), fileName);
-        logText(QT_TR_NOOP("The system says: "), file.errorString());
+        logText(tr("Save file error."), fileName);
+        logText(tr("The system says: "), file.errorString());
         finish(false);
         return;
     }
