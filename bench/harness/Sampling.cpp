@@ -57,6 +57,14 @@ double Series::wallHigh() const {
     return quantile(field(warm, &Sample::wall), 0.75);
 }
 
+double Series::cpuLow() const {
+    return quantile(field(warm, &Sample::cpu), 0.25);
+}
+
+double Series::cpuHigh() const {
+    return quantile(field(warm, &Sample::cpu), 0.75);
+}
+
 long Series::peakRssKb() const {
     long peak = cold.peakRssKb;
     for (const Sample& sample : warm) {
@@ -89,9 +97,9 @@ Sample sampleInProcess(const std::function<bool()>& work) {
     return sample;
 }
 
-std::string ms(double seconds) {
+std::string ms(double seconds, int decimals) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", seconds * 1000.0);
+    std::snprintf(text, sizeof text, "%.*f", decimals, seconds * 1000.0);
     return text;
 }
 

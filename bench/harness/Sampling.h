@@ -26,9 +26,12 @@ struct Series {
     bool ok() const;
     double wallMedian() const;
     double cpuMedian() const;
-    // The middle half of the warm runs' wall clock (first and third quartile).
+    // The middle half of the warm runs' wall clock and processor time (first and third
+    // quartile).
     double wallLow() const;
     double wallHigh() const;
+    double cpuLow() const;
+    double cpuHigh() const;
     long peakRssKb() const;  // the largest of all runs
 };
 
@@ -40,8 +43,8 @@ std::vector<Series> interleave(const std::vector<Contender>& contenders, int rou
 // Runs `work` in this process and samples it (processor time of the whole process).
 Sample sampleInProcess(const std::function<bool()>& work);
 
-// "12.3" (milliseconds, one decimal)
-std::string ms(double seconds);
+// "12.3" (milliseconds, one decimal unless asked for more)
+std::string ms(double seconds, int decimals = 1);
 
 // Rounds from the first command-line argument, or `fallback`.
 int roundsFromArguments(int argc, char** argv, int fallback);
