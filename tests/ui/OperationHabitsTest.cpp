@@ -28,24 +28,6 @@ constexpr int kGbCode = 2;
 constexpr std::uint8_t kMbc5 = 0x19;
 constexpr int kBank = 0x4000;
 
-// Runs `answer` on the first message box that opens while `action` runs; false when none did.
-bool withMessageBox(const std::function<void()>& action, QMessageBox::StandardButton answer) {
-    bool answered = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box != nullptr && !answered) {
-            answered = true;
-            box->button(answer)->click();
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return answered;
-}
-
 // What the save dialog offered when "Dump" was pressed; the dialog is then cancelled.
 struct Offer {
     QString file;

@@ -2,35 +2,24 @@
 // operation page, settings panel and workers, driven as a user drives them. "Info"
 // identifies the Game Boy cartridge and sets the panel up from its header; "Dump" then
 // saves exactly the cartridge's bytes, and the log says so with the image's CRC. Run under
-// Wine by windows_programs.sh, which mounts the emulated reader with the cartridge of
+// Wine by windows_window.sh, which mounts the emulated reader with the cartridge of
 // --rom and maps it as a removable drive.
 //
 // usage: windows_window_test --rom FILE --out FILE
 // Prints "WINDOWS WINDOW: PASS" only when every check passed.
-#include "app/TabDialog.h"
 #include "device/Checksums.h"
-#include "ui/Settings.h"
-#include "ui/TabGui.h"
+#include "tests/ui/WindowDriver.h"
 #include "workers/DumpWorker.h"
 #include "workers/InfoWorker.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextEdit>
-#include <QTimer>
-#include <QToolButton>
 
 #include <cstdio>
 #include <functional>
+
+using namespace windowtest;
 
 namespace {
 
@@ -50,14 +39,6 @@ void check(bool ok, const QString& what, const QStringList& log = {}) {
     }
 }
 
-QStringList logLines(const QTextEdit* log) {
-    QStringList lines;
-    for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next()) {
-        lines << block.text();
-    }
-    return lines;
-}
-
 // Runs the event loop until `done` holds; false when it did not within the wait.
 bool waitFor(const std::function<bool()>& done) {
     const QDeadlineTimer deadline(kWaitMs);
@@ -68,31 +49,6 @@ bool waitFor(const std::function<bool()>& done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
-}
-
-// Presses `button` and answers the save dialog it opens with `path`; false when none opened.
-bool pressAndSaveAs(QAbstractButton* button, const QString& path) {
-    bool answered = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog != nullptr && !answered) {
-            answered = true;
-            // Typed into the name field as a user does: selectFile() leaves the field alone
-            // while it has the keyboard focus.
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-                name->setText(path);
-            } else {
-                dialog->selectFile(path);
-            }
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        }
-    });
-    poll.start();
-    button->click();
-    poll.stop();
-    return answered;
 }
 
 }  // namespace
@@ -117,22 +73,21 @@ int main(int argc, char* argv[]) {
     const QString out = arguments.at(outAt + 1);
     QFile::remove(out);
 
-    TabDialog window;
-    window.show();
-    auto* tabs = window.findChild<QTabWidget*>();
-    auto* page = window.findChild<TabGui*>();
-    auto* log = window.findChild<QTextEdit*>(QStringLiteral("log"));
-    auto* consoleButton = window.findChild<QToolButton*>(QStringLiteral("consoleButton%1").arg(kGbButton));
-    auto* infoButton = window.findChild<QPushButton*>(QStringLiteral("infoButton"));
-    auto* dumpButton = window.findChild<QPushButton*>(QStringLiteral("dumpButton"));
-    if (tabs == nullptr || page == nullptr || log == nullptr || consoleButton == nullptr || infoButton == nullptr ||
+    MainWindow w;
+    w.dialog.show();
+    QTabWidget* tabs = w.tabs;
+    TabGui* page = w.page;
+    QToolButton* consoleButton = w.consoleButton(kGbButton);
+    QPushButton* infoButton = w.button("infoButton");
+    QPushButton* dumpButton = w.button("dumpButton");
+    if (tabs == nullptr || page == nullptr || w.log == nullptr || consoleButton == nullptr || infoButton == nullptr ||
         dumpButton == nullptr) {
         std::printf("FAILED: the window lacks its tabs, page, log or buttons\n");
         return 1;
     }
     check(tabs->currentIndex() == 0 && tabs->currentWidget()->isAncestorOf(page),
           QStringLiteral("the window opens on the operation page"));
-    check(!logLines(log).join(QString()).trimmed().isEmpty(), QStringLiteral("the log shows its first lines"));
+    check(!w.lines().join(QString()).trimmed().isEmpty(), QStringLiteral("the log shows its first lines"));
 
     consoleButton->click();
     check(page->selectedConsole() == kGbCode, QStringLiteral("the Game Boy button selects the Game Boy"));
@@ -141,7 +96,7 @@ int main(int argc, char* argv[]) {
     infoButton->click();
     check(page->infoWorker(kGbCode)->wait(kWaitMs), QStringLiteral("Info ends"));
     QCoreApplication::processEvents();
-    const QStringList infoLog = logLines(log);
+    const QStringList infoLog = w.lines();
     check(infoLog.contains(QStringLiteral("--GB/GBC Cartridge information--")),
           QStringLiteral("Info shows the cartridge information"), infoLog);
     check(page->settings()->romSize() == rom.size(),
@@ -152,11 +107,15 @@ int main(int argc, char* argv[]) {
 
     // Dump: the whole cartridge into the file, proven by its CRC in the log.
     const int before = infoLog.size();
-    check(pressAndSaveAs(dumpButton, out), QStringLiteral("Dump asks where to save"));
+    bool named = false;
+    check(withFileDialog([&] { dumpButton->click(); },
+                         [&](QFileDialog* dialog) { named = saveFileDialogAs(dialog, out); }) &&
+              named,
+          QStringLiteral("Dump asks where to save"));
     check(waitFor([&] { return !page->isDumping() && page->dumpWorker(kGbCode)->isFinished(); }),
           QStringLiteral("the dump ends"));
     QCoreApplication::processEvents();
-    const QStringList dumpLog = logLines(log).mid(before);
+    const QStringList dumpLog = w.lines().mid(before);
     const std::uint32_t crc =
         device::crc32(reinterpret_cast<const std::uint8_t*>(rom.constData()), static_cast<std::size_t>(rom.size()));
     check(dumpLog.contains(QStringLiteral(">Success!")), QStringLiteral("the dump succeeds"), dumpLog);
