@@ -41,28 +41,12 @@ bool Series::ok() const {
     return cold.ok && std::all_of(warm.begin(), warm.end(), [](const Sample& s) { return s.ok; });
 }
 
-double Series::wallMedian() const {
-    return quantile(field(warm, &Sample::wall), 0.5);
+double Series::wallAt(double q) const {
+    return quantile(field(warm, &Sample::wall), q);
 }
 
-double Series::cpuMedian() const {
-    return quantile(field(warm, &Sample::cpu), 0.5);
-}
-
-double Series::wallLow() const {
-    return quantile(field(warm, &Sample::wall), 0.25);
-}
-
-double Series::wallHigh() const {
-    return quantile(field(warm, &Sample::wall), 0.75);
-}
-
-double Series::cpuLow() const {
-    return quantile(field(warm, &Sample::cpu), 0.25);
-}
-
-double Series::cpuHigh() const {
-    return quantile(field(warm, &Sample::cpu), 0.75);
+double Series::cpuAt(double q) const {
+    return quantile(field(warm, &Sample::cpu), q);
 }
 
 long Series::peakRssKb() const {

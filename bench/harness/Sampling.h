@@ -24,14 +24,16 @@ struct Series {
     std::vector<Sample> warm;
 
     bool ok() const;
-    double wallMedian() const;
-    double cpuMedian() const;
-    // The middle half of the warm runs' wall clock and processor time (first and third
-    // quartile).
-    double wallLow() const;
-    double wallHigh() const;
-    double cpuLow() const;
-    double cpuHigh() const;
+    // The `q` quantile (0.5: the median) of the warm runs' wall clock or processor time.
+    double wallAt(double q) const;
+    double cpuAt(double q) const;
+    double wallMedian() const { return wallAt(0.5); }
+    double cpuMedian() const { return cpuAt(0.5); }
+    // The middle half of the warm runs (first and third quartile).
+    double wallLow() const { return wallAt(0.25); }
+    double wallHigh() const { return wallAt(0.75); }
+    double cpuLow() const { return cpuAt(0.25); }
+    double cpuHigh() const { return cpuAt(0.75); }
     long peakRssKb() const;  // the largest of all runs
 };
 
