@@ -11,12 +11,29 @@ namespace emu {
 
 class RomMirror {
 public:
-    // The smallest power of two not below `size` (1 for 0).
+    // A stretch of addresses that reads consecutive ROM bytes: `length` addresses from the
+    // one asked for answer ROM bytes `offset`, `offset` + 1, ... (never 0).
+    struct Run {
+        std::size_t offset;
+        std::uint64_t length;
+    };
+
+    // The smallest power of two not below `size` (1 for 0), for sizes up to 2^63.
     static std::uint64_t powerOfTwoCeiling(std::uint64_t size);
 
     // The ROM offset that answers `address` (any value) on a board holding `romSize` bytes.
     // `romSize` must not be 0.
     static std::size_t offset(std::uint64_t address, std::uint64_t romSize);
+
+    // The ROM offset that answers `address` and how many addresses from it on answer the
+    // ROM bytes that follow it, up to the end of the chip (or its repeat) holding it.
+    // `romSize` must not be 0.
+    static Run run(std::uint64_t address, std::uint64_t romSize);
+
+    // `count` bytes as the board shows them from `address` on (each byte at
+    // offset(address + i)). `romSize` must not be 0.
+    static void copy(const std::uint8_t* rom, std::uint64_t romSize, std::uint64_t address, std::uint8_t* destination,
+                     std::size_t count);
 };
 
 }  // namespace emu

@@ -1,5 +1,8 @@
 #include "emulator/cartridges/MegaDriveCartridge.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "emulator/RomMirror.h"
 
 namespace emu {
@@ -134,8 +137,38 @@ std::uint8_t MegaDriveCartridge::busByte(std::uint64_t address) const {
 }
 
 void MegaDriveCartridge::readWindow(std::uint64_t offset, std::uint8_t* destination, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        destination[i] = busByte(offset + i);
+    const bool sramShown = hasSram() && (!sramSharesRom_ || (sramControl_ & kSramMappedBit) != 0);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::uint64_t address = offset + done;
+        const std::size_t left = count - done;
+        if (address >= kCartridgeArea) {
+            // Open bus up to the end of the address space, where the address wraps to 0.
+            const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(left, 0 - address));
+            std::memset(destination + done, 0xFF, run);
+            done += run;
+            continue;
+        }
+        std::uint64_t end = kCartridgeArea;
+        if (sramShown && address >= sramStart_ && address < sramEnd_) {
+            const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(left, sramEnd_ - address));
+            for (std::size_t i = 0; i < run; ++i) {
+                destination[done + i] = busByte(address + i);
+            }
+            done += run;
+            continue;
+        }
+        if (sramShown && address < sramStart_) {
+            end = sramStart_;
+        }
+        std::uint64_t romAddress = address;
+        if (hasBankRegisters()) {
+            end = std::min(end, (address / kBankPageSize + 1) * kBankPageSize);
+            romAddress = pages_[address / kBankPageSize] * kBankPageSize + address % kBankPageSize;
+        }
+        const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(left, end - address));
+        RomMirror::copy(rom_.data(), rom_.size(), romAddress, destination + done, run);
+        done += run;
     }
 }
 
