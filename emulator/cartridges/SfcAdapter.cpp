@@ -194,15 +194,12 @@ bool SfcAdapter::command(const std::uint8_t* block) {
 }
 
 void SfcAdapter::readWindow(std::uint64_t offset, std::uint8_t* destination, std::size_t count) {
-    std::fill(destination, destination + count, SfcBoard::kOpenBus);
-    if (!board_ || offset >= kHalfBytes) {
-        return;
+    std::size_t inside = 0;
+    if (board_ && offset < kHalfBytes) {
+        inside = static_cast<std::size_t>(std::min<std::uint64_t>(count, kHalfBytes - offset));
+        board_->readRun(half_ * kHalfBytes + static_cast<std::uint32_t>(offset), destination, inside);
     }
-    const std::size_t inside = static_cast<std::size_t>(std::min<std::uint64_t>(count, kHalfBytes - offset));
-    const std::uint32_t base = half_ * kHalfBytes + static_cast<std::uint32_t>(offset);
-    for (std::size_t i = 0; i < inside; ++i) {
-        destination[i] = board_->read(base + static_cast<std::uint32_t>(i));
-    }
+    std::fill(destination + inside, destination + count, SfcBoard::kOpenBus);
 }
 
 }  // namespace emu

@@ -1,5 +1,6 @@
 #include "emulator/cartridges/SfcBoard.h"
 
+#include <cstring>
 #include <utility>
 
 #include "emulator/RomMirror.h"
@@ -10,6 +11,20 @@ SfcBoard::SfcBoard(std::vector<std::uint8_t> rom, std::vector<std::uint8_t> ram)
     : rom_(std::move(rom)), ram_(std::move(ram)) {}
 
 void SfcBoard::write(std::uint32_t, std::uint8_t) {}
+
+void SfcBoard::readRun(std::uint32_t address, std::uint8_t* destination, std::size_t count) const {
+    for (std::size_t i = 0; i < count; ++i) {
+        destination[i] = read(address + static_cast<std::uint32_t>(i));
+    }
+}
+
+void SfcBoard::copyRom(std::uint32_t romAddress, std::uint8_t* destination, std::size_t count) const {
+    if (rom_.empty()) {
+        std::memset(destination, kOpenBus, count);
+        return;
+    }
+    RomMirror::copy(rom_.data(), rom_.size(), romAddress, destination, count);
+}
 
 std::uint8_t SfcBoard::romAt(std::uint32_t romAddress) const {
     if (rom_.empty()) {

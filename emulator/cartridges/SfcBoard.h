@@ -17,6 +17,10 @@ public:
 
     // The byte the board drives for a read of bus address `address` (bank × 0x10000 + offset).
     virtual std::uint8_t read(std::uint32_t address) const = 0;
+    // `count` reads from bus address `address` on (within the 24-bit bus), as read() answers
+    // them. Boards that are plain address decodes copy whole runs; the others answer byte
+    // by byte.
+    virtual void readRun(std::uint32_t address, std::uint8_t* destination, std::size_t count) const;
     // A write on the bus. ROM ignores writes; boards with RAM or registers override.
     virtual void write(std::uint32_t address, std::uint8_t value);
 
@@ -50,6 +54,22 @@ protected:
     // ROM byte at a ROM address; a smaller ROM repeats, the larger chip of an odd-sized
     // ROM at 0 and the smaller part repeating above it.
     std::uint8_t romAt(std::uint32_t romAddress) const;
+    // `count` ROM bytes from a ROM address on, each as romAt() gives it.
+    void copyRom(std::uint32_t romAddress, std::uint8_t* destination, std::size_t count) const;
+    // readRun() of a board whose ROM address follows the bus address one for one within each
+    // aligned `span` bytes of the bus (a power of two); `romAddressOf` maps a bus address.
+    template <typename RomAddressOf>
+    void copySpans(std::uint32_t address, std::uint8_t* destination, std::size_t count, std::uint32_t span,
+                   RomAddressOf romAddressOf) const {
+        while (count > 0) {
+            const std::uint32_t spanEnd = (address | (span - 1)) + 1;
+            const std::size_t run = count < spanEnd - address ? count : spanEnd - address;
+            copyRom(romAddressOf(address), destination, run);
+            address += static_cast<std::uint32_t>(run);
+            destination += run;
+            count -= run;
+        }
+    }
     // RAM byte at a RAM address, repeating modulo the RAM size; open bus without RAM.
     std::uint8_t ramAt(std::uint32_t ramAddress) const;
     void setRamAt(std::uint32_t ramAddress, std::uint8_t value);

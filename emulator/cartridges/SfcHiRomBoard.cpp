@@ -6,8 +6,16 @@ namespace emu {
 
 SfcHiRomBoard::SfcHiRomBoard(std::vector<std::uint8_t> rom) : SfcBoard(std::move(rom)) {}
 
+std::uint32_t SfcHiRomBoard::romAddress(std::uint32_t address) {
+    return address & (kA22 - 1);
+}
+
 std::uint8_t SfcHiRomBoard::read(std::uint32_t address) const {
-    return romAt(address & 0x3FFFFF);
+    return romAt(romAddress(address));
+}
+
+void SfcHiRomBoard::readRun(std::uint32_t address, std::uint8_t* destination, std::size_t count) const {
+    copySpans(address, destination, count, kA22, &romAddress);
 }
 
 }  // namespace emu

@@ -11,6 +11,10 @@ public:
     explicit SfcHiRomBoard(std::vector<std::uint8_t> rom);
 
     std::uint8_t read(std::uint32_t address) const override;
+    void readRun(std::uint32_t address, std::uint8_t* destination, std::size_t count) const override;
+
+private:
+    static std::uint32_t romAddress(std::uint32_t address);
 };
 
 }  // namespace emu

@@ -13,6 +13,7 @@ public:
     explicit SfcLoRomBoard(std::vector<std::uint8_t> rom, std::vector<std::uint8_t> ram = {});
 
     std::uint8_t read(std::uint32_t address) const override;
+    void readRun(std::uint32_t address, std::uint8_t* destination, std::size_t count) const override;
     void write(std::uint32_t address, std::uint8_t value) override;
 
 private:
