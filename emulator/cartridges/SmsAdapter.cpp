@@ -1,5 +1,6 @@
 #include "emulator/cartridges/SmsAdapter.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace emu {
@@ -88,11 +89,25 @@ bool SmsAdapter::command(const std::uint8_t* block) {
 }
 
 void SmsAdapter::readWindow(std::uint64_t offset, std::uint8_t* destination, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t busByte = offset + i;
-        destination[i] = (busByte & 1)
-                             ? cartridge_.read(static_cast<std::uint16_t>((busByte >> 1) & kCartridgeAddressMask))
-                             : SmsCartridge::kOpenBus;
+    // The cartridge's bytes are read in runs, then spread onto the odd byte lane.
+    constexpr std::size_t kPiece = 0x1000;
+    constexpr std::uint64_t kBusSpan = (kCartridgeAddressMask + 1) * 2;
+    std::uint8_t cartridgeBytes[kPiece / 2 + 1];
+    std::size_t done = 0;
+    while (done < count) {
+        const std::uint64_t first = offset + done;
+        // Up to where the cartridge address wraps, so that the run is one stretch of it.
+        const std::size_t piece = static_cast<std::size_t>(
+            std::min<std::uint64_t>({count - done, kPiece, kBusSpan - (first & (kBusSpan - 1))}));
+        const std::uint64_t firstAddress = (first >> 1) & kCartridgeAddressMask;
+        const std::size_t addresses = static_cast<std::size_t>(((first + piece - 1) >> 1) - (first >> 1) + 1);
+        cartridge_.read(static_cast<std::uint16_t>(firstAddress), cartridgeBytes, addresses);
+        for (std::size_t i = 0; i < piece; ++i) {
+            const std::uint64_t busByte = first + i;
+            destination[done + i] =
+                (busByte & 1) ? cartridgeBytes[(busByte >> 1) - (first >> 1)] : SmsCartridge::kOpenBus;
+        }
+        done += piece;
     }
 }
 

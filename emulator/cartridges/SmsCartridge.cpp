@@ -1,5 +1,7 @@
 #include "emulator/cartridges/SmsCartridge.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace emu {
@@ -99,7 +101,7 @@ std::uint8_t SmsCartridge::readCodemasters(std::uint16_t address) const {
 
 std::uint8_t SmsCartridge::readMapped(std::uint16_t address) const {
     if (address < kFixedFirstBytes) {
-        return rom_[address];
+        return address < rom_.size() ? rom_[address] : kOpenBus;
     }
     if (address >= kCartridgeEnd) {
         return (control_ & kRamInConsoleArea) ? readRam(address - kCartridgeEnd) : kOpenBus;
@@ -111,6 +113,54 @@ std::uint8_t SmsCartridge::readMapped(std::uint16_t address) const {
     }
     const std::size_t offset = bankInSlot(slot) * kBankSize + (address % kBankSize);
     return offset < rom_.size() ? rom_[offset] : kOpenBus;
+}
+
+void SmsCartridge::read(std::uint16_t address, std::uint8_t* destination, std::size_t count) const {
+    std::size_t at = address;
+    const std::size_t end = at + count;
+    while (at < end) {
+        // Runs end where the mapping can change: the fixed first 1 KB, each 16 KB slot, the
+        // console area.
+        std::size_t runEnd = std::min(end, (at / kBankSize + 1) * kBankSize);
+        if (at < kFixedFirstBytes) {
+            runEnd = std::min<std::size_t>(runEnd, kFixedFirstBytes);
+        }
+        const std::size_t run = runEnd - at;
+        const int slot = static_cast<int>(at / kBankSize);
+        std::uint8_t* out = destination + (at - address);
+        if (rom_.empty()) {
+            std::memset(out, kOpenBus, run);
+        } else if (mapper_ == SmsMapper::Codemasters || mapper_ == SmsMapper::Sega) {
+            if (mapper_ == SmsMapper::Sega && at < kFixedFirstBytes) {
+                copyRom(at, out, run);
+            } else if (at >= kCartridgeEnd || (mapper_ == SmsMapper::Sega && slot == 2 && (control_ & kRamInSlot2))) {
+                for (std::size_t i = 0; i < run; ++i) {
+                    out[i] = read(static_cast<std::uint16_t>(at + i));
+                }
+            } else {
+                copyRom(bankInSlot(slot) * kBankSize + at % kBankSize, out, run);
+            }
+        } else if (at < kCartridgeEnd) {
+            for (std::size_t i = 0; i < run;) {
+                // A small ROM repeats through the 48 KB.
+                const std::size_t offset = (at + i) % rom_.size();
+                const std::size_t piece = std::min(run - i, rom_.size() - offset);
+                std::memcpy(out + i, rom_.data() + offset, piece);
+                i += piece;
+            }
+        } else {
+            std::memset(out, kOpenBus, run);
+        }
+        at = runEnd;
+    }
+}
+
+void SmsCartridge::copyRom(std::size_t offset, std::uint8_t* destination, std::size_t count) const {
+    const std::size_t available = offset < rom_.size() ? std::min(count, rom_.size() - offset) : 0;
+    if (available > 0) {
+        std::memcpy(destination, rom_.data() + offset, available);
+    }
+    std::memset(destination + available, kOpenBus, count - available);
 }
 
 std::uint8_t SmsCartridge::readRam(std::size_t offset) const {

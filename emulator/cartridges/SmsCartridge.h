@@ -42,6 +42,8 @@ public:
     const std::vector<std::uint8_t>& rom() const { return rom_; }
 
     std::uint8_t read(std::uint16_t address) const;
+    // `count` consecutive reads from `address` (address + count at most 0x10000).
+    void read(std::uint16_t address, std::uint8_t* destination, std::size_t count) const;
     void write(std::uint16_t address, std::uint8_t value);
 
     // Power-on state of the mapper: Sega 0xFFFC = 0, slots 0, 1, 2 on banks 0, 1, 2;
@@ -55,6 +57,8 @@ private:
     std::uint8_t readMapped(std::uint16_t address) const;
     std::uint8_t readCodemasters(std::uint16_t address) const;
     std::uint8_t readRam(std::size_t offset) const;
+    // `count` bytes of ROM from `offset`, open bus past its end.
+    void copyRom(std::size_t offset, std::uint8_t* destination, std::size_t count) const;
     void writeRam(std::size_t offset, std::uint8_t value);
 
     std::vector<std::uint8_t> rom_;
