@@ -60,4 +60,16 @@ void RomMirror::copy(const std::uint8_t* rom, std::uint64_t romSize, std::uint64
     }
 }
 
+void RomMirror::copyRepeating(const std::uint8_t* memory, std::size_t size, std::uint64_t start,
+                              std::uint8_t* destination, std::size_t count) {
+    std::size_t at = static_cast<std::size_t>(start % size);
+    while (count > 0) {
+        const std::size_t bytes = std::min(count, size - at);
+        std::memcpy(destination, memory + at, bytes);
+        destination += bytes;
+        count -= bytes;
+        at = 0;
+    }
+}
+
 }  // namespace emu

@@ -34,6 +34,11 @@ public:
     // offset(address + i)). `romSize` must not be 0.
     static void copy(const std::uint8_t* rom, std::uint64_t romSize, std::uint64_t address, std::uint8_t* destination,
                      std::size_t count);
+
+    // `count` bytes of memory whose address wraps modulo its `size` (any size but 0): byte i
+    // is `memory[(start + i) % size]`.
+    static void copyRepeating(const std::uint8_t* memory, std::size_t size, std::uint64_t start,
+                              std::uint8_t* destination, std::size_t count);
 };
 
 }  // namespace emu

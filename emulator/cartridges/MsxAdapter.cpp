@@ -2,6 +2,7 @@
 
 #include "emulator/cartridges/MsxBoards.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -44,8 +45,13 @@ void MsxAdapter::readWindow(std::uint64_t offset, std::uint8_t* destination, std
         std::memset(destination, 0xFF, count);
         return;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        destination[i] = cartridge_->read(static_cast<std::uint16_t>((offset + i) & kAddressLines));
+    std::size_t done = 0;
+    while (done < count) {
+        // Up to where the sixteen address lines wrap.
+        const auto address = static_cast<std::uint16_t>((offset + done) & kAddressLines);
+        const std::size_t run = std::min<std::size_t>(count - done, kAddressLines + 1 - address);
+        cartridge_->readRun(address, destination + done, run);
+        done += run;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "emulator/RomMirror.h"
+
 namespace emu {
 
 namespace {
@@ -27,6 +29,16 @@ std::uint8_t MsxAsciiSram::read(std::uint16_t address) const {
         return sram_[address & (sram_.size() - 1)];
     }
     return MsxBankedRom::read(address);
+}
+
+void MsxAsciiSram::readRun(std::uint16_t address, std::uint8_t* destination, std::size_t count) const {
+    forEachWindow(address, destination, count, [this](std::uint16_t at, std::uint8_t* out, std::size_t bytes) {
+        if (sramShown_[windowOf(at)]) {
+            RomMirror::copyRepeating(sram_.data(), sram_.size(), at, out, bytes);
+        } else {
+            MsxBankedRom::readRun(at, out, bytes);
+        }
+    });
 }
 
 void MsxAsciiSram::write(std::uint16_t address, std::uint8_t value) {

@@ -19,6 +19,7 @@ public:
     MsxAsciiSram(std::vector<std::uint8_t> rom, const Layout& layout, std::size_t sramBytes, std::uint8_t selectBit);
 
     std::uint8_t read(std::uint16_t address) const override;
+    void readRun(std::uint16_t address, std::uint8_t* destination, std::size_t count) const override;
     void write(std::uint16_t address, std::uint8_t value) override;
     void reset() override;
 

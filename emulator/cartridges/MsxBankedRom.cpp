@@ -1,20 +1,11 @@
 #include "emulator/cartridges/MsxBankedRom.h"
 
+#include <cstring>
 #include <utility>
 
+#include "emulator/RomMirror.h"
+
 namespace emu {
-
-namespace {
-
-std::size_t powerOfTwoAtLeast(std::size_t n) {
-    std::size_t p = 1;
-    while (p < n) {
-        p <<= 1;
-    }
-    return p;
-}
-
-}  // namespace
 
 MsxBankedRom::MsxBankedRom(std::vector<std::uint8_t> rom, const Layout& layout)
     : rom_(std::move(rom)), layout_(layout) {
@@ -61,25 +52,41 @@ int MsxBankedRom::bankAt(std::uint16_t address) const {
     return bank_[layout_.showsWindow[windowOf(address)]];
 }
 
-std::uint8_t MsxBankedRom::romByte(int bank, std::size_t offset) const {
+const std::uint8_t* MsxBankedRom::bankData(int bank) const {
     if (bank < 0) {
-        return 0xFF;
+        return nullptr;
     }
     std::size_t b = static_cast<std::size_t>(bank);
     const std::size_t count = bankCount();
     if (b >= count && layout_.rule != BankRule::FiveBitsOpen) {
         // Address lines above the ROM are not connected; a size that is no power of two
         // leaves a hole that reads open.
-        b &= powerOfTwoAtLeast(count) - 1;
+        b &= RomMirror::powerOfTwoCeiling(count) - 1;
     }
     if (b >= count) {
-        return 0xFF;
+        return nullptr;
     }
-    return rom_[b * layout_.bankSize + offset];
+    return rom_.data() + b * layout_.bankSize;
+}
+
+std::uint8_t MsxBankedRom::romByte(int bank, std::size_t offset) const {
+    const std::uint8_t* data = bankData(bank);
+    return data ? data[offset] : 0xFF;
 }
 
 std::uint8_t MsxBankedRom::read(std::uint16_t address) const {
     return romByte(bankAt(address), address % layout_.bankSize);
+}
+
+void MsxBankedRom::readRun(std::uint16_t address, std::uint8_t* destination, std::size_t count) const {
+    forEachWindow(address, destination, count, [this](std::uint16_t at, std::uint8_t* out, std::size_t bytes) {
+        const std::uint8_t* data = bankData(bankAt(at));
+        if (data) {
+            std::memcpy(out, data + at % layout_.bankSize, bytes);
+        } else {
+            std::memset(out, 0xFF, bytes);
+        }
+    });
 }
 
 }  // namespace emu

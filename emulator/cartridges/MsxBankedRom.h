@@ -7,6 +7,7 @@
 
 #include "emulator/cartridges/MsxCartridge.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,7 @@ public:
     MsxBankedRom(std::vector<std::uint8_t> rom, const Layout& layout);
 
     std::uint8_t read(std::uint16_t address) const override;
+    void readRun(std::uint16_t address, std::uint8_t* destination, std::size_t count) const override;
     void write(std::uint16_t address, std::uint8_t value) override;
     void reset() override;
 
@@ -60,10 +62,24 @@ protected:
     std::size_t bankCount() const { return rom_.size() / layout_.bankSize; }
     // The ROM byte at `offset` within `bank`, 0xFF where the bank lies past the ROM.
     std::uint8_t romByte(int bank, std::size_t offset) const;
+    // Calls `piece(address, destination, count)` for each part of a read run that lies in one
+    // window.
+    template <typename Piece>
+    void forEachWindow(std::uint16_t address, std::uint8_t* destination, std::size_t count, Piece piece) const {
+        std::size_t at = address;
+        const std::size_t end = at + count;
+        while (at < end) {
+            const std::size_t windowEnd = std::min(end, (at / layout_.bankSize + 1) * layout_.bankSize);
+            piece(static_cast<std::uint16_t>(at), destination + (at - address), windowEnd - at);
+            at = windowEnd;
+        }
+    }
     const std::vector<std::uint8_t>& rom() const { return rom_; }
 
 private:
     int boardBank(int value) const;
+    // The first byte of the ROM a bank value shows, null where nothing answers.
+    const std::uint8_t* bankData(int bank) const;
 
     std::vector<std::uint8_t> rom_;
     Layout layout_;

@@ -1,6 +1,10 @@
 #include "emulator/cartridges/MsxDiskRom.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
+
+#include "emulator/RomMirror.h"
 
 namespace emu {
 
@@ -61,6 +65,31 @@ std::uint8_t MsxDiskRom::read(std::uint16_t address) const {
         return rom_[(address - kRomFirst) % rom_.size()];
     }
     return 0xFF;
+}
+
+void MsxDiskRom::readRun(std::uint16_t address, std::uint8_t* destination, std::size_t count) const {
+    std::size_t at = address;
+    const std::size_t end = at + count;
+    while (at < end) {
+        // Up to the controller's registers at the end of the page, then the registers.
+        const std::size_t page = at & ~std::size_t{kPageMask};
+        const std::size_t registers = page + kRegisterOffset;
+        std::uint8_t* out = destination + (at - address);
+        if (at >= registers) {
+            const std::size_t stop = std::min(end, page + kPageMask + 1);
+            for (; at < stop; ++at, ++out) {
+                *out = read(static_cast<std::uint16_t>(at));
+            }
+            continue;
+        }
+        const std::size_t stop = std::min(end, registers);
+        if (at >= kRomFirst && at < kRomEnd) {
+            RomMirror::copyRepeating(rom_.data(), rom_.size(), at - kRomFirst, out, stop - at);
+        } else {
+            std::memset(out, 0xFF, stop - at);
+        }
+        at = stop;
+    }
 }
 
 void MsxDiskRom::write(std::uint16_t address, std::uint8_t value) {

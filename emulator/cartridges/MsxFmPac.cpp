@@ -52,6 +52,20 @@ std::uint8_t MsxFmPac::read(std::uint16_t address) const {
     return MsxBankedRom::read(address);
 }
 
+void MsxFmPac::readRun(std::uint16_t address, std::uint8_t* destination, std::size_t count) const {
+    const auto rom = [this](std::uint16_t at, std::uint8_t* out, std::size_t bytes) {
+        if (sramShown()) {
+            // The SRAM and the two unlock registers.
+            readAround(
+                at, out, bytes, kSramFirst, kUnlock1 + 1,
+                [this](std::uint16_t from, std::uint8_t* to, std::size_t n) { MsxBankedRom::readRun(from, to, n); });
+        } else {
+            MsxBankedRom::readRun(at, out, bytes);
+        }
+    };
+    readAround(address, destination, count, kEnableRegister, kBankRegister + 1, rom);
+}
+
 void MsxFmPac::write(std::uint16_t address, std::uint8_t value) {
     switch (address) {
         case kEnableRegister:

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "emulator/RomMirror.h"
+
 namespace emu {
 
 namespace {
@@ -31,6 +33,18 @@ std::uint8_t MsxGameMaster2::read(std::uint16_t address) const {
         return sram_[static_cast<std::size_t>(half) * kHalfSize + (address & (kHalfSize - 1))];
     }
     return MsxBankedRom::read(address);
+}
+
+void MsxGameMaster2::readRun(std::uint16_t address, std::uint8_t* destination, std::size_t count) const {
+    forEachWindow(address, destination, count, [this](std::uint16_t at, std::uint8_t* out, std::size_t bytes) {
+        const int half = sramHalf_[windowOf(at)];
+        if (half >= 0) {
+            RomMirror::copyRepeating(sram_.data() + static_cast<std::size_t>(half) * kHalfSize, kHalfSize, at, out,
+                                     bytes);
+        } else {
+            MsxBankedRom::readRun(at, out, bytes);
+        }
+    });
 }
 
 void MsxGameMaster2::write(std::uint16_t address, std::uint8_t value) {

@@ -33,6 +33,16 @@ std::uint8_t MsxKonamiScc::read(std::uint16_t address) const {
     return MsxBankedRom::read(address);
 }
 
+void MsxKonamiScc::readRun(std::uint16_t address, std::uint8_t* destination, std::size_t count) const {
+    if (!sccEnabled_) {
+        MsxBankedRom::readRun(address, destination, count);
+        return;
+    }
+    readAround(
+        address, destination, count, kSccFirst, kSccEnd,
+        [this](std::uint16_t at, std::uint8_t* out, std::size_t bytes) { MsxBankedRom::readRun(at, out, bytes); });
+}
+
 void MsxKonamiScc::write(std::uint16_t address, std::uint8_t value) {
     if (sccEnabled_ && address >= kSccFirst && address < kSccEnd) {
         const std::uint8_t reg = address & 0xFF;

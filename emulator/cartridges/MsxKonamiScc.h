@@ -16,6 +16,7 @@ public:
     explicit MsxKonamiScc(std::vector<std::uint8_t> rom);
 
     std::uint8_t read(std::uint16_t address) const override;
+    void readRun(std::uint16_t address, std::uint8_t* destination, std::size_t count) const override;
     void write(std::uint16_t address, std::uint8_t value) override;
     void reset() override;
 

@@ -1,6 +1,10 @@
 #include "emulator/cartridges/MsxPlainRom.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
+
+#include "emulator/RomMirror.h"
 
 namespace emu {
 
@@ -34,6 +38,27 @@ std::uint8_t MsxPlainRom::read(std::uint16_t address) const {
         return 0xFF;
     }
     return rom_[(address - base_) % size];
+}
+
+void MsxPlainRom::readRun(std::uint16_t address, std::uint8_t* destination, std::size_t count) const {
+    const std::size_t size = rom_.size();
+    if (decode_ == Decode::Mirrored) {
+        const long offset = (static_cast<long>(address) - base_) % static_cast<long>(size);
+        const auto start = static_cast<std::size_t>(offset < 0 ? offset + static_cast<long>(size) : offset);
+        RomMirror::copyRepeating(rom_.data(), size, start, destination, count);
+        return;
+    }
+    const std::size_t decoded = size == k8K ? 0x4000 : size;
+    const std::size_t from = address;
+    const std::size_t to = from + count;
+    const std::size_t romFirst = std::min(to, std::max<std::size_t>(from, base_));
+    const std::size_t romEnd = std::max(romFirst, std::min(to, base_ + decoded));
+    std::memset(destination, 0xFF, romFirst - from);
+    if (romEnd > romFirst) {
+        RomMirror::copyRepeating(rom_.data(), size, romFirst - base_, destination + (romFirst - from),
+                                 romEnd - romFirst);
+    }
+    std::memset(destination + (romEnd - from), 0xFF, to - romEnd);
 }
 
 }  // namespace emu

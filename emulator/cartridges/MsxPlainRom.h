@@ -25,6 +25,7 @@ public:
     static bool validPlacement(std::size_t size, std::uint32_t base);
 
     std::uint8_t read(std::uint16_t address) const override;
+    void readRun(std::uint16_t address, std::uint8_t* destination, std::size_t count) const override;
     void write(std::uint16_t, std::uint8_t) override {}
     void reset() override {}
 
