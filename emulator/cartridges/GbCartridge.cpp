@@ -269,6 +269,13 @@ void GbCartridge::read(std::uint16_t address, std::uint8_t* destination, std::si
             std::memset(destination + done + available, kOpenBus, run - available);
             done += run;
             at += run;
+        } else if (at < kRamStart || at >= kRamEnd || !ramEnabled_) {
+            // Nothing answers up to the RAM window, past it, or in it while it is disabled.
+            const std::size_t stop = at < kRamStart ? kRamStart : (at < kRamEnd ? kRamEnd : 0x10000);
+            const std::size_t run = std::min(count - done, stop - at);
+            std::memset(destination + done, kOpenBus, run);
+            done += run;
+            at += run;
         } else {
             destination[done++] = read(static_cast<std::uint16_t>(at++));
         }

@@ -1,8 +1,11 @@
 #include "GbaCartridge.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include "emulator/RomMirror.h"
 
 namespace emu {
 
@@ -55,6 +58,36 @@ std::uint8_t GbaCartridge::outsideByte(std::size_t byte) const {
     return floating;
 }
 
+void GbaCartridge::copyOutside(std::size_t byte, std::uint8_t* destination, std::size_t count) const {
+    const std::size_t eepromStart = save_ != Save::Eeprom              ? SIZE_MAX
+                                    : rom_.size() <= kEepromUpperStart ? kEepromUpperStart
+                                                                       : kEepromTopStart;
+    while (count > 0) {
+        const bool eeprom = byte >= eepromStart;
+        std::size_t run = eeprom ? count : std::min(count, eepromStart - byte);
+        if (rom_.size() == kMirroredRomBytes && byte < kMirrorSpan) {
+            run = std::min(run, kMirrorSpan - byte);
+            RomMirror::copyRepeating(rom_.data(), kMirroredRomBytes, byte, destination, run);
+        } else if (!eeprom && byte < rom_.size()) {
+            run = std::min(run, rom_.size() - byte);
+            std::memcpy(destination, rom_.data() + byte, run);
+        } else {
+            for (std::size_t i = 0; i < run; ++i) {
+                const std::size_t at = byte + i;
+                const auto openBus = static_cast<std::uint16_t>((at / 2) & kCounterMask);
+                auto floating = static_cast<std::uint8_t>(at % 2 == 0 ? openBus & 0xFF : openBus >> 8);
+                if (eeprom && at % 2 == 0) {
+                    floating |= 0x01;
+                }
+                destination[i] = floating;
+            }
+        }
+        byte += run;
+        destination += run;
+        count -= run;
+    }
+}
+
 std::uint16_t GbaCartridge::readHalfword(std::uint32_t halfwordAddress) const {
     const std::uint32_t address = halfwordAddress & kHalfwordAddressMask;
     const std::size_t byte = std::size_t{address} * 2;
@@ -80,11 +113,7 @@ void GbaCartridge::readBurst(std::uint32_t halfwordAddress, unsigned lane, std::
             fromRom = std::min(runBytes, direct - start);
             std::memcpy(destination + done, rom_.data() + start, fromRom);
         }
-        for (std::size_t i = fromRom; i < runBytes; ++i) {
-            const std::size_t position = lane + i;
-            const std::uint16_t word = readHalfword(upper | (counter + static_cast<std::uint32_t>(position / 2)));
-            destination[done + i] = static_cast<std::uint8_t>(position % 2 == 0 ? word : word >> 8);
-        }
+        copyOutside(start + fromRom, destination + done + fromRom, runBytes - fromRom);
         done += runBytes;
         counter = 0;
         lane = 0;

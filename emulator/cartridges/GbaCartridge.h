@@ -50,6 +50,8 @@ private:
     std::size_t romAnswers() const;
     // The byte at a byte address outside romAnswers().
     std::uint8_t outsideByte(std::size_t byte) const;
+    // `count` bytes from a byte address outside romAnswers() on, each as outsideByte() gives it.
+    void copyOutside(std::size_t byte, std::uint8_t* destination, std::size_t count) const;
 
     std::vector<std::uint8_t> rom_;
     Save save_ = Save::None;
