@@ -9,17 +9,25 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "emulator/Adapter.h"
 #include "emulator/CartridgeFactory.h"
 #include "emulator/RomMirror.h"
+#include "emulator/cartridges/GbAdapter.h"
+#include "emulator/cartridges/GbaAdapter.h"
+#include "emulator/cartridges/MegaDriveCartridge.h"
+#include "emulator/cartridges/MsxAdapter.h"
 #include "emulator/cartridges/MsxBoards.h"
+#include "emulator/cartridges/SfcAdapter.h"
+#include "emulator/cartridges/SmsAdapter.h"
 #include "emulator/demo/DemoRoms.h"
 
 namespace {
@@ -98,7 +106,7 @@ struct Case {
     const char* name;
     const char* console;
     std::size_t romSize;
-    const char* demo;   // the demo ROM builder's variant
+    const char* demo;   // the demo ROM builder's variant; null: zeros (rows reading past the ROM)
     const char* board;  // the cartridge factory's mapper name
     std::vector<Block> commands;
     std::vector<Span> spans;
@@ -293,8 +301,59 @@ const std::vector<Case>& cases() {
         {"gba 1 MB mirrored, near 4 MB", "gba", 0x100000, "", "", {gbaRead(0x3FFF01)}, gba},
         {"gba 192 KB with EEPROM, below 16 MB", "gba", 0x30000, "", "", {gbaRead(0xFFFF01)}, gba, gbaEeprom},
         {"gba 192 KB with EEPROM, at 16 MB", "gba", 0x30000, "", "", {gbaRead(0x1000000)}, gba, gbaEeprom},
+        {"gba 16 MB + 256 with EEPROM, its top 256 bytes",
+         "gba",
+         0x1000100,
+         nullptr,
+         "",
+         {gbaRead(0x1FFFE01)},
+         gba,
+         gbaEeprom},
     };
     return all;
+}
+
+// What the model's own byte-wide read gives at a window offset: the adapter's mapping of the
+// window onto the cartridge, then one read of the cartridge.
+std::function<std::uint8_t(std::uint64_t)> modelByte(emu::Adapter& adapter) {
+    if (auto* md = dynamic_cast<emu::MegaDriveCartridge*>(&adapter)) {
+        return [md](std::uint64_t offset) { return md->busByte(offset); };
+    }
+    if (auto* sms = dynamic_cast<emu::SmsAdapter*>(&adapter)) {
+        return [sms](std::uint64_t offset) {
+            return (offset & 1) ? sms->cartridge().read(static_cast<std::uint16_t>(offset >> 1)) : std::uint8_t{0xFF};
+        };
+    }
+    if (auto* msx = dynamic_cast<emu::MsxAdapter*>(&adapter)) {
+        return [msx](std::uint64_t offset) {
+            return msx->cartridge() ? msx->cartridge()->read(static_cast<std::uint16_t>(offset)) : std::uint8_t{0xFF};
+        };
+    }
+    if (auto* sfc = dynamic_cast<emu::SfcAdapter*>(&adapter)) {
+        return [sfc](std::uint64_t offset) {
+            if (!sfc->board() || offset >= emu::SfcAdapter::kHalfBytes) {
+                return std::uint8_t{0xFF};
+            }
+            return sfc->board()->read(sfc->half() * emu::SfcAdapter::kHalfBytes + static_cast<std::uint32_t>(offset));
+        };
+    }
+    if (auto* gb = dynamic_cast<emu::GbAdapter*>(&adapter)) {
+        return [gb](std::uint64_t offset) {
+            return offset < 0x10000 ? gb->cartridge().read(static_cast<std::uint16_t>(offset)) : std::uint8_t{0xFF};
+        };
+    }
+    if (auto* gba = dynamic_cast<emu::GbaAdapter*>(&adapter)) {
+        // Window offset W is W bytes of sequential reads on from the latched address; the
+        // address counter is the low 16 bits of the halfword address.
+        return [gba](std::uint64_t offset) {
+            const std::uint64_t position = (gba->readAddress() & 1) + offset;
+            const std::uint32_t latched = gba->readAddress() >> 1;
+            const std::uint32_t counter = (latched + static_cast<std::uint32_t>(position / 2)) & 0xFFFF;
+            const std::uint16_t halfword = gba->cartridge().readHalfword((latched & ~0xFFFFu) | counter);
+            return static_cast<std::uint8_t>(position % 2 == 0 ? halfword : halfword >> 8);
+        };
+    }
+    return nullptr;
 }
 
 // Sizes of the windows a span is read in, one after the other: odd sizes, so the windows
@@ -309,7 +368,7 @@ QString firstDifference(const std::vector<std::uint8_t>& expected, const std::ve
         return {};
     }
     const auto at = static_cast<std::uint64_t>(mismatch.first - expected.begin());
-    return QStringLiteral("%1: offset 0x%2 reads 0x%3, one byte at a time 0x%4")
+    return QStringLiteral("%1: offset 0x%2 reads 0x%3 instead of 0x%4")
         .arg(QLatin1String(how))
         .arg(first + at, 0, 16)
         .arg(*mismatch.second, 2, 16, QLatin1Char('0'))
@@ -404,27 +463,35 @@ private slots:
         QFETCH(int, index);
         const Case& c = cases()[static_cast<std::size_t>(index)];
         std::string error;
-        std::vector<std::uint8_t> rom = emu::DemoRoms::build(c.console, c.romSize, c.demo, error);
+        std::vector<std::uint8_t> rom =
+            c.demo ? emu::DemoRoms::build(c.console, c.romSize, c.demo, error) : std::vector<std::uint8_t>(c.romSize);
         QVERIFY2(!rom.empty(), error.c_str());
         if (c.patch) {
             c.patch(rom);
         }
-        const std::unique_ptr<emu::Adapter> adapter = emu::CartridgeFactory::create(c.console, rom, c.board, error);
+        const std::unique_ptr<emu::Adapter> adapter =
+            emu::CartridgeFactory::create(c.console, std::move(rom), c.board, error);
         QVERIFY2(adapter, error.c_str());
         for (const Block& block : c.commands) {
             QVERIFY(adapter->command(block.data()));
         }
+        const std::function<std::uint8_t(std::uint64_t)> byteOf = modelByte(*adapter);
+        QVERIFY2(byteOf, "a model without a byte-wide read here");
 
         for (const Span& span : c.spans) {
             const auto bytes = static_cast<std::size_t>(span.bytes);
             std::vector<std::uint8_t> expected(bytes, 0xA5);
+            std::vector<std::uint8_t> modelBytes(bytes);
             for (std::size_t i = 0; i < bytes; ++i) {
                 adapter->readWindow(span.first + i, &expected[i], 1);
+                modelBytes[i] = byteOf(span.first + i);
             }
+            QString difference = firstDifference(modelBytes, expected, span.first, "one-byte windows");
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
             std::vector<std::uint8_t> got(bytes, 0x5A);
             adapter->readWindow(span.first, got.data(), bytes);
-            QString difference = firstDifference(expected, got, span.first, "one window");
+            difference = firstDifference(expected, got, span.first, "one window");
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
             std::fill(got.begin(), got.end(), 0x5A);
