@@ -3,6 +3,7 @@
 #include "emulator/cartridges/GbaAdapter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <thread>
 
@@ -21,16 +22,29 @@ bool sharedSlotBus(std::uint8_t bus) {
     return bus == kGameBoyBus || bus == kGameBoyAdvanceBus;
 }
 
-// CRC-16/XMODEM computed bit by bit: the reader's own check, independent of the host's
-// table-driven one, so that a fault in either shows up.
+// CRC-16/XMODEM, the reader's own check: its table is made here from the polynomial bit by
+// bit, independent of the host's code, so that a fault in either shows up.
+const std::array<std::uint16_t, 256>& checksumTable() {
+    static const std::array<std::uint16_t, 256> table = [] {
+        std::array<std::uint16_t, 256> made{};
+        for (unsigned byte = 0; byte < made.size(); ++byte) {
+            auto crc = static_cast<std::uint16_t>(byte << 8);
+            for (int bit = 0; bit < 8; ++bit) {
+                crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021)
+                                     : static_cast<std::uint16_t>(crc << 1);
+            }
+            made[byte] = crc;
+        }
+        return made;
+    }();
+    return table;
+}
+
 std::uint16_t blockChecksum(const std::uint8_t* data, std::size_t length) {
+    const std::array<std::uint16_t, 256>& table = checksumTable();
     std::uint16_t crc = 0;
     for (std::size_t i = 0; i < length; ++i) {
-        crc ^= static_cast<std::uint16_t>(data[i] << 8);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc =
-                (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021) : static_cast<std::uint16_t>(crc << 1);
-        }
+        crc = static_cast<std::uint16_t>((crc << 8) ^ table[((crc >> 8) ^ data[i]) & 0xFF]);
     }
     return crc;
 }
