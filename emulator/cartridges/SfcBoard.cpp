@@ -1,5 +1,6 @@
 #include "emulator/cartridges/SfcBoard.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -13,9 +14,24 @@ SfcBoard::SfcBoard(std::vector<std::uint8_t> rom, std::vector<std::uint8_t> ram)
 void SfcBoard::write(std::uint32_t, std::uint8_t) {}
 
 void SfcBoard::readRun(std::uint32_t address, std::uint8_t* destination, std::size_t count) const {
-    for (std::size_t i = 0; i < count; ++i) {
-        destination[i] = read(address + static_cast<std::uint32_t>(i));
+    while (count > 0) {
+        std::uint32_t romAddress = 0;
+        std::uint32_t bytes = 0;
+        std::size_t done = 1;
+        if (romStretch(address, romAddress, bytes)) {
+            done = std::min<std::size_t>(count, bytes);
+            copyRom(romAddress, destination, done);
+        } else {
+            *destination = read(address);
+        }
+        address += static_cast<std::uint32_t>(done);
+        destination += done;
+        count -= done;
     }
+}
+
+bool SfcBoard::romStretch(std::uint32_t, std::uint32_t&, std::uint32_t&) const {
+    return false;
 }
 
 void SfcBoard::copyRom(std::uint32_t romAddress, std::uint8_t* destination, std::size_t count) const {

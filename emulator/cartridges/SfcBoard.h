@@ -18,9 +18,8 @@ public:
     // The byte the board drives for a read of bus address `address` (bank × 0x10000 + offset).
     virtual std::uint8_t read(std::uint32_t address) const = 0;
     // `count` reads from bus address `address` on (within the 24-bit bus), as read() answers
-    // them. Boards that are plain address decodes copy whole runs; the others answer byte
-    // by byte.
-    virtual void readRun(std::uint32_t address, std::uint8_t* destination, std::size_t count) const;
+    // them: stretches of ROM copied whole, every other address through read().
+    void readRun(std::uint32_t address, std::uint8_t* destination, std::size_t count) const;
     // A write on the bus. ROM ignores writes; boards with RAM or registers override.
     virtual void write(std::uint32_t address, std::uint8_t value);
 
@@ -35,6 +34,7 @@ protected:
     static constexpr std::uint32_t kA23 = 0x800000;
     // A chip wired LoROM-style (A15 not connected) shows 32 KB per bank.
     static constexpr std::uint32_t kLoRomBankBytes = 0x8000;
+    static constexpr std::uint32_t kBankBytes = 0x10000;
     // The 8 KB at 0x6000-0x7FFF of banks 0x00-0x3F/0x80-0xBF, where boards put RAM or a chip.
     static constexpr std::uint32_t kWindowFirst = 0x6000;
     static constexpr std::uint32_t kWindowBytes = 0x2000;
@@ -51,25 +51,20 @@ protected:
         return bank * kLoRomBankBytes + (offsetOf(address) & (kLoRomBankBytes - 1));
     }
 
+    // Whether read() answers `address` with romAt(`romAddress`) and the `bytes` addresses from
+    // it (at least 1) with the ROM bytes that follow; false where RAM, a register or a chip
+    // answers, or nothing. Without an override every address goes through read().
+    virtual bool romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const;
+    // The bytes from `address` to the end of its aligned `span` (a power of two).
+    static constexpr std::uint32_t toSpanEnd(std::uint32_t address, std::uint32_t span) {
+        return span - (address & (span - 1));
+    }
+
     // ROM byte at a ROM address; a smaller ROM repeats, the larger chip of an odd-sized
     // ROM at 0 and the smaller part repeating above it.
     std::uint8_t romAt(std::uint32_t romAddress) const;
     // `count` ROM bytes from a ROM address on, each as romAt() gives it.
     void copyRom(std::uint32_t romAddress, std::uint8_t* destination, std::size_t count) const;
-    // readRun() of a board whose ROM address follows the bus address one for one within each
-    // aligned `span` bytes of the bus (a power of two); `romAddressOf` maps a bus address.
-    template <typename RomAddressOf>
-    void copySpans(std::uint32_t address, std::uint8_t* destination, std::size_t count, std::uint32_t span,
-                   RomAddressOf romAddressOf) const {
-        while (count > 0) {
-            const std::uint32_t spanEnd = (address | (span - 1)) + 1;
-            const std::size_t run = count < spanEnd - address ? count : spanEnd - address;
-            copyRom(romAddressOf(address), destination, run);
-            address += static_cast<std::uint32_t>(run);
-            destination += run;
-            count -= run;
-        }
-    }
     // RAM byte at a RAM address, repeating modulo the RAM size; open bus without RAM.
     std::uint8_t ramAt(std::uint32_t ramAddress) const;
     void setRamAt(std::uint32_t ramAddress, std::uint8_t value);

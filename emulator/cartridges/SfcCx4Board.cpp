@@ -37,6 +37,15 @@ std::uint8_t SfcCx4Board::read(std::uint32_t address) const {
     return kOpenBus;
 }
 
+bool SfcCx4Board::romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const {
+    if ((address & kA22) || (offsetOf(address) & kA15) == 0) {
+        return false;
+    }
+    romAddress = loRomChipAddress(bankOf(address) & 0x3F, address);
+    bytes = toSpanEnd(address, kLoRomBankBytes);
+    return true;
+}
+
 void SfcCx4Board::write(std::uint32_t address, std::uint8_t value) {
     const std::uint32_t bank = bankOf(address);
     const std::uint32_t offset = offsetOf(address);

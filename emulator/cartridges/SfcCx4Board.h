@@ -24,6 +24,9 @@ public:
     static constexpr std::uint32_t kIoLast = 0x7FAF;
     static constexpr std::uint32_t kRomConfiguration = 0x7F52;
 
+protected:
+    bool romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const override;
+
 private:
     std::array<std::uint8_t, 0xC00> dataRam_{};
     std::array<std::uint8_t, kIoLast - kIoFirst + 1> io_{};

@@ -47,6 +47,26 @@ std::uint32_t SfcDspBoard::ramAddress(std::uint32_t address) {
     return loRomChipAddress(bankOf(address) & 0x0F, address);
 }
 
+bool SfcDspBoard::romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const {
+    const std::uint32_t bank = bankOf(address) & 0x7F;
+    const std::uint32_t offset = offsetOf(address);
+    if (layout_ == Layout::LoRom) {
+        if (isRamWindow(address) || (bank >= kLoRomDspFirstBank && bank <= kLoRomDspLastBank && (offset & kA15))) {
+            return false;
+        }
+        romAddress = loRomChipAddress(bank, address);
+        bytes = toSpanEnd(address, kLoRomBankBytes);
+        return true;
+    }
+    if (bank <= kHiRomDspLastBank && offset >= kHiRomDataFirst && offset < kHiRomDspEnd) {
+        return false;
+    }
+    romAddress = address & 0x3FFFFF;
+    bytes = bank <= kHiRomDspLastBank && offset < kHiRomDataFirst ? kHiRomDataFirst - offset
+                                                                  : toSpanEnd(address, kBankBytes);
+    return true;
+}
+
 void SfcDspBoard::write(std::uint32_t address, std::uint8_t value) {
     if (isRamWindow(address)) {
         setRamAt(ramAddress(address), value);

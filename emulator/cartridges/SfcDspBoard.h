@@ -25,6 +25,9 @@ public:
     static constexpr std::uint8_t kIdleData = 0x00;
     static constexpr std::uint8_t kIdleStatus = 0x80;
 
+protected:
+    bool romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const override;
+
 private:
     bool isRamWindow(std::uint32_t address) const;
     static std::uint32_t ramAddress(std::uint32_t address);

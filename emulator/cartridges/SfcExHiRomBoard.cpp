@@ -15,8 +15,10 @@ std::uint8_t SfcExHiRomBoard::read(std::uint32_t address) const {
     return romAt(romAddress(address));
 }
 
-void SfcExHiRomBoard::readRun(std::uint32_t address, std::uint8_t* destination, std::size_t count) const {
-    copySpans(address, destination, count, kA22, &romAddress);
+bool SfcExHiRomBoard::romStretch(std::uint32_t address, std::uint32_t& rom, std::uint32_t& bytes) const {
+    rom = romAddress(address);
+    bytes = toSpanEnd(address, kA22);
+    return true;
 }
 
 }  // namespace emu

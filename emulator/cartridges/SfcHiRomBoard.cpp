@@ -14,8 +14,10 @@ std::uint8_t SfcHiRomBoard::read(std::uint32_t address) const {
     return romAt(romAddress(address));
 }
 
-void SfcHiRomBoard::readRun(std::uint32_t address, std::uint8_t* destination, std::size_t count) const {
-    copySpans(address, destination, count, kA22, &romAddress);
+bool SfcHiRomBoard::romStretch(std::uint32_t address, std::uint32_t& rom, std::uint32_t& bytes) const {
+    rom = romAddress(address);
+    bytes = toSpanEnd(address, kA22);
+    return true;
 }
 
 }  // namespace emu

@@ -11,7 +11,9 @@ public:
     explicit SfcHiRomBoard(std::vector<std::uint8_t> rom);
 
     std::uint8_t read(std::uint32_t address) const override;
-    void readRun(std::uint32_t address, std::uint8_t* destination, std::size_t count) const override;
+
+protected:
+    bool romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const override;
 
 private:
     static std::uint32_t romAddress(std::uint32_t address);

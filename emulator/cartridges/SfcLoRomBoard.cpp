@@ -1,6 +1,5 @@
 #include "emulator/cartridges/SfcLoRomBoard.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace emu {
@@ -31,22 +30,13 @@ std::uint8_t SfcLoRomBoard::read(std::uint32_t address) const {
     return romAt(loRomChipAddress(bankOf(address) & 0x7F, address));
 }
 
-void SfcLoRomBoard::readRun(std::uint32_t address, std::uint8_t* destination, std::size_t count) const {
-    while (count > 0) {
-        // Each 32 KB half of a bank is one run of the chip, or of the RAM window.
-        const std::uint32_t halfEnd = (address | (kLoRomBankBytes - 1)) + 1;
-        const std::size_t run = std::min<std::size_t>(count, halfEnd - address);
-        if (hasRam() && isRamWindow(address)) {
-            for (std::size_t i = 0; i < run; ++i) {
-                destination[i] = ramAt(ramAddress(address + static_cast<std::uint32_t>(i)));
-            }
-        } else {
-            copyRom(loRomChipAddress(bankOf(address) & 0x7F, address), destination, run);
-        }
-        address += static_cast<std::uint32_t>(run);
-        destination += run;
-        count -= run;
+bool SfcLoRomBoard::romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const {
+    if (hasRam() && isRamWindow(address)) {
+        return false;
     }
+    romAddress = loRomChipAddress(bankOf(address) & 0x7F, address);
+    bytes = toSpanEnd(address, kLoRomBankBytes);
+    return true;
 }
 
 void SfcLoRomBoard::write(std::uint32_t address, std::uint8_t value) {

@@ -13,8 +13,10 @@ public:
     explicit SfcLoRomBoard(std::vector<std::uint8_t> rom, std::vector<std::uint8_t> ram = {});
 
     std::uint8_t read(std::uint32_t address) const override;
-    void readRun(std::uint32_t address, std::uint8_t* destination, std::size_t count) const override;
     void write(std::uint32_t address, std::uint8_t value) override;
+
+protected:
+    bool romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const override;
 
 private:
     static bool isRamWindow(std::uint32_t address);

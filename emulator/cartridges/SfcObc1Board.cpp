@@ -22,6 +22,15 @@ std::uint8_t SfcObc1Board::read(std::uint32_t address) const {
     return isRam(address) ? ramAt(offset - kWindowFirst) : kOpenBus;
 }
 
+bool SfcObc1Board::romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const {
+    if ((address & kA22) || (offsetOf(address) & kA15) == 0) {
+        return false;
+    }
+    romAddress = loRomChipAddress(bankOf(address) & 0x3F, address);
+    bytes = toSpanEnd(address, kLoRomBankBytes);
+    return true;
+}
+
 void SfcObc1Board::write(std::uint32_t address, std::uint8_t value) {
     if (isRam(address)) {
         setRamAt(offsetOf(address) - kWindowFirst, value);

@@ -14,6 +14,9 @@ public:
     std::uint8_t read(std::uint32_t address) const override;
     void write(std::uint32_t address, std::uint8_t value) override;
 
+protected:
+    bool romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const override;
+
 private:
     static bool isRam(std::uint32_t address);
 };

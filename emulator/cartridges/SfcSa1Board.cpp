@@ -68,6 +68,26 @@ std::uint8_t SfcSa1Board::read(std::uint32_t address) const {
     return kOpenBus;
 }
 
+bool SfcSa1Board::romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const {
+    const std::uint32_t bank = bankOf(address);
+    const std::uint32_t offset = offsetOf(address);
+    if (address & kA22) {
+        if (bank < 0xC0) {
+            return false;
+        }
+        const std::uint32_t block = mmc_[(bank >> 4) & 3] & kBlockMask;
+        romAddress = block * kBlockBytes + ((bank & 0x0F) << 16) + offset;
+        bytes = toSpanEnd(address, kBankBytes);
+        return true;
+    }
+    if ((offset & kA15) == 0) {
+        return false;
+    }
+    romAddress = loRomAddress(address);
+    bytes = toSpanEnd(address, kLoRomBankBytes);
+    return true;
+}
+
 void SfcSa1Board::write(std::uint32_t address, std::uint8_t value) {
     const std::uint32_t offset = offsetOf(address);
     if (address & kA22) {

@@ -33,6 +33,9 @@ public:
     static constexpr std::uint8_t kMmcMask = 0x87;
     static constexpr std::uint32_t kBlockBytes = 0x100000;
 
+protected:
+    bool romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const override;
+
 private:
     // The ROM address for a LoROM-bank read (banks 0x00-0x3F/0x80-0xBF, offset 0x8000 up).
     std::uint32_t loRomAddress(std::uint32_t address) const;

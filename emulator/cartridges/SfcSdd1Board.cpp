@@ -89,6 +89,22 @@ std::uint8_t SfcSdd1Board::read(std::uint32_t address) const {
     return kOpenBus;
 }
 
+bool SfcSdd1Board::romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const {
+    switch (decode(address)) {
+        case Target::BlockArea:
+            romAddress = blockRomAddress(address);
+            break;
+        case Target::LoRomArea:
+            romAddress = loRomAddress(address);
+            break;
+        default:
+            return false;
+    }
+    // Half banks: the RAM banks hold RAM below 0x8000 and block ROM above.
+    bytes = toSpanEnd(address, kLoRomBankBytes);
+    return true;
+}
+
 void SfcSdd1Board::write(std::uint32_t address, std::uint8_t value) {
     switch (decode(address)) {
         case Target::Ram:

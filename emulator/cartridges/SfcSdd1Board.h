@@ -34,6 +34,9 @@ public:
     static constexpr std::uint32_t kBlockBytes = 0x100000;
     static constexpr std::uint8_t kBlockRegisterMask = 0x8F;
 
+protected:
+    bool romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const override;
+
 private:
     enum class Target { Register, Ram, LoRomArea, BlockArea, None };
     static Target decode(std::uint32_t address);

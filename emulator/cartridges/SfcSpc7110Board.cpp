@@ -2,6 +2,7 @@
 
 #include "emulator/RomMirror.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace emu {
@@ -29,6 +30,35 @@ std::uint8_t SfcSpc7110Board::romView(std::uint32_t bank, std::uint32_t offset) 
     }
     const std::uint32_t dataAddress = (bank_[quarter] & kDataBlockMask) * kBlockBytes + inBlock;
     return rom()[kProgramRomBytes + RomMirror::offset(dataAddress, dataBytes)];
+}
+
+bool SfcSpc7110Board::romViewStretch(std::uint32_t bank, std::uint32_t offset, std::uint32_t& romAddress,
+                                     std::uint32_t& bytes) const {
+    const std::uint32_t quarter = (bank >> 4) & 3;
+    const std::uint32_t inBlock = ((bank & 0x0F) << 16) | offset;
+    bytes = toSpanEnd(offset, kBankBytes);
+    if (quarter == 0) {
+        romAddress = inBlock;
+        return true;
+    }
+    const std::size_t dataBytes = rom().size() > kProgramRomBytes ? rom().size() - kProgramRomBytes : 0;
+    if (dataBytes == 0) {
+        return false;
+    }
+    // The data ROM repeats by its own size, not the whole ROM's.
+    const RomMirror::Run run = RomMirror::run((bank_[quarter] & kDataBlockMask) * kBlockBytes + inBlock, dataBytes);
+    romAddress = static_cast<std::uint32_t>(kProgramRomBytes + run.offset);
+    bytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, run.length));
+    return true;
+}
+
+bool SfcSpc7110Board::romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const {
+    const std::uint32_t bank = bankOf(address);
+    const std::uint32_t offset = offsetOf(address);
+    if (address & kA22) {
+        return bank >= 0xC0 && romViewStretch(bank, offset, romAddress, bytes);
+    }
+    return (offset & kA15) && romViewStretch(bank & 0x3F, offset, romAddress, bytes);
 }
 
 std::uint8_t SfcSpc7110Board::read(std::uint32_t address) const {

@@ -29,8 +29,14 @@ public:
     static constexpr std::uint32_t kProgramRomBytes = 0x100000;
     static constexpr std::uint32_t kFirstBankRegister = 0x4830;
 
+protected:
+    bool romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const override;
+
 private:
     std::uint8_t romView(std::uint32_t bank, std::uint32_t offset) const;
+    // romStretch() for the ROM view of `bank` (0x00-0x3F or 0xC0-0xFF) from `offset`.
+    bool romViewStretch(std::uint32_t bank, std::uint32_t offset, std::uint32_t& romAddress,
+                        std::uint32_t& bytes) const;
     bool ramEnabled() const { return (bank_[0] & 0x80) != 0; }
 
     std::array<std::uint8_t, 5> bank_{{0x00, 0x00, 0x01, 0x02, 0x00}};

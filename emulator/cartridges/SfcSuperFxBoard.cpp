@@ -43,6 +43,27 @@ std::uint8_t SfcSuperFxBoard::read(std::uint32_t address) const {
     return kOpenBus;
 }
 
+bool SfcSuperFxBoard::romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const {
+    if (ramAddress(address) >= 0) {
+        return false;
+    }
+    const std::uint32_t bank = bankOf(address);
+    if ((address & kA22) == 0) {
+        if ((offsetOf(address) & kA15) == 0) {
+            return false;
+        }
+        romAddress = loRomChipAddress(bank & 0x3F, address);
+        bytes = toSpanEnd(address, kLoRomBankBytes);
+        return true;
+    }
+    if ((bank & 0x7F) > kLinearLastBank) {
+        return false;
+    }
+    romAddress = ((bank & 0x1F) << 16) | offsetOf(address);
+    bytes = toSpanEnd(address, kBankBytes);
+    return true;
+}
+
 void SfcSuperFxBoard::write(std::uint32_t address, std::uint8_t value) {
     const long ram = ramAddress(address);
     if (ram >= 0) {
