@@ -59,6 +59,16 @@ protected:
     static constexpr std::uint32_t toSpanEnd(std::uint32_t address, std::uint32_t span) {
         return span - (address & (span - 1));
     }
+    // romStretch() of a chip wired LoROM-style in banks 0x00-0x3F and 0x80-0xBF from offset
+    // 0x8000 on; false elsewhere.
+    static bool lowBanksLoRomStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) {
+        if ((address & kA22) || (offsetOf(address) & kA15) == 0) {
+            return false;
+        }
+        romAddress = loRomChipAddress(bankOf(address) & 0x3F, address);
+        bytes = toSpanEnd(address, kLoRomBankBytes);
+        return true;
+    }
 
     // ROM byte at a ROM address; a smaller ROM repeats, the larger chip of an odd-sized
     // ROM at 0 and the smaller part repeating above it.

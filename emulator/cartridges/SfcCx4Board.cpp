@@ -38,12 +38,7 @@ std::uint8_t SfcCx4Board::read(std::uint32_t address) const {
 }
 
 bool SfcCx4Board::romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const {
-    if ((address & kA22) || (offsetOf(address) & kA15) == 0) {
-        return false;
-    }
-    romAddress = loRomChipAddress(bankOf(address) & 0x3F, address);
-    bytes = toSpanEnd(address, kLoRomBankBytes);
-    return true;
+    return lowBanksLoRomStretch(address, romAddress, bytes);
 }
 
 void SfcCx4Board::write(std::uint32_t address, std::uint8_t value) {

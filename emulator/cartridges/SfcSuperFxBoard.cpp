@@ -49,12 +49,7 @@ bool SfcSuperFxBoard::romStretch(std::uint32_t address, std::uint32_t& romAddres
     }
     const std::uint32_t bank = bankOf(address);
     if ((address & kA22) == 0) {
-        if ((offsetOf(address) & kA15) == 0) {
-            return false;
-        }
-        romAddress = loRomChipAddress(bank & 0x3F, address);
-        bytes = toSpanEnd(address, kLoRomBankBytes);
-        return true;
+        return lowBanksLoRomStretch(address, romAddress, bytes);
     }
     if ((bank & 0x7F) > kLinearLastBank) {
         return false;
