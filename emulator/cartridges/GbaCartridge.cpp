@@ -59,9 +59,10 @@ std::uint8_t GbaCartridge::outsideByte(std::size_t byte) const {
 }
 
 void GbaCartridge::copyOutside(std::size_t byte, std::uint8_t* destination, std::size_t count) const {
-    const std::size_t eepromStart = save_ != Save::Eeprom              ? SIZE_MAX
-                                    : rom_.size() <= kEepromUpperStart ? kEepromUpperStart
-                                                                       : kEepromTopStart;
+    std::size_t eepromStart = SIZE_MAX;
+    if (save_ == Save::Eeprom) {
+        eepromStart = rom_.size() <= kEepromUpperStart ? kEepromUpperStart : kEepromTopStart;
+    }
     while (count > 0) {
         const bool eeprom = byte >= eepromStart;
         std::size_t run = eeprom ? count : std::min(count, eepromStart - byte);
