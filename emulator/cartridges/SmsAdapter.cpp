@@ -1,6 +1,7 @@
 #include "emulator/cartridges/SmsAdapter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace emu {
@@ -102,10 +103,11 @@ void SmsAdapter::readWindow(std::uint64_t offset, std::uint8_t* destination, std
         const std::uint64_t firstAddress = (first >> 1) & kCartridgeAddressMask;
         const std::size_t addresses = static_cast<std::size_t>(((first + piece - 1) >> 1) - (first >> 1) + 1);
         cartridge_.read(static_cast<std::uint16_t>(firstAddress), cartridgeBytes, addresses);
-        for (std::size_t i = 0; i < piece; ++i) {
-            const std::uint64_t busByte = first + i;
-            destination[done + i] =
-                (busByte & 1) ? cartridgeBytes[(busByte >> 1) - (first >> 1)] : SmsCartridge::kOpenBus;
+        std::uint8_t* out = destination + done;
+        std::memset(out, SmsCartridge::kOpenBus, piece);
+        // Every odd bus byte, from the first in the piece, shows the next cartridge byte.
+        for (std::size_t i = (first & 1) ? 0 : 1, k = 0; i < piece; i += 2, ++k) {
+            out[i] = cartridgeBytes[k];
         }
         done += piece;
     }
