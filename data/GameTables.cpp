@@ -1,10 +1,13 @@
 #include "GameTables.h"
 
 #include "ConsoleTable.h"
+#include "GbaTable.h"
+#include "RecordReader.h"
 #include "TableParsers.h"
 #include "TsvText.h"
 
 #include <QFile>
+#include <QResource>
 
 #include <algorithm>
 #include <array>
@@ -24,15 +27,21 @@ namespace tables {
 
 namespace {
 
+// The text in place in the program's own memory (the resources are stored uncompressed),
+// so that nothing is copied.
 QByteArray readResource(const char* name) {
     static const bool registered = (registerTableResources(), true);
     (void)registered;
-    QFile file(QStringLiteral(":/tables/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QResource resource(QStringLiteral(":/tables/") + QLatin1String(name));
+    if (!resource.isValid()) {
         qWarning("Built-in table %s is missing", name);
         return QByteArray();
     }
-    return file.readAll();
+    if (resource.compressionAlgorithm() != QResource::NoCompression) {
+        QFile file(resource.absoluteFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), static_cast<int>(resource.size()));
 }
 
 template <typename Record>
@@ -68,17 +77,8 @@ const KeyedTable<SfcGame>& sfcTable() {
     return table;
 }
 
-struct GbaTable {
-    std::vector<GbaGame> records;
-    QHash<QString, QVector<int>> index;
-
-    GbaTable()
-        : records(parseGbaTable(readResource("gba-games.tsv"), readResource("gba-header-codes.tsv"))),
-          index(buildGbaIndex(records)) {}
-};
-
 const GbaTable& gbaTable() {
-    static const GbaTable table;
+    static const GbaTable table(readResource("gba-games.tsv"), readResource("gba-header-codes.tsv"));
     return table;
 }
 
@@ -143,58 +143,6 @@ constexpr ConsoleDatabases kConsoleDatabases[] = {
 
 // ---- parsing ----
 
-namespace {
-
-// Where a column's field goes in a record, and so how it is read: text, a decimal number,
-// eight hexadecimal digits (a key or CRC, none when malformed) or an optional decimal.
-template <typename Record>
-using Member = std::variant<QString Record::*, std::uint32_t Record::*, int Record::*,
-                            std::optional<std::uint32_t> Record::*, std::optional<int> Record::*>;
-
-template <typename Record>
-struct Column {
-    const char* name;
-    Member<Record> member;
-};
-
-// One record a row, each named column's field in its member; a column the text lacks
-// leaves its member empty.
-template <typename Record>
-std::vector<Record> parseRecords(const QByteArray& utf8, std::initializer_list<Column<Record>> columns) {
-    const TsvText text(utf8);
-    std::vector<std::pair<int, Member<Record>>> bound;
-    bound.reserve(columns.size());
-    for (const Column<Record>& column : columns) {
-        bound.emplace_back(text.column(column.name), column.member);
-    }
-    std::vector<Record> records(static_cast<std::size_t>(text.rowCount()));
-    for (int r = 0; r < text.rowCount(); ++r) {
-        Record& record = records[static_cast<std::size_t>(r)];
-        for (const std::pair<int, Member<Record>>& column : bound) {
-            const int at = column.first;
-            std::visit(
-                [&](auto field) {
-                    using Value = std::remove_reference_t<decltype(record.*field)>;
-                    if constexpr (std::is_same_v<Value, QString>) {
-                        record.*field = text.field(r, at);
-                    } else if constexpr (std::is_same_v<Value, std::uint32_t>) {
-                        record.*field = text.number(r, at);
-                    } else if constexpr (std::is_same_v<Value, int>) {
-                        record.*field = static_cast<int>(text.number(r, at));
-                    } else if constexpr (std::is_same_v<Value, std::optional<std::uint32_t>>) {
-                        record.*field = text.hex32(r, at);
-                    } else {
-                        record.*field = text.optionalInt(r, at);
-                    }
-                },
-                column.second);
-        }
-    }
-    return records;
-}
-
-}  // namespace
-
 std::vector<MdGame> parseMdTable(const QByteArray& utf8) {
     return parseRecords<MdGame>(utf8, {{"title", &MdGame::title},
                                        {"year", &MdGame::year},
@@ -244,95 +192,22 @@ std::vector<MdSerialRecord> parseMdSerials(const QByteArray& utf8) {
         {{"serial", &MdSerialRecord::serial}, {"size", &MdSerialRecord::romSize}, {"name", &MdSerialRecord::name}});
 }
 
-std::vector<GbaGame> parseGbaTable(const QByteArray& utf8, const QByteArray& headerCodes) {
-    QHash<QString, QString> headerCodeByName;
-    const TsvText codeText(headerCodes);
-    const int codeName = codeText.column("mame"), code = codeText.column("code");
-    for (int r = 0; r < codeText.rowCount(); ++r) {
-        headerCodeByName.insert(codeText.field(r, codeName), codeText.field(r, code));
-    }
-    // The record's short name is read into headerCode and replaced by the code it names.
-    std::vector<GbaGame> records = parseRecords<GbaGame>(utf8, {{"title", &GbaGame::title},
-                                                                {"year", &GbaGame::year},
-                                                                {"company", &GbaGame::company},
-                                                                {"alt_title", &GbaGame::altTitle},
-                                                                {"codes", &GbaGame::codes},
-                                                                {"rom_size", &GbaGame::romSize},
-                                                                {"save_type", &GbaGame::saveType},
-                                                                {"mame", &GbaGame::headerCode}});
-    for (GbaGame& game : records) {
-        game.headerCode = headerCodeByName.value(game.headerCode);
-    }
-    return records;
-}
-
-QStringList gbaGameCodes(const QString& codes) {
-    QStringList found;
-    int start = -1;
-    for (int i = 0; i <= codes.size(); ++i) {
-        const bool alnum = i < codes.size() && codes[i].unicode() < 0x80 && codes[i].isLetterOrNumber();
-        if (alnum && start < 0) {
-            start = i;
-        } else if (!alnum && start >= 0) {
-            if (i - start == 4) {
-                const QString code = codes.mid(start, 4);
-                if (!found.contains(code)) {
-                    found.append(code);
-                }
-            }
-            start = -1;
-        }
-    }
-    return found;
-}
-
-QHash<QString, QVector<int>> buildGbaIndex(const std::vector<GbaGame>& records) {
-    QHash<QString, QVector<int>> index;
-    for (int i = 0; i < static_cast<int>(records.size()); ++i) {
-        const GbaGame& record = records[static_cast<std::size_t>(i)];
-        QStringList codes = gbaGameCodes(record.codes);
-        if (!record.headerCode.isEmpty() && !codes.contains(record.headerCode)) {
-            codes.append(record.headerCode);
-        }
-        for (const QString& code : codes) {
-            index[code].append(i);
-        }
-    }
-    return index;
-}
-
-KnownDumps::KnownDumps(const QByteArray& utf8) {
-    const TsvText text(utf8);
-    const int crc = text.column("crc32"), sha1 = text.column("sha1"), size = text.column("size"),
-              name = text.column("name");
-    entries_.reserve(static_cast<std::size_t>(text.rowCount()));
-    for (int r = 0; r < text.rowCount(); ++r) {
-        const std::optional<std::uint32_t> value = text.hex32(r, crc);
-        if (!value) {
-            continue;
-        }
-        QByteArray digest = QByteArray::fromHex(text.bytes(r, sha1));
-        if (digest.size() != 20) {
-            digest.clear();
-        }
-        entries_.push_back(
-            {*value, static_cast<qint64>(text.number(r, size)), static_cast<int>(names_.size()), std::move(digest)});
-        names_.push_back(text.bytes(r, name));
-    }
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return std::tie(a.crc, a.size, a.order) < std::tie(b.crc, b.size, b.order);
-    });
-}
+KnownDumps::KnownDumps(const QByteArray& utf8)
+    : text_(utf8),
+      crc_(text_.column("crc32")),
+      sha1_(text_.column("sha1")),
+      size_(text_.column("size")),
+      name_(text_.column("name")) {}
 
 QString KnownDumps::find(std::uint32_t crc, const QByteArray& sha1, qint64 size) const {
     // A SHA-1 match implies a CRC-32 match, so the CRC-32 narrows the search either way.
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), std::make_pair(crc, size),
-                               [](const Entry& e, const std::pair<std::uint32_t, qint64>& k) {
-                                   return std::tie(e.crc, e.size) < std::tie(k.first, k.second);
-                               });
-    for (; it != entries_.end() && it->crc == crc && it->size == size; ++it) {
-        if (it->sha1.isEmpty() || it->sha1 == sha1) {
-            return QString::fromUtf8(names_[static_cast<std::size_t>(it->order)]);
+    for (int r = 0; r < text_.rowCount(); ++r) {
+        if (text_.hex32(r, crc_) != crc || static_cast<qint64>(text_.number(r, size_)) != size) {
+            continue;
+        }
+        const QByteArray digest = QByteArray::fromHex(text_.bytes(r, sha1_));
+        if (digest.size() != 20 || digest == sha1) {
+            return text_.field(r, name_);
         }
     }
     return QString();
@@ -356,11 +231,8 @@ const SfcGame* findSfcGame(std::uint32_t key) {
 std::vector<const GbaGame*> findGbaGames(const QString& gameCode) {
     std::vector<const GbaGame*> found;
     const GbaTable& table = gbaTable();
-    const auto it = table.index.constFind(gameCode);
-    if (it != table.index.constEnd()) {
-        for (int i : *it) {
-            found.push_back(&table.records[static_cast<std::size_t>(i)]);
-        }
+    for (int row : table.rows(gameCode)) {
+        found.push_back(&table.record(row));
     }
     return found;
 }
@@ -378,7 +250,7 @@ const std::vector<SfcGame>& sfcGames() {
     return sfcTable().records;
 }
 const std::vector<GbaGame>& gbaGames() {
-    return gbaTable().records;
+    return gbaTable().records();
 }
 
 QVector<RomDatabase> knownDumpDatabases(int consoleCode) {

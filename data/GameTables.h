@@ -1,11 +1,13 @@
 // The built-in game tables and the known-dump databases.
 //
-// Every table is compiled into the program as text and turned into constant records on
-// first use (thread-safe; a few milliseconds, so the first look-up belongs on a worker
-// thread, or loadAll() on a thread of its own at start). Records
-// keep the order of their source list; each key has an index, so a look-up never scans.
-// Where several records share a key, the CRC look-ups return the first record in table
-// order and the GBA look-up returns all of them in table order.
+// Every table is compiled into the program as text and read in place on first use
+// (thread-safe; a few milliseconds, so the first look-up belongs on a worker thread, or
+// loadAll() on a thread of its own at start). The game tables keep the order of their source
+// list and have an index for each key, so a look-up never scans; the GBA records are decoded
+// one by one, when a look-up first returns them. A known-dump database is searched row by
+// row: a dump is looked up there once. Where several records share a key, the CRC look-ups
+// return the first record in table order and the GBA look-up returns all of them in table
+// order.
 //
 // A record whose key is not known (std::nullopt) never matches any look-up.
 #pragma once

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GameTables.h"
+#include "TsvText.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -18,8 +19,6 @@ std::vector<SmsGame> parseSmsTable(const QByteArray& utf8);
 std::vector<MsxGame> parseMsxTable(const QByteArray& utf8);
 std::vector<SfcGame> parseSfcTable(const QByteArray& utf8);
 std::vector<MdSerialRecord> parseMdSerials(const QByteArray& utf8);
-// `headerCodes`: the header game codes by the records' short names ("mame" columns).
-std::vector<GbaGame> parseGbaTable(const QByteArray& utf8, const QByteArray& headerCodes = QByteArray());
 
 // CRC key -> position of the first record with that key. Records without a key are left out.
 template <typename Record>
@@ -34,33 +33,25 @@ QHash<std::uint32_t, int> buildKeyIndex(const std::vector<Record>& records) {
     return index;
 }
 
-// The game codes a GBA codes text lists: every run of exactly four letters or digits.
-QStringList gbaGameCodes(const QString& codes);
-
-// Game code -> positions of every record listing it (or having it as header code), in
-// table order.
-QHash<QString, QVector<int>> buildGbaIndex(const std::vector<GbaGame>& records);
-
-// One whole-ROM database.
+// One whole-ROM database. A dump is looked up once, so the text is searched row by row
+// rather than turned into records first: that takes a tenth of the time of reading it all.
 class KnownDumps {
 public:
     KnownDumps() = default;
     explicit KnownDumps(const QByteArray& utf8);
 
     // Name of the first entry with this size and, where the entry has a SHA-1, this SHA-1
-    // (20 bytes), else this CRC-32; or an empty string.
+    // (20 bytes), else this CRC-32; or an empty string. An entry without a well-formed
+    // CRC-32 matches nothing.
     QString find(std::uint32_t crc, const QByteArray& sha1, qint64 size) const;
-    int size() const { return static_cast<int>(entries_.size()); }
+    int rowCount() const { return text_.rowCount(); }
 
 private:
-    struct Entry {
-        std::uint32_t crc;
-        qint64 size;
-        int order;
-        QByteArray sha1;  // 20 bytes, or empty when the list gives none
-    };
-    std::vector<Entry> entries_;     // sorted by CRC, size, order
-    std::vector<QByteArray> names_;  // UTF-8, decoded when found
+    TsvText text_;
+    int crc_ = -1;
+    int sha1_ = -1;
+    int size_ = -1;
+    int name_ = -1;
 };
 
 }  // namespace tables

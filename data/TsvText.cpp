@@ -76,6 +76,11 @@ QByteArray TsvText::bytes(int row, int column) const {
     return data_.mid(s.start, s.length);
 }
 
+std::string_view TsvText::view(int row, int column) const {
+    const Span s = span(row, column);
+    return std::string_view(data_.constData() + s.start, static_cast<std::size_t>(s.length));
+}
+
 std::uint32_t TsvText::number(int row, int column) const {
     const Span s = span(row, column);
     if (s.length == 0 || s.length > 10) {

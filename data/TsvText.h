@@ -11,12 +11,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tables {
 
 class TsvText {
 public:
+    TsvText() = default;
     explicit TsvText(const QByteArray& utf8);
 
     int rowCount() const { return rows_; }
@@ -26,6 +28,8 @@ public:
     QString field(int row, int column) const;
     // The same as undecoded bytes.
     QByteArray bytes(int row, int column) const;
+    // The same, in place: valid while the text is.
+    std::string_view view(int row, int column) const;
 
     // Decimal unsigned number; 0 when the field is empty or not a number.
     std::uint32_t number(int row, int column) const;

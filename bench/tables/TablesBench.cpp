@@ -6,6 +6,7 @@
 //
 //     bench_tables [rounds]
 #include "GameTables.h"
+#include "GbaTable.h"
 #include "TableParsers.h"
 #include "bench/harness/Sampling.h"
 
@@ -60,12 +61,14 @@ int main(int argc, char** argv) {
         {"SMS  parse + index", [&] { return !tables::buildKeyIndex(tables::parseSmsTable(sms)).isEmpty(); }},
         {"MSX  parse + index", [&] { return !tables::buildKeyIndex(tables::parseMsxTable(msx)).isEmpty(); }},
         {"SFC  parse + index", [&] { return !tables::buildKeyIndex(tables::parseSfcTable(sfc)).isEmpty(); }},
-        {"GBA  parse + index", [&] { return !tables::buildGbaIndex(tables::parseGbaTable(gba, gbaCodes)).isEmpty(); }},
-        {"known-dump databases parse + sort",
+        {"GBA  index", [&] { return tables::GbaTable(gba, gbaCodes).size() > 0; }},
+        {"GBA  index + every record", [&] { return !tables::GbaTable(gba, gbaCodes).records().empty(); }},
+        {"known-dump databases, a missed look-up in each",
          [&] {
              bool all = true;
              for (const QByteArray& text : databases) {
-                 all = tables::KnownDumps(text).size() > 0 && all;
+                 const tables::KnownDumps dumps(text);
+                 all = dumps.rowCount() > 0 && dumps.find(0x12345678u, QByteArray(20, '\0'), 1 << 20).isEmpty() && all;
              }
              return all;
          }},

@@ -1,6 +1,7 @@
 // Look-ups in the built-in tables: the rows whose keys are known, first-match order,
 // records without a key, and the known-dump databases.
 #include "GameTables.h"
+#include "GbaTable.h"
 #include "TableParsers.h"
 
 #include <QTest>
@@ -26,6 +27,7 @@ private slots:
     void gbaCodesInFixture_data();
     void gbaCodesInFixture();
     void gbaHeaderCodesInFixture();
+    void gbaIndexAgreesWithRecords();
     void tablesAreComplete();
     void knownDump_data();
     void knownDump();
@@ -207,14 +209,37 @@ void GameTablesTest::gbaHeaderCodesInFixture() {
         "AGB-BBBP\t8388608\tgba_flash_1m\tHeader differs\t2003\tX\t\tdiffers\n"
         "AGB-AAAE-USA, AGB-AAAP\t4194304\tgba_sram\tLater\t2001\tX\t\tlater\n";
     const QByteArray headerCodes = "mame\tcode\nnocodes\tCCCJ\ndiffers\tAAAE\n";
-    const std::vector<GbaGame> records = parseGbaTable(games, headerCodes);
-    QCOMPARE(records.size(), std::size_t(4));
-    QCOMPARE(records[1].headerCode, QStringLiteral("CCCJ"));
-    const QHash<QString, QVector<int>> index = buildGbaIndex(records);
-    QCOMPARE(index.value(QStringLiteral("AAAE")), (QVector<int>{0, 2, 3}));
-    QCOMPARE(index.value(QStringLiteral("CCCJ")), QVector<int>{1});
-    QCOMPARE(index.value(QStringLiteral("BBBP")), QVector<int>{2});
-    QVERIFY(!index.contains(QStringLiteral("AGB")));
+    const GbaTable table(games, headerCodes);
+    QCOMPARE(table.size(), 4);
+    QCOMPARE(table.record(1).headerCode, QStringLiteral("CCCJ"));
+    QCOMPARE(table.record(3).title, QStringLiteral("Later"));
+    QCOMPARE(table.rows(QStringLiteral("AAAE")), (std::vector<int>{0, 2, 3}));
+    QCOMPARE(table.rows(QStringLiteral("CCCJ")), std::vector<int>{1});
+    QCOMPARE(table.rows(QStringLiteral("BBBP")), std::vector<int>{2});
+    QVERIFY(table.rows(QStringLiteral("AGB")).empty());
+    QVERIFY(table.rows(QStringLiteral("AGB-")).empty());
+    QVERIFY(table.rows(QStringLiteral("aaae")).empty());
+    QCOMPARE(table.records().size(), std::size_t(4));
+    QCOMPARE(table.records()[2].romSize, 8388608u);
+}
+
+void GameTablesTest::gbaIndexAgreesWithRecords() {
+    // Every code a record of the built-in table lists, or has as header code, finds it, and
+    // nothing else is found: the index read from two columns against the decoded records.
+    QHash<QString, std::vector<const GbaGame*>> expected;
+    for (const GbaGame& game : gbaGames()) {
+        QStringList codes = gbaGameCodes(game.codes);
+        if (!game.headerCode.isEmpty() && !codes.contains(game.headerCode)) {
+            codes.append(game.headerCode);
+        }
+        for (const QString& code : codes) {
+            expected[code].push_back(&game);
+        }
+    }
+    QVERIFY(expected.size() > 2000);
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
+        QCOMPARE(findGbaGames(it.key()), it.value());
+    }
 }
 
 void GameTablesTest::tablesAreComplete() {
