@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         &worker, &WorkerBase::error, &worker, [&](int err) { lastError = err; }, Qt::DirectConnection);
     const char* image = reinterpret_cast<const char*>(rom.data());
     const qint64 size = static_cast<qint64>(kSize);
-    // Once per process: the GBA game table and known-dump database parsed on first use.
+    // Once per process: the GBA game table indexed and the known-dump database read on first use.
     const bench::Sample first = bench::sampleInProcess([&] {
         GbaChecksum::check(image, size);
         return tables::findKnownDump(tables::knownDumpDatabases(3), 0, QByteArray(20, '\0'), size).isEmpty();
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         "proof beyond the old CRC-32, run alone: %s ms, %.1f%% of a dump without it (%s ms); the dump takes\n"
         "its digests while the file is written, so this bounds its share from above\n",
         bench::ms(added).c_str(), before > 0 ? 100.0 * added / before : 0.0, bench::ms(before).c_str());
-    std::printf("first use in a process (GBA game table and known dumps parsed): %s ms wall, %s ms processor\n",
+    std::printf("first use in a process (GBA game table indexed, known dumps read): %s ms wall, %s ms processor\n",
                 bench::ms(first.wall).c_str(), bench::ms(first.cpu).c_str());
     std::printf("medians of %d interleaved runs each; file %s in %s\n", repetitions, identical ? "identical" : "WRONG",
                 qPrintable(base));
