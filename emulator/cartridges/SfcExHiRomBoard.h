@@ -3,21 +3,16 @@
 // 4 MB on (repeating when it is shorter than 4 MB).
 #pragma once
 
-#include "emulator/cartridges/SfcBoard.h"
+#include "emulator/cartridges/SfcHiRomBoard.h"
 
 namespace emu {
 
-class SfcExHiRomBoard : public SfcBoard {
+class SfcExHiRomBoard : public SfcHiRomBoard {
 public:
-    explicit SfcExHiRomBoard(std::vector<std::uint8_t> rom);
-
-    std::uint8_t read(std::uint32_t address) const override;
+    using SfcHiRomBoard::SfcHiRomBoard;
 
 protected:
-    bool romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const override;
-
-private:
-    static std::uint32_t romAddress(std::uint32_t address);
+    std::uint32_t romAddress(std::uint32_t address) const override;
 };
 
 }  // namespace emu

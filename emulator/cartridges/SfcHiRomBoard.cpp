@@ -6,7 +6,7 @@ namespace emu {
 
 SfcHiRomBoard::SfcHiRomBoard(std::vector<std::uint8_t> rom) : SfcBoard(std::move(rom)) {}
 
-std::uint32_t SfcHiRomBoard::romAddress(std::uint32_t address) {
+std::uint32_t SfcHiRomBoard::romAddress(std::uint32_t address) const {
     return address & (kA22 - 1);
 }
 

@@ -14,9 +14,9 @@ public:
 
 protected:
     bool romStretch(std::uint32_t address, std::uint32_t& romAddress, std::uint32_t& bytes) const override;
-
-private:
-    static std::uint32_t romAddress(std::uint32_t address);
+    // The ROM address a cartridge address reaches; the same for the 4 MB from any multiple
+    // of 4 MB on.
+    virtual std::uint32_t romAddress(std::uint32_t address) const;
 };
 
 }  // namespace emu

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 using emu::SfcBoard;
@@ -494,7 +495,7 @@ void testBoardFromHeader() {
     auto is = [](auto* typeTag) {
         using T = std::remove_pointer_t<decltype(typeTag)>;
         return std::function<bool(const SfcBoard*)>(
-            [](const SfcBoard* b) { return dynamic_cast<const T*>(b) != nullptr; });
+            [](const SfcBoard* b) { return b != nullptr && typeid(*b) == typeid(T); });
     };
     auto with = [](Board board, std::size_t bytes, std::uint8_t ramCode, auto change) {
         SfcDemoRom::Options o = SfcDemoRom::options(board, bytes, ramCode);
