@@ -193,16 +193,23 @@ std::vector<MdSerialRecord> parseMdSerials(const QByteArray& utf8) {
 }
 
 KnownDumps::KnownDumps(const QByteArray& utf8)
-    : text_(utf8),
-      crc_(text_.column("crc32")),
-      sha1_(text_.column("sha1")),
-      size_(text_.column("size")),
-      name_(text_.column("name")) {}
+    : text_(utf8), sha1_(text_.column("sha1")), size_(text_.column("size")), name_(text_.column("name")) {
+    const int crc = text_.column("crc32");
+    rowsByCrc_.reserve(static_cast<std::size_t>(text_.rowCount()));
+    for (int r = 0; r < text_.rowCount(); ++r) {
+        if (const std::optional<std::uint32_t> value = text_.hex32(r, crc)) {
+            rowsByCrc_.emplace_back(*value, r);
+        }
+    }
+    std::sort(rowsByCrc_.begin(), rowsByCrc_.end());
+}
 
 QString KnownDumps::find(std::uint32_t crc, const QByteArray& sha1, qint64 size) const {
     // A SHA-1 match implies a CRC-32 match, so the CRC-32 narrows the search either way.
-    for (int r = 0; r < text_.rowCount(); ++r) {
-        if (text_.hex32(r, crc_) != crc || static_cast<qint64>(text_.number(r, size_)) != size) {
+    auto it = std::lower_bound(rowsByCrc_.begin(), rowsByCrc_.end(), std::make_pair(crc, 0));
+    for (; it != rowsByCrc_.end() && it->first == crc; ++it) {
+        const int r = it->second;
+        if (static_cast<qint64>(text_.number(r, size_)) != size) {
             continue;
         }
         const QByteArray digest = QByteArray::fromHex(text_.bytes(r, sha1_));

@@ -2,12 +2,11 @@
 //
 // Every table is compiled into the program as text and read in place on first use
 // (thread-safe; a few milliseconds, so the first look-up belongs on a worker thread, or
-// loadAll() on a thread of its own at start). The game tables keep the order of their source
-// list and have an index for each key, so a look-up never scans; the GBA records are decoded
-// one by one, when a look-up first returns them. A known-dump database is searched row by
-// row: a dump is looked up there once. Where several records share a key, the CRC look-ups
-// return the first record in table order and the GBA look-up returns all of them in table
-// order.
+// loadAll() on a thread of its own at start). Every table has an index for each key, so a
+// look-up never scans; a GBA record is decoded when a look-up first returns it, and a known
+// dump's row only when its CRC-32 matches. Where several records share a key, the CRC
+// look-ups return the first record in table order and the GBA look-up returns all of them
+// in table order.
 //
 // A record whose key is not known (std::nullopt) never matches any look-up.
 #pragma once

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tables {
@@ -33,8 +34,9 @@ QHash<std::uint32_t, int> buildKeyIndex(const std::vector<Record>& records) {
     return index;
 }
 
-// One whole-ROM database. A dump is looked up once, so the text is searched row by row
-// rather than turned into records first: that takes a tenth of the time of reading it all.
+// One whole-ROM database: its text, read in place, and an index of its CRC-32s. A dump is
+// looked up once, so only the CRC-32 column is read ahead; the rest of a row only when its
+// CRC-32 matches.
 class KnownDumps {
 public:
     KnownDumps() = default;
@@ -44,14 +46,14 @@ public:
     // (20 bytes), else this CRC-32; or an empty string. An entry without a well-formed
     // CRC-32 matches nothing.
     QString find(std::uint32_t crc, const QByteArray& sha1, qint64 size) const;
-    int rowCount() const { return text_.rowCount(); }
+    int size() const { return static_cast<int>(rowsByCrc_.size()); }
 
 private:
     TsvText text_;
-    int crc_ = -1;
     int sha1_ = -1;
     int size_ = -1;
     int name_ = -1;
+    std::vector<std::pair<std::uint32_t, int>> rowsByCrc_;  // (CRC-32, row), sorted
 };
 
 }  // namespace tables

@@ -63,12 +63,12 @@ int main(int argc, char** argv) {
         {"SFC  parse + index", [&] { return !tables::buildKeyIndex(tables::parseSfcTable(sfc)).isEmpty(); }},
         {"GBA  index", [&] { return tables::GbaTable(gba, gbaCodes).size() > 0; }},
         {"GBA  index + every record", [&] { return !tables::GbaTable(gba, gbaCodes).records().empty(); }},
-        {"known-dump databases, a missed look-up in each",
+        {"known-dump databases indexed, a look-up in each",
          [&] {
              bool all = true;
              for (const QByteArray& text : databases) {
                  const tables::KnownDumps dumps(text);
-                 all = dumps.rowCount() > 0 && dumps.find(0x12345678u, QByteArray(20, '\0'), 1 << 20).isEmpty() && all;
+                 all = dumps.size() > 0 && dumps.find(0x12345678u, QByteArray(20, '\0'), 1 << 20).isEmpty() && all;
              }
              return all;
          }},
