@@ -17,3 +17,13 @@ function(romhold_target_flags target)
         endif()
     endif()
 endfunction()
+
+# In the fuzzing build, the functions tools/sanitizers/coverage-ignore.txt names are
+# compiled without coverage feedback (they keep the sanitizers): code every input runs
+# through whose branches tell the fuzzer nothing.
+function(romhold_fuzz_coverage_ignore target)
+    if(ROMHOLD_BUILD_FUZZ)
+        target_compile_options(${target}
+            PRIVATE -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/tools/sanitizers/coverage-ignore.txt)
+    endif()
+endfunction()
