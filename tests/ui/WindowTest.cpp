@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -109,6 +110,8 @@ void WindowTest::startState() {
 
     QCOMPARE(logLines(w.log), (QStringList{"Please select a console", "Default is MD", ""}));
     QVERIFY(w.log->isReadOnly());
+    // Its lines are laid out in columns.
+    QVERIFY2(QFontInfo(w.log->font()).fixedPitch(), qPrintable(QFontInfo(w.log->font()).family()));
     verifyIdle(w);
     QCOMPARE(w.page->selectedConsole(), 19);
     QCOMPARE(w.page->settings()->consoleCode(), 19);

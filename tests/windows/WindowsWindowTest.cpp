@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFontInfo>
 
 #include <cstdio>
 #include <functional>
@@ -88,6 +89,8 @@ int main(int argc, char* argv[]) {
     check(tabs->currentIndex() == 0 && tabs->currentWidget()->isAncestorOf(page),
           QStringLiteral("the window opens on the operation page"));
     check(!w.lines().join(QString()).trimmed().isEmpty(), QStringLiteral("the log shows its first lines"));
+    const QFontInfo logFont(w.log->font());
+    check(logFont.fixedPitch(), QStringLiteral("the log's face is fixed-pitch (it is %1)").arg(logFont.family()));
 
     consoleButton->click();
     check(page->selectedConsole() == kGbCode, QStringLiteral("the Game Boy button selects the Game Boy"));
