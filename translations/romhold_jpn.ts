@@ -115,6 +115,30 @@
         <source>The image read is smaller than the ROM size. Nothing was saved.</source>
         <translation>読み込んだイメージがROMサイズより小さいため、何も保存していません。</translation>
     </message>
+    <message>
+        <source>Reading up to %1 to find where the ROM ends.</source>
+        <translation>ROMの終わりを確かめるため、%1まで読み込みます。</translation>
+    </message>
+    <message>
+        <source>the known dump %1 has this size and SHA-1</source>
+        <translation>既知のダンプ %1 がこのサイズとSHA-1を持っています</translation>
+    </message>
+    <message>
+        <source>What the cartridge shows fits no ROM size a board of this console can hold. Nothing was saved.</source>
+        <translation>カートリッジの内容は、このゲーム機の基板が持ちうるどのROMサイズにも合いません。何も保存していません。</translation>
+    </message>
+    <message>
+        <source>ROM size %1: %2.</source>
+        <translation>ROMサイズ %1: %2。</translation>
+    </message>
+    <message>
+        <source>ROM size %1: all that was read; nothing in it shows an earlier end.</source>
+        <translation>ROMサイズ %1: 読み込んだ全体です。これより手前で終わることを示すものはありません。</translation>
+    </message>
+    <message>
+        <source>ROM size: %1 saved, but %2 (%3) is not ruled out by anything read; cut to %2, the image has SHA-1 %4.</source>
+        <translation>ROMサイズ: %1 を保存しましたが、%2（%3）も読み込んだ内容から否定できません。%2 に切り詰めたイメージのSHA-1は %4 です。</translation>
+    </message>
 </context>
 <context>
     <name>InfoWorker</name>
@@ -940,6 +964,21 @@ Do you want to replace it?</source>
     <message>
         <source>Please set ROM SIZE by yourself to dump the ROM</source>
         <translation>ROMをダンプするには、ROMサイズを手動で設定してください</translation>
+    </message>
+</context>
+<context>
+    <name>romsize</name>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 バイト</translation>
     </message>
 </context>
 <context>

@@ -45,7 +45,7 @@ void DumpWorker::run() {
     }
 
     QByteArray image;
-    const qint64 size = qMax<qint64>(bufferSize(), romSize);
+    const qint64 size = qMax<qint64>(bufferSize(), decidesSize() ? qMax<qint64>(largestRead(), romSize) : romSize);
     if (size > kLargestBuffer) {
         logText(tr("Not enough memory for the dump buffer, bytes: "), QString::number(size));
         finish(false);
@@ -73,32 +73,100 @@ void DumpWorker::run() {
     std::future<void> tablesRead = std::async(std::launch::async, [code = consoleCode_] { tables::loadForDump(code); });
 
     const char* const buffer = image.constData();
-    hasher_ = std::make_unique<ImageHasher>(buffer, romSize, &file);
+    // A worker that decides the size may read on past the first stop, up to the buffer.
+    const qint64 hashed = decidesSize() ? size : romSize;
+    hasher_ = std::make_unique<ImageHasher>(buffer, hashed, &file);
     savedSize_ = romSize;
+    readEnd_ = romSize;
+    standingLine_.clear();
     image_ = buffer;
-    imageSize_ = qMin<qint64>(romSize, image.size());
+    imageSize_ = qMin<qint64>(hashed, image.size());
     nextTarget_ = nullptr;
     romRead_ = 0;
-    bool complete = readRom(image) && !stopOnCancel();
-    image_ = nullptr;
-    closeDevice();
-    session.reset();
+    bool complete = readRom(image, 0, romSize) && !stopOnCancel();
     if (complete && image.size() < romSize) {
         logText(tr("The image read is smaller than the ROM size. Nothing was saved."));
         complete = false;
+    }
+    tablesRead.wait();
+    if (complete && decidesSize()) {
+        complete = image.constData() == buffer && readToDecision(image);
+    }
+    image_ = nullptr;
+    closeDevice();
+    session.reset();
+    if (complete) {
+        hasher_->resize(readEnd_);
     }
     // A console that put another buffer in place of the image (and so never said any of
     // the first one was filled) has its digests taken, and its file written, from the new one.
     if (complete && image.constData() != buffer) {
         hasher_.reset();
         complete = file.seek(0);
-        hasher_ = std::make_unique<ImageHasher>(image.constData(), romSize, &file);
+        hasher_ = std::make_unique<ImageHasher>(image.constData(), readEnd_, &file);
     }
-    tablesRead.wait();
     const bool saved = complete && !refuseBlankImage(image) && save(image, file);
     // No more writes to the file before it goes (unsaved, it goes with what it holds).
     hasher_.reset();
     finish(saved);
+}
+
+bool DumpWorker::readToDecision(QByteArray& image) {
+    const char* const data = image.constData();
+    const SizeRange range = sizeRange(data, readEnd_);
+    const bool firstStopKnown = range.plausible.contains(readEnd_) && !knownDumpAt(data, readEnd_).isEmpty();
+    const qint64 largest = qMin<qint64>(range.largest, image.size());
+    if (!firstStopKnown && largest > readEnd_) {
+        emit log(tr("Reading up to %1 to find where the ROM ends.").arg(romsize::sizeText(largest)));
+        imageSize_ = largest;
+        if (!readRom(image, readEnd_, largest) || stopOnCancel()) {
+            return false;
+        }
+        readEnd_ = largest;
+    }
+    QVector<romsize::Candidate> candidates = sizeEvidence(data, readEnd_);
+    for (romsize::Candidate& candidate : candidates) {
+        if (candidate.excluded || candidate.bytes > readEnd_) {
+            continue;
+        }
+        const QString known = knownDumpAt(data, candidate.bytes);
+        if (!known.isEmpty()) {
+            candidate.findings << romsize::Finding{romsize::Evidence::KnownDump,
+                                                   tr("the known dump %1 has this size and SHA-1").arg(known)};
+        }
+    }
+    const romsize::Decision decision = romsize::decide(candidates, readEnd_);
+    if (decision.bytes <= 0) {
+        logText(
+            tr("What the cartridge shows fits no ROM size a board of this console can hold. Nothing was "
+               "saved."));
+        return false;
+    }
+    savedSize_ = static_cast<int>(decision.bytes);
+    reportDecision(decision, data);
+    return true;
+}
+
+QString DumpWorker::knownDumpAt(const char* image, qint64 size) const {
+    const std::optional<QString> known = findKnownDump(ImageDigest::of(image, size), size);
+    return known ? *known : QString();
+}
+
+void DumpWorker::reportDecision(const romsize::Decision& decision, const char* image) {
+    const QString size = romsize::sizeText(decision.bytes);
+    if (decision.decidedBy) {
+        emit log(tr("ROM size %1: %2.").arg(size, decision.decidedBy->what));
+    } else {
+        emit log(tr("ROM size %1: all that was read; nothing in it shows an earlier end.").arg(size));
+    }
+    if (decision.alsoStanding > 0) {
+        const ImageDigest other = ImageDigest::of(image, decision.alsoStanding);
+        standingLine_ = tr("ROM size: %1 saved, but %2 (%3) is not ruled out by anything read; cut to %2, the "
+                           "image has SHA-1 %4.")
+                            .arg(size, romsize::sizeText(decision.alsoStanding),
+                                 decision.alsoStandingBecause ? decision.alsoStandingBecause->what : QString(),
+                                 QString::fromLatin1(other.sha1.toHex()));
+    }
 }
 
 bool DumpWorker::chunkDone(int ile, int max) {
@@ -164,7 +232,8 @@ bool DumpWorker::targetUsable() {
 bool DumpWorker::refuseBlankImage(const QByteArray& image) {
     const char* data = image.constData();
     const unsigned char first = static_cast<unsigned char>(data[0]);
-    if ((first != 0x00 && first != 0xFF) || std::memcmp(data, data + 1, static_cast<std::size_t>(romSize - 1)) != 0) {
+    if ((first != 0x00 && first != 0xFF) ||
+        std::memcmp(data, data + 1, static_cast<std::size_t>(savedSize_ - 1)) != 0) {
         return false;
     }
     emit log(tr("Every byte the reader gave is 0x%1: no cartridge answered. Nothing was saved.")
@@ -173,7 +242,7 @@ bool DumpWorker::refuseBlankImage(const QByteArray& image) {
 }
 
 void DumpWorker::keepFirst(int bytes) {
-    savedSize_ = qBound(0, bytes, romSize);
+    savedSize_ = static_cast<int>(qBound<qint64>(0, bytes, readEnd_));
 }
 
 void DumpWorker::readsInto(const char* romDestination, qint64 romBytes) {
@@ -202,23 +271,24 @@ WorkerBase::RomPlace DumpWorker::romPlace(const void* destination) const {
     // A command fails between reads: where the reading stopped. Before the first read the
     // failure is no place in the ROM.
     const qint64 offset = destination != nullptr ? imageOffset(destination) : (romRead_ > 0 ? romRead_ : -1);
-    if (offset < 0 || romSize <= 0) {
+    const qint64 end = qMax<qint64>(imageSize_, romSize);
+    if (offset < 0 || end <= 0) {
         return {};
     }
-    return {offset, static_cast<int>(offset * 100 / romSize)};
+    return {offset, static_cast<int>(offset * 100 / end)};
 }
 
 bool DumpWorker::save(const QByteArray& image, QSaveFile& file) {
     // The hasher has written the image to the file as it was read; it finishes the rest. An
     // image cut shorter than the read is digested anew, and the file cut to its size.
     std::future<ImageDigest> cut;
-    if (savedSize_ != romSize) {
+    if (savedSize_ != readEnd_) {
         cut = std::async(std::launch::async,
                          [&image, size = savedSize_] { return ImageDigest::of(image.constData(), size); });
     }
     const ImageDigest whole = hasher_->finish();
-    const ImageDigest digests = savedSize_ == romSize ? whole : cut.get();
-    const bool saved = hasher_->written() && (savedSize_ == romSize || file.resize(savedSize_)) && file.commit();
+    const ImageDigest digests = savedSize_ == readEnd_ ? whole : cut.get();
+    const bool saved = hasher_->written() && (savedSize_ == readEnd_ || file.resize(savedSize_)) && file.commit();
     if (!saved) {
         logText(tr("Save file error."), fileName);
         logText(tr("The system says: "), file.errorString());
@@ -250,11 +320,16 @@ void DumpWorker::proveImage(const QByteArray& image, const ImageDigest& digest) 
         emit log(checksumLine(check));
         failed += check.passed() ? 0 : 1;
     }
+    // A worker that decides the size states what the cartridge claims as evidence of it.
     for (const SizeClaim& claim : checks.sizes) {
-        if (!claim.agrees(savedSize_)) {
+        if (!decidesSize() && !claim.agrees(savedSize_)) {
             emit log(sizeLine(claim));
             ++failed;
         }
+    }
+    if (!standingLine_.isEmpty()) {
+        emit log(standingLine_);
+        ++failed;
     }
     for (const QString& note : checks.notes) {
         emit log(note);
@@ -298,6 +373,18 @@ QString DumpWorker::sizeLine(const SizeClaim& claim) const {
             .arg(savedSize_);
     }
     return tr("ROM size: the header says %1 bytes, the dump has %2 bytes.").arg(claim.bytes).arg(savedSize_);
+}
+
+DumpWorker::SizeRange DumpWorker::sizeRange(const char*, qint64) const {
+    return {{romSize}, romSize};
+}
+
+qint64 DumpWorker::largestRead() const {
+    return romSize;
+}
+
+QVector<romsize::Candidate> DumpWorker::sizeEvidence(const char*, qint64 read) const {
+    return {romsize::Candidate{read, false, {}}};
 }
 
 qint64 DumpWorker::bufferSize() const {

@@ -10,6 +10,7 @@
 
 #include "GameTables.h"
 #include "ImageCheck.h"
+#include "RomSizeDecision.h"
 #include "WorkerBase.h"
 
 #include <QByteArray>
@@ -46,10 +47,30 @@ signals:
 protected:
     void run() final;
 
-    // The console's middle steps: start commands, set_progress (1, romSize) before the
-    // first chunk, then the chunks. `image` holds bufferSize() zero bytes. Returns false
-    // when the dump must end without a file (the reason already logged).
-    virtual bool readRom(QByteArray& image) = 0;
+    // The console's middle steps: the image's bytes from `from` to `to`, chunk by chunk,
+    // with set_progress (1, to) before the first. The first call has `from` 0 and starts
+    // the cartridge; a second one, where the size is in doubt, goes on from where the
+    // first stopped. `image` holds bufferSize() zero bytes. Returns false when the dump
+    // must end without a file (the reason already logged).
+    virtual bool readRom(QByteArray& image, qint64 from, qint64 to) = 0;
+
+    // For a console whose worker decides the ROM size from the image (sizeRange() and
+    // sizeEvidence()): romSize is then where the read stops first, not the size saved.
+    virtual bool decidesSize() const { return false; }
+    // The sizes a board of this console can hold for the cartridge read so far (`read`
+    // bytes of `image`), ascending, and the most of its bus to read to find where the ROM
+    // ends (at most largestRead()).
+    struct SizeRange {
+        QVector<qint64> plausible;
+        qint64 largest = 0;
+    };
+    virtual SizeRange sizeRange(const char* image, qint64 read) const;
+    // The most any board of this console shows, for the buffer.
+    virtual qint64 largestRead() const;
+    // What the `read` bytes of `image` say of each plausible size up to `read`: excluded,
+    // and the console's findings (checksum, open bus, mirror, header). Known dumps are the
+    // skeleton's to add.
+    virtual QVector<romsize::Candidate> sizeEvidence(const char* image, qint64 read) const;
 
     // Bytes to allocate; the first romSize of them are saved, unless readRom() found that
     // fewer of them are ROM and called keepFirst(). By default romSize in whole pieces, as
@@ -106,12 +127,24 @@ private:
     QString sizeLine(const SizeClaim& claim) const;
     // set_progress (1, 1), then error with 1 or 0.
     void finish(bool success);
+    // After the first stop: reads on to where the ROM's end can be told, when no known dump
+    // is the image so far, and decides the size from the whole read. False when the dump
+    // must end without a file.
+    bool readToDecision(QByteArray& image);
+    // The name of the known dump that the first `size` bytes of `image` are, or empty.
+    QString knownDumpAt(const char* image, qint64 size) const;
+    // The decision's lines; the one about a size that also stands is kept for the proof.
+    void reportDecision(const romsize::Decision& decision, const char* image);
 
     int consoleCode_;
     qint64 piece_ = 1;
     qint64 leastBuffer_ = 0;
     std::unique_ptr<ImageHasher> hasher_;
     int savedSize_ = 0;
+    // End of the bytes read from the cartridge.
+    qint64 readEnd_ = 0;
+    // A smaller size that stands beside the one saved, said with the checks.
+    QString standingLine_;
 
     // Offset in the image of a read into `destination`, or -1 when it is none of the image.
     qint64 imageOffset(const void* destination) const;

@@ -64,16 +64,16 @@ struct ImageHasher::State {
 
     void run() {
         qint64 done = 0;
-        while (done < size) {
+        for (;;) {
             qint64 until = 0;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                if (ready == done) {
+                if (ready == done && done < size) {
                     sleepingAt = done;
                     changed.wait(lock, [&] { return worthWaking(); });
                     sleepingAt = -1;
                 }
-                if (stop) {
+                if (stop || done >= size) {
                     return;
                 }
                 until = ready;
@@ -120,8 +120,21 @@ void ImageHasher::ready(qint64 bytes) {
     }
 }
 
+void ImageHasher::resize(qint64 bytes) {
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->size = qBound(state_->ready, bytes, state_->size);
+    }
+    state_->changed.notify_one();
+}
+
 ImageDigest ImageHasher::finish() {
-    ready(state_->size);
+    qint64 size = 0;
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        size = state_->size;
+    }
+    ready(size);
     state_->thread.join();
     return state_->digests.result();
 }

@@ -37,6 +37,9 @@ public:
 
     // The first `bytes` of the image are final (never less than said before).
     void ready(qint64 bytes);
+    // The image is `bytes` long after all (no less than said ready): it ended earlier than
+    // the size it was begun with.
+    void resize(qint64 bytes);
     // The digests of the whole image, all of it now final; waits for the thread.
     ImageDigest finish();
     // After finish(): whether all of the image went to the file (when there is one; the

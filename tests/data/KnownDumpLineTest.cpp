@@ -51,7 +51,7 @@ public:
     bool ownDatabase = false;
 
 protected:
-    bool readRom(QByteArray& image) override {
+    bool readRom(QByteArray& image, qint64, qint64) override {
         for (int i = 0; i < image.size(); ++i) {
             image[i] = static_cast<char>(i * 7);
         }

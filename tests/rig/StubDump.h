@@ -23,7 +23,7 @@ protected:
     ImageChecks checkImage(const char*, qint64) const override { return checks; }
     qint64 bufferSize() const override { return requestedBuffer > 0 ? requestedBuffer : romSize; }
 
-    bool readRom(QByteArray& image) override {
+    bool readRom(QByteArray& image, qint64, qint64) override {
         device::CommandBlock start(0x0113);
         if (!sendCommand(start)) {
             return false;

@@ -20,7 +20,7 @@ gbcThreadDump::gbcThreadDump(QObject* parent) : MapperDumpWorker(console::kGbGbc
     readsWholePieces(GbBankReader::kBankSize);
 }
 
-bool gbcThreadDump::readRom(QByteArray& image) {
+bool gbcThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
     device::CommandBlock slotMode(gbbus::kSlotMode);
     device::CommandBlock busStart(gbbus::kBusStart);
     if (!sendCommand(slotMode) || !sendCommand(busStart)) {

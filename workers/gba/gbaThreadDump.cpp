@@ -17,7 +17,7 @@ gbaThreadDump::gbaThreadDump(QObject* parent) : MapperDumpWorker(console::kGba, 
     readsWholePieces(kPieceSize);
 }
 
-bool gbaThreadDump::readRom(QByteArray& image) {
+bool gbaThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
     device::CommandBlock slotMode(gbabus::kSlotMode);
     device::CommandBlock busStart(gbabus::kBusStart);
     if (!sendCommand(slotMode) || !sendCommand(busStart)) {

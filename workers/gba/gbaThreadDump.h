@@ -12,7 +12,7 @@ public:
     explicit gbaThreadDump(QObject* parent = nullptr);
 
 protected:
-    bool readRom(QByteArray& image) override;
+    bool readRom(QByteArray& image, qint64 from, qint64 to) override;
     // The header complement and the table's size, then where the ROM ended and the save
     // memory the ROM's library string names.
     ImageChecks checkImage(const char* image, qint64 size) const override;

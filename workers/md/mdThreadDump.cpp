@@ -17,7 +17,7 @@ bool mdThreadDump::selectLastPage(std::uint16_t page) {
     return sendCommand(block);
 }
 
-bool mdThreadDump::readRom(QByteArray& image) {
+bool mdThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
     // The window shows whatever bus the last command started, possibly another console's
     // after an Info of it, or nothing at all after the reader was plugged in: start ours.
     device::CommandBlock start(mdbus::kStartCommand);

@@ -153,7 +153,7 @@ msxThreadDump::msxThreadDump(QObject* parent) : MapperDumpWorker(console::kMsx, 
     readsWholePieces(kChunkSize, msx::kBlockSize);
 }
 
-bool msxThreadDump::readRom(QByteArray& image) {
+bool msxThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
     const MapperRoutine* routine = routineFor(mapper);
     const bool small = romSize <= kSmallRomLimit;
     if (!small && mapper != 0 && !routine) {

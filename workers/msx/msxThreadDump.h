@@ -13,7 +13,7 @@ public:
     explicit msxThreadDump(QObject* parent = nullptr);
 
 protected:
-    bool readRom(QByteArray& image) override;
+    bool readRom(QByteArray& image, qint64 from, qint64 to) override;
     // Names the bytes where the selected board shows registers instead of ROM.
     ImageChecks checkImage(const char* image, qint64 size) const override;
 

@@ -173,7 +173,7 @@ sfcThreadDump::ChunkReader sfcThreadDump::boardReader(const SfcHeader& header, b
     return nullptr;
 }
 
-bool sfcThreadDump::readRom(QByteArray& image) {
+bool sfcThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
     findings_.clear();
     skipRomConfigurationWrite_ = false;
     auto start = SfcCommand::busStart();

@@ -22,7 +22,7 @@ public:
     static constexpr int kChunkBytes = 0x8000;
 
 protected:
-    bool readRom(QByteArray& image) override;
+    bool readRom(QByteArray& image, qint64 from, qint64 to) override;
     ImageChecks checkImage(const char* image, qint64 size) const override;
 
 private:

@@ -37,7 +37,7 @@ bool smsThreadDump::readSlot(int slot, char* destination) {
     return true;
 }
 
-bool smsThreadDump::readRom(QByteArray& image) {
+bool smsThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
     // The window shows whatever bus the last command started, possibly another console's
     // after an Info of it, or nothing at all after the reader was plugged in: start ours.
     device::CommandBlock start(mdbus::kStartCommand);
