@@ -83,27 +83,20 @@ void DumpWorker::run() {
     imageSize_ = qMin<qint64>(hashed, image.size());
     nextTarget_ = nullptr;
     romRead_ = 0;
-    bool complete = readRom(image, 0, romSize) && !stopOnCancel();
+    bool complete = readRom(image.data(), 0, romSize) && !stopOnCancel();
     if (complete && image.size() < romSize) {
         logText(tr("The image read is smaller than the ROM size. Nothing was saved."));
         complete = false;
     }
     tablesRead.wait();
     if (complete && decidesSize()) {
-        complete = image.constData() == buffer && readToDecision(image);
+        complete = readToDecision(image);
     }
     image_ = nullptr;
     closeDevice();
     session.reset();
     if (complete) {
         hasher_->resize(readEnd_);
-    }
-    // A console that put another buffer in place of the image (and so never said any of
-    // the first one was filled) has its digests taken, and its file written, from the new one.
-    if (complete && image.constData() != buffer) {
-        hasher_.reset();
-        complete = file.seek(0);
-        hasher_ = std::make_unique<ImageHasher>(image.constData(), readEnd_, &file);
     }
     const bool saved = complete && !refuseBlankImage(image) && save(image, file);
     // No more writes to the file before it goes (unsaved, it goes with what it holds).
@@ -119,7 +112,7 @@ bool DumpWorker::readToDecision(QByteArray& image) {
     if (!firstStopKnown && largest > readEnd_) {
         emit log(tr("Reading up to %1 to find where the ROM ends.").arg(romsize::sizeText(largest)));
         imageSize_ = largest;
-        if (!readRom(image, readEnd_, largest) || stopOnCancel()) {
+        if (!readRom(image.data() + readEnd_, readEnd_, largest) || stopOnCancel()) {
             return false;
         }
         readEnd_ = largest;

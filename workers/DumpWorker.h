@@ -47,12 +47,14 @@ signals:
 protected:
     void run() final;
 
-    // The console's middle steps: the image's bytes from `from` to `to`, chunk by chunk,
+    // The console's middle steps: the image's bytes from `from` to `to` into `destination`
+    // (which holds to - from zero bytes and stands for image offset `from`), chunk by chunk,
     // with set_progress (1, to) before the first. The first call has `from` 0 and starts
-    // the cartridge; a second one, where the size is in doubt, goes on from where the
-    // first stopped. `image` holds bufferSize() zero bytes. Returns false when the dump
-    // must end without a file (the reason already logged).
-    virtual bool readRom(QByteArray& image, qint64 from, qint64 to) = 0;
+    // the cartridge; a later one, where the size is in doubt, goes on from where the first
+    // stopped and sets up whatever its range needs itself. `from` and `to` are multiples of
+    // the piece readsWholePieces() set. Returns false when the dump must end without a file
+    // (the reason already logged).
+    virtual bool readRom(char* destination, qint64 from, qint64 to) = 0;
 
     // For a console whose worker decides the ROM size from the image (sizeRange() and
     // sizeEvidence()): romSize is then where the read stops first, not the size saved.

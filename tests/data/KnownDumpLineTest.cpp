@@ -51,13 +51,13 @@ public:
     bool ownDatabase = false;
 
 protected:
-    bool readRom(QByteArray& image, qint64, qint64) override {
-        for (int i = 0; i < image.size(); ++i) {
+    bool readRom(char* image, qint64, qint64 to) override {
+        for (qint64 i = 0; i < to; ++i) {
             image[i] = static_cast<char>(i * 7);
         }
         // The last four bytes make the CRC-32.
-        return rig::forceCrc32(reinterpret_cast<std::uint8_t*>(image.data()), static_cast<std::size_t>(image.size()),
-                               static_cast<std::size_t>(image.size() - 4), crc);
+        return rig::forceCrc32(reinterpret_cast<std::uint8_t*>(image), static_cast<std::size_t>(to),
+                               static_cast<std::size_t>(to - 4), crc);
     }
     std::optional<QString> findKnownDump(const ImageDigest& digest, qint64 size) const override {
         if (!ownDatabase) {

@@ -23,7 +23,7 @@ protected:
     ImageChecks checkImage(const char*, qint64) const override { return checks; }
     qint64 bufferSize() const override { return requestedBuffer > 0 ? requestedBuffer : romSize; }
 
-    bool readRom(QByteArray& image, qint64, qint64) override {
+    bool readRom(char* image, qint64, qint64) override {
         device::CommandBlock start(0x0113);
         if (!sendCommand(start)) {
             return false;
@@ -31,7 +31,7 @@ protected:
         emit set_progress(1, romSize);
         for (int offset = 0; offset < romSize; offset += kChunk) {
             if (offset / kChunk != skipChunk &&
-                !readWindow(static_cast<std::uint64_t>(offset), image.data() + offset, kChunk)) {
+                !readWindow(static_cast<std::uint64_t>(offset), image + offset, kChunk)) {
                 return false;
             }
             if (!chunkDone(offset + kChunk, romSize)) {

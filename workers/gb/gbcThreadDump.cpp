@@ -20,7 +20,7 @@ gbcThreadDump::gbcThreadDump(QObject* parent) : MapperDumpWorker(console::kGbGbc
     readsWholePieces(GbBankReader::kBankSize);
 }
 
-bool gbcThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
+bool gbcThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
     device::CommandBlock slotMode(gbbus::kSlotMode);
     device::CommandBlock busStart(gbbus::kBusStart);
     if (!sendCommand(slotMode) || !sendCommand(busStart)) {
@@ -40,13 +40,13 @@ bool gbcThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
                 return false;
             }
         }
-        if (!readWindow(step.windowOffset, image.data() + offset, GbBankReader::kBankSize)) {
+        if (!readWindow(step.windowOffset, image + offset, GbBankReader::kBankSize)) {
             return false;
         }
-        if (offset == 0 && isMmm01(static_cast<std::uint8_t>(image.at(kCartridgeTypeOffset)))) {
+        if (offset == 0 && isMmm01(static_cast<std::uint8_t>(image[kCartridgeTypeOffset]))) {
             emit log(text(QT_TR_NOOP("The cartridge is an MMM01 multicart (cartridge type 0x%1): it shows its "
                                      "menu in every bank, and this program can not read it."))
-                         .arg(QString::number(static_cast<std::uint8_t>(image.at(kCartridgeTypeOffset)), 16)
+                         .arg(QString::number(static_cast<std::uint8_t>(image[kCartridgeTypeOffset]), 16)
                                   .rightJustified(2, QLatin1Char('0'))
                                   .toUpper()));
             return false;

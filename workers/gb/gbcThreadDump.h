@@ -11,6 +11,6 @@ public:
     explicit gbcThreadDump(QObject* parent = nullptr);
 
 protected:
-    bool readRom(QByteArray& image, qint64 from, qint64 to) override;
+    bool readRom(char* image, qint64 from, qint64 to) override;
     ImageChecks checkImage(const char* image, qint64 size) const override;
 };

@@ -17,7 +17,7 @@ gbaThreadDump::gbaThreadDump(QObject* parent) : MapperDumpWorker(console::kGba, 
     readsWholePieces(kPieceSize);
 }
 
-bool gbaThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
+bool gbaThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
     device::CommandBlock slotMode(gbabus::kSlotMode);
     device::CommandBlock busStart(gbabus::kBusStart);
     if (!sendCommand(slotMode) || !sendCommand(busStart)) {
@@ -27,7 +27,7 @@ bool gbaThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
     for (qint64 offset = 0; offset < romSize; offset += kPieceSize) {
         device::CommandBlock romRead(gbabus::kRomRead);
         romRead.put32(gbabus::kAddressParameter, static_cast<std::uint32_t>(offset));
-        if (!sendCommand(romRead) || !readWindow(0, image.data() + offset, kPieceSize)) {
+        if (!sendCommand(romRead) || !readWindow(0, image + offset, kPieceSize)) {
             return false;
         }
         imageFilled(offset + kPieceSize);
@@ -36,7 +36,7 @@ bool gbaThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
         }
     }
     // An empty slot reads as the open bus from address 0 on, each halfword its own address.
-    if (GbaRomEnd::isOpenBus(image.constData(), 0, romSize)) {
+    if (GbaRomEnd::isOpenBus(image, 0, romSize)) {
         logText(
             QT_TR_NOOP("Every halfword the reader gave is its own address, the open bus of an empty slot: no "
                        "cartridge answered. Nothing was saved."));
@@ -50,13 +50,13 @@ QString gbaThreadDump::sizeText(qint64 bytes) const {
     return text(QT_TR_NOOP("%1 Mbit")).arg(bytes / 0x20000);
 }
 
-void gbaThreadDump::keepRom(const QByteArray& image) {
+void gbaThreadDump::keepRom(const char* image) {
     findings_.clear();
-    const GbaRomEnd::End end = GbaRomEnd::find(image.constData(), romSize);
+    const GbaRomEnd::End end = GbaRomEnd::find(image, romSize);
     if (end.evidence == GbaRomEnd::Evidence::None) {
         return;
     }
-    const std::optional<QString> whole = findKnownDump(ImageDigest::of(image.constData(), romSize), romSize);
+    const std::optional<QString> whole = findKnownDump(ImageDigest::of(image, romSize), romSize);
     if (whole && !whole->isEmpty()) {
         return;
     }

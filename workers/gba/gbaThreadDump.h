@@ -12,7 +12,7 @@ public:
     explicit gbaThreadDump(QObject* parent = nullptr);
 
 protected:
-    bool readRom(QByteArray& image, qint64 from, qint64 to) override;
+    bool readRom(char* image, qint64 from, qint64 to) override;
     // The header complement and the table's size, then where the ROM ended and the save
     // memory the ROM's library string names.
     ImageChecks checkImage(const char* image, qint64 size) const override;
@@ -20,7 +20,7 @@ protected:
 private:
     // Keeps only the ROM when the image runs past its end (open bus, repeats, the EEPROM),
     // unless a known dump has the whole read.
-    void keepRom(const QByteArray& image);
+    void keepRom(const char* image);
     QString sizeText(qint64 bytes) const;
 
     QStringList findings_;

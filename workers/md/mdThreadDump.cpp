@@ -17,7 +17,7 @@ bool mdThreadDump::selectLastPage(std::uint16_t page) {
     return sendCommand(block);
 }
 
-bool mdThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
+bool mdThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
     // The window shows whatever bus the last command started, possibly another console's
     // after an Info of it, or nothing at all after the reader was plugged in: start ours.
     device::CommandBlock start(mdbus::kStartCommand);
@@ -51,7 +51,7 @@ bool mdThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
             }
             windowOffset = mdbus::kLastBankWindow + windowOffset % mdbus::kBankPageSize;
         }
-        if (!readWindow(windowOffset, image.data() + offset, static_cast<std::size_t>(count))) {
+        if (!readWindow(windowOffset, image + offset, static_cast<std::size_t>(count))) {
             return false;
         }
         imageFilled(offset + count);

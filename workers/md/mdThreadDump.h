@@ -11,7 +11,7 @@ public:
     explicit mdThreadDump(QObject* parent = nullptr);
 
 protected:
-    bool readRom(QByteArray& image, qint64 from, qint64 to) override;
+    bool readRom(char* image, qint64 from, qint64 to) override;
     ImageChecks checkImage(const char* image, qint64 size) const override;
 
 private:

@@ -153,7 +153,7 @@ msxThreadDump::msxThreadDump(QObject* parent) : MapperDumpWorker(console::kMsx, 
     readsWholePieces(kChunkSize, msx::kBlockSize);
 }
 
-bool msxThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
+bool msxThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
     const MapperRoutine* routine = routineFor(mapper);
     const bool small = romSize <= kSmallRomLimit;
     if (!small && mapper != 0 && !routine) {
@@ -180,39 +180,39 @@ bool msxThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
     return readBanked(image, mapper);
 }
 
-bool msxThreadDump::readSmall(QByteArray& image) {
+bool msxThreadDump::readSmall(char* image) {
     emit set_progress(1, romSize);
     const auto size = static_cast<std::size_t>(romSize);
-    if (!readWindow(kFirstPage, image.data(), size)) {
+    if (!readWindow(kFirstPage, image, size)) {
         return false;
     }
     // Nothing at 0x4000: a page-2 cartridge. Keep the first read when 0x8000 is blank too
     // (Eagle Fighter's first 8 KB are blank where it does answer), and for a ROM larger than
     // one 16 KB page, which no board puts at 0x8000: its first 8 KB are blank ROM.
-    if (size <= kChunkSize && isBlank(image.constData())) {
-        QByteArray second(image.size(), '\0');
-        readsInto(image.constData(), romSize);
+    if (size <= kChunkSize && isBlank(image)) {
+        QByteArray second(static_cast<int>(bufferSize()), '\0');
+        readsInto(image, romSize);
         if (!readWindow(kSecondPage, second.data(), size)) {
             return false;
         }
         // Copied into the image's own buffer: its digests are taken from there.
         if (!isBlank(second.constData())) {
-            std::memcpy(image.data(), second.constData(), static_cast<std::size_t>(second.size()));
+            std::memcpy(image, second.constData(), static_cast<std::size_t>(second.size()));
         }
     }
     return chunkDone(romSize, romSize);
 }
 
-bool msxThreadDump::readWholeSlot(QByteArray& image) {
+bool msxThreadDump::readWholeSlot(char* image) {
     logText(QT_TR_NOOP("Debug dump 64K."));
     emit set_progress(1, romSize);
     const auto size = static_cast<std::size_t>(romSize);
-    if (!readWindow(0, image.data(), size)) {
+    if (!readWindow(0, image, size)) {
         return false;
     }
     // A 48 KB board answers either at 0x0000-0xBFFF or at 0x4000-0xFFFF.
-    if (size + kFirstPage <= kSlotSize && isBlank(image.constData()) && isBlank(image.constData() + msx::kBlockSize) &&
-        !readWindow(kFirstPage, image.data(), size)) {
+    if (size + kFirstPage <= kSlotSize && isBlank(image) && isBlank(image + msx::kBlockSize) &&
+        !readWindow(kFirstPage, image, size)) {
         return false;
     }
     return chunkDone(romSize, romSize);
@@ -229,7 +229,7 @@ bool msxThreadDump::bankIn(int mapperValue, int page) {
     return true;
 }
 
-bool msxThreadDump::readBanked(QByteArray& image, int mapperValue) {
+bool msxThreadDump::readBanked(char* image, int mapperValue) {
     const MapperRoutine& routine = *routineFor(mapperValue);
     emit set_progress(1, romSize);
     for (const SetupWrite& setup : kSetupWrites) {
@@ -241,7 +241,7 @@ bool msxThreadDump::readBanked(QByteArray& image, int mapperValue) {
         if (!bankIn(mapperValue, offset / kChunkSize)) {
             return false;
         }
-        if (!readWindow(windowFor(routine, offset), image.data() + offset, kChunkSize)) {
+        if (!readWindow(windowFor(routine, offset), image + offset, kChunkSize)) {
             return false;
         }
         if (!chunkDone(offset + kChunkSize, romSize)) {

@@ -13,15 +13,15 @@ public:
     explicit msxThreadDump(QObject* parent = nullptr);
 
 protected:
-    bool readRom(QByteArray& image, qint64 from, qint64 to) override;
+    bool readRom(char* image, qint64 from, qint64 to) override;
     // Names the bytes where the selected board shows registers instead of ROM.
     ImageChecks checkImage(const char* image, qint64 size) const override;
 
 private:
-    bool readSmall(QByteArray& image);
-    bool readWholeSlot(QByteArray& image);
+    bool readSmall(char* image);
+    bool readWholeSlot(char* image);
     // `mapperValue` has a routine.
-    bool readBanked(QByteArray& image, int mapperValue);
+    bool readBanked(char* image, int mapperValue);
     // The bank writes of the mapper's routine that show 16 KB page `page` in its window.
     bool bankIn(int mapperValue, int page);
     bool writeByte(std::uint16_t address, std::uint8_t value);

@@ -173,7 +173,7 @@ sfcThreadDump::ChunkReader sfcThreadDump::boardReader(const SfcHeader& header, b
     return nullptr;
 }
 
-bool sfcThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
+bool sfcThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
     findings_.clear();
     skipRomConfigurationWrite_ = false;
     auto start = SfcCommand::busStart();
@@ -210,7 +210,7 @@ bool sfcThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
     }
     emit set_progress(1, romSize);
     for (std::uint32_t offset = 0; offset < static_cast<std::uint32_t>(romSize); offset += kChunkBytes) {
-        if (!(this->*reader)(offset, image.data() + offset)) {
+        if (!(this->*reader)(offset, image + offset)) {
             return false;
         }
         if (!chunkDone(std::min<int>(static_cast<int>(offset) + kChunkBytes, romSize), romSize)) {
@@ -229,13 +229,13 @@ QString sfcThreadDump::sizeText(qint64 bytes) const {
     return text(QT_TR_NOOP("%1 bytes")).arg(bytes);
 }
 
-void sfcThreadDump::keepRom(const QByteArray& image) {
-    const qint64 end = SfcRomEnd::find(image.constData(), romSize);
+void sfcThreadDump::keepRom(const char* image) {
+    const qint64 end = SfcRomEnd::find(image, romSize);
     if (end >= romSize) {
         return;
     }
     // A known dump of the whole read is kept as it is: the database knows the cartridge so.
-    const std::optional<QString> whole = findKnownDump(ImageDigest::of(image.constData(), romSize), romSize);
+    const std::optional<QString> whole = findKnownDump(ImageDigest::of(image, romSize), romSize);
     if (whole && !whole->isEmpty()) {
         findings_ << text(QT_TR_NOOP("ROM size %1 kept, though the cartridge repeats from %2 on: the known dump %3 "
                                      "has the whole read."))

@@ -22,7 +22,7 @@ public:
     static constexpr int kChunkBytes = 0x8000;
 
 protected:
-    bool readRom(QByteArray& image, qint64 from, qint64 to) override;
+    bool readRom(char* image, qint64 from, qint64 to) override;
     ImageChecks checkImage(const char* image, qint64 size) const override;
 
 private:
@@ -47,7 +47,7 @@ private:
     bool setBankRegister(std::uint32_t address, std::uint32_t readAddress, std::uint8_t value,
                          std::uint8_t readBackMask);
     // Cuts the image where the ROM ends, unless a known dump has the whole read.
-    void keepRom(const QByteArray& image);
+    void keepRom(const char* image);
     QString sizeText(qint64 bytes) const;
 
     // Lines about the saved image, said after its checks.

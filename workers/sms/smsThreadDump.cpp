@@ -37,7 +37,7 @@ bool smsThreadDump::readSlot(int slot, char* destination) {
     return true;
 }
 
-bool smsThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
+bool smsThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
     // The window shows whatever bus the last command started, possibly another console's
     // after an Info of it, or nothing at all after the reader was plugged in: start ours.
     device::CommandBlock start(mdbus::kStartCommand);
@@ -52,7 +52,7 @@ bool smsThreadDump::readRom(QByteArray& image, qint64 /*from*/, qint64 /*to*/) {
     return complete;
 }
 
-bool smsThreadDump::readBoard(QByteArray& image) {
+bool smsThreadDump::readBoard(char* image) {
     const int bank = static_cast<int>(smsbus::kSlotSize);
     // ROM, not cartridge RAM, in slot 2 and no bank shift (Sega mapper); slot 1 on bank 1
     // through either mapper's register, so that 0x7FE0 shows the Codemasters header if the
@@ -72,7 +72,7 @@ bool smsThreadDump::readBoard(QByteArray& image) {
         logText(QT_TR_NOOP("Codemasters mapper, by its header at 0x7FE0: banks are read through 0x8000."));
         for (int k = 0; k < banks; ++k) {
             if (!sms_write(kCodemastersSlot2, static_cast<std::uint16_t>(k)) ||
-                !readSlot(kBankSlot, image.data() + k * bank) || !chunkDone(k * bank, romSize)) {
+                !readSlot(kBankSlot, image + k * bank) || !chunkDone(k * bank, romSize)) {
                 return false;
             }
             imageFilled((k + 1) * static_cast<qint64>(bank));
@@ -87,7 +87,7 @@ bool smsThreadDump::readBoard(QByteArray& image) {
             return false;
         }
         for (int slot = 0; slot < smsbus::kSlots; ++slot) {
-            if (!readSlot(slot, image.data() + slot * bank) || !chunkDone((slot + 1) * bank, romSize)) {
+            if (!readSlot(slot, image + slot * bank) || !chunkDone((slot + 1) * bank, romSize)) {
                 return false;
             }
             imageFilled((slot + 1) * static_cast<qint64>(bank));
@@ -97,7 +97,7 @@ bool smsThreadDump::readBoard(QByteArray& image) {
 
     for (int k = 0; k < banks; ++k) {
         if (!sms_write(smsbus::kSlot2Register, static_cast<std::uint16_t>(k)) ||
-            !readSlot(kBankSlot, image.data() + k * bank) || !chunkDone(k * bank, romSize)) {
+            !readSlot(kBankSlot, image + k * bank) || !chunkDone(k * bank, romSize)) {
             return false;
         }
         imageFilled((k + 1) * static_cast<qint64>(bank));

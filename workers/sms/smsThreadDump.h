@@ -18,7 +18,7 @@ public:
     explicit smsThreadDump(QObject* parent = nullptr);
 
 protected:
-    bool readRom(QByteArray& image, qint64 from, qint64 to) override;
+    bool readRom(char* image, qint64 from, qint64 to) override;
     ImageChecks checkImage(const char* image, qint64 size) const override;
 
 private:
@@ -29,7 +29,7 @@ private:
     // Reads `count` cartridge bytes from cartridge address `address`.
     bool readCartridge(std::uint16_t address, std::uint8_t* destination, std::size_t count);
     // Everything after the bus start.
-    bool readBoard(QByteArray& image);
+    bool readBoard(char* image);
 
     QByteArray window_;
 };
