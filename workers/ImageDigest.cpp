@@ -1,6 +1,5 @@
 #include "ImageDigest.h"
 
-#include "Sha1.h"
 #include "device/Checksums.h"
 
 #include <QCryptographicHash>
@@ -26,7 +25,7 @@ public:
         for (qint64 at = 0; at < size; at += kPiece) {
             const int length = static_cast<int>(qMin(kPiece, size - at));
             crc32_ = device::crc32(data + at, static_cast<std::size_t>(length), crc32_);
-            sha1_.add(data + at, length);
+            sha1_.addData(data + at, length);
             md5_.addData(data + at, length);
         }
     }
@@ -34,7 +33,7 @@ public:
 
 private:
     std::uint32_t crc32_ = 0;
-    Sha1 sha1_;
+    QCryptographicHash sha1_{QCryptographicHash::Sha1};
     QCryptographicHash md5_{QCryptographicHash::Md5};
 };
 }  // namespace

@@ -1,12 +1,10 @@
 // The digests of an image taken on their own thread while it is filled: whatever order and
 // size the parts are declared final in, they are those of the whole image, taken by Qt and
 // zlib in one go, and the file written along holds the image exactly; a file that stops
-// taking bytes is told; a hasher dropped before the end stops without a result. The SHA-1
-// routine (the processor's SHA instructions where it has them) matches Qt's for every
-// length around the block and padding boundaries, fed in pieces of every size that splits
-// blocks.
+// taking bytes is told; a hasher dropped before the end stops without a result; an image
+// found to end before the size it was begun with has the digests, and the file, of the
+// part up to its end.
 #include "ImageDigest.h"
-#include "Sha1.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -57,8 +55,8 @@ private slots:
     void digestsWhileFilled();
     void fileThatFills();
     void droppedBeforeTheEnd();
-    void sha1MatchesQt_data();
-    void sha1MatchesQt();
+    void endsEarlier_data();
+    void endsEarlier();
 };
 
 void ImageDigestTest::digestsWhileFilled_data() {
@@ -124,33 +122,32 @@ void ImageDigestTest::droppedBeforeTheEnd() {
     }
 }
 
-void ImageDigestTest::sha1MatchesQt_data() {
-    QTest::addColumn<int>("size");
-    QTest::addColumn<int>("piece");  // bytes per add(); 0: all at once
+void ImageDigestTest::endsEarlier_data() {
+    QTest::addColumn<qint64>("readyBefore");
+    QTest::addColumn<qint64>("end");
 
-    // Lengths either side of the 56 bytes where the length no longer fits the last block,
-    // of one and two blocks, and a long image.
-    for (const int size : {0, 1, 3, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128, 129, 1000, 1048576 + 3}) {
-        for (const int piece : {0, 1, 7, 64, 65, 4096}) {
-            if (piece == 1 && size > 4096) {
-                continue;
-            }
-            QTest::addRow("%d bytes, pieces of %d", size, piece) << size << piece;
-        }
-    }
+    QTest::newRow("all of it ready, then the end") << qint64(1024 * 1024) << qint64(1024 * 1024);
+    QTest::newRow("the end said first") << qint64(0) << qint64(512 * 1024 + 3);
+    QTest::newRow("part ready, the end beyond it") << qint64(4096) << qint64(1024 * 1024 + 1);
+    QTest::newRow("an end below what is ready is what is ready") << qint64(2 * 1024 * 1024) << qint64(1024);
 }
 
-void ImageDigestTest::sha1MatchesQt() {
-    QFETCH(int, size);
-    QFETCH(int, piece);
+void ImageDigestTest::endsEarlier() {
+    QFETCH(qint64, readyBefore);
+    QFETCH(qint64, end);
 
-    const QByteArray image = pattern(size);
-    Sha1 sha1;
-    const int step = piece > 0 ? piece : qMax(size, 1);
-    for (int at = 0; at < size; at += step) {
-        sha1.add(image.constData() + at, qMin(step, size - at));
-    }
-    QCOMPARE(sha1.result().toHex(), QCryptographicHash::hash(image, QCryptographicHash::Sha1).toHex());
+    const QByteArray image = pattern(4 * 1024 * 1024);
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    ImageHasher hasher(image.constData(), image.size(), &file);
+    hasher.ready(readyBefore);
+    hasher.resize(end);
+    const ImageDigest digest = hasher.finish();
+    const QByteArray part = image.left(static_cast<int>(qMax(readyBefore, end)));
+    QVERIFY(hasher.written());
+    QVERIFY(file.data() == part);
+    QCOMPARE(digest.sha1, QCryptographicHash::hash(part, QCryptographicHash::Sha1));
+    QCOMPARE(digest.md5, QCryptographicHash::hash(part, QCryptographicHash::Md5));
 }
 
 QTEST_GUILESS_MAIN(ImageDigestTest)
