@@ -62,9 +62,10 @@ struct Options {
     QCommandLineOption mapper{"mapper", QString(), "VALUE", "auto"};
     QCommandLineOption reader{"reader", QString(), "PATH"};
     QCommandLineOption noWait{"no-wait", QString()};
+    QCommandLineOption verify{"verify", QString(), "WHEN", "unproven"};
 
     void addTo(QCommandLineParser& parser) const {
-        parser.addOptions({help, version, console, output, romSize, mapper, reader, noWait});
+        parser.addOptions({help, version, console, output, romSize, mapper, reader, noWait, verify});
     }
 };
 
@@ -79,7 +80,7 @@ QString CliRequest::usage() {
                "Usage:\n"
                "  romhold-cli info --console C [--reader PATH] [--no-wait]\n"
                "  romhold-cli dump --console C -o FILE [--rom-size BYTES|auto] [--mapper VALUE|auto]\n"
-               "                   [--reader PATH] [--no-wait]\n"
+               "                   [--verify always|unproven|never] [--reader PATH] [--no-wait]\n"
                "  romhold-cli --help | --version\n"
                "\n"
                "Consoles: %1\n"
@@ -96,6 +97,9 @@ QString CliRequest::usage() {
                "                     plugged in\n"
                "  --no-wait          fail at once when another program is using the reader, rather\n"
                "                     than wait for it\n"
+               "  --verify WHEN      read the cartridge a second time and compare, mending what\n"
+               "                     differs: 'unproven' (the default) when no known dump is the\n"
+               "                     image, 'always', or 'never'\n"
                "  -h, --help         this text\n"
                "  -v, --version      the program's version\n"
                "\n"
@@ -174,11 +178,21 @@ bool CliRequest::parse(const QStringList& arguments, CliRequest& request, QStrin
     request.waitForReader = !parser.isSet(options.noWait);
 
     if (request.command == Command::Info) {
-        if (parser.isSet(options.output) || parser.isSet(options.romSize) || parser.isSet(options.mapper)) {
+        if (parser.isSet(options.output) || parser.isSet(options.romSize) || parser.isSet(options.mapper) ||
+            parser.isSet(options.verify)) {
             error = QStringLiteral("info takes only --console, --reader and --no-wait");
             return false;
         }
         return true;
+    }
+    const QString verify = parser.value(options.verify);
+    if (verify == QLatin1String("always")) {
+        request.verify = Verify::Always;
+    } else if (verify == QLatin1String("never")) {
+        request.verify = Verify::Never;
+    } else if (verify != QLatin1String("unproven")) {
+        error = QStringLiteral("--verify takes always, unproven or never, not '%1'").arg(verify);
+        return false;
     }
 
     request.outputFile = parser.value(options.output);

@@ -22,6 +22,9 @@ struct CliRequest {
     // Empty = "auto": take what Info established.
     std::optional<int> romSize;
     std::optional<int> mapper;
+    // When a dump reads the cartridge a second time to compare.
+    enum class Verify { Always, Unproven, Never };
+    Verify verify = Verify::Unproven;
 
     // Parses the arguments after the program name. On a usage error returns false and
     // says why in `error`.

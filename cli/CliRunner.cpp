@@ -64,10 +64,12 @@ InfoWorker::Outcome CliRunner::runInfo(const QString& console, CliSettings& sett
     return worker->outcome();
 }
 
-CliRunner::DumpResult CliRunner::runDump(const QString& console, const QString& fileName, int romSize, int mapper) {
+CliRunner::DumpResult CliRunner::runDump(const QString& console, const QString& fileName, int romSize, int mapper,
+                                         DumpWorker::Verify verify) {
     std::unique_ptr<DumpWorker> worker = CliConsoles::makeDumpWorker(console, mapper);
     worker->fileName = fileName;
     worker->romSize = romSize;
+    worker->verify = verify;
     int result = 0;
     bool warned = false;
     connect(worker.get(), &WorkerBase::error, this, [&result](int err) { result = err; });
@@ -75,6 +77,7 @@ CliRunner::DumpResult CliRunner::runDump(const QString& console, const QString& 
     if (progress_) {
         connect(worker.get(), &WorkerBase::set_progress, this,
                 [this](int done, int total) { progress_->update(done, total); });
+        connect(worker.get(), &DumpWorker::phase, this, [this](const QString& name) { progress_->startPhase(name); });
     }
     const bool ran = runToEnd(*worker);
     if (progress_) {

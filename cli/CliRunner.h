@@ -2,6 +2,7 @@
 // progress to a bar on standard error when that is a terminal.
 #pragma once
 
+#include "workers/DumpWorker.h"
 #include "workers/InfoWorker.h"
 
 #include <QObject>
@@ -28,7 +29,8 @@ public:
 
     // Runs the console's Dump worker. SavedWithWarning: the image was saved, but one of
     // its checks failed (the last line before the end says so).
-    DumpResult runDump(const QString& console, const QString& fileName, int romSize, int mapper);
+    DumpResult runDump(const QString& console, const QString& fileName, int romSize, int mapper,
+                       DumpWorker::Verify verify = DumpWorker::Verify::Unproven);
 
     // Asks the running worker to stop, and any later one not to start.
     void interrupt();

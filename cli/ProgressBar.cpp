@@ -47,10 +47,16 @@ void ProgressBar::update(int done, int total) {
         return;
     }
     lastDrawMs_ = now;
-    const QByteArray line = render(done == 1 && total > 1 ? 0 : done, total, now).toLocal8Bit();
+    const QString bar = render(done == 1 && total > 1 ? 0 : done, total, now);
+    const QByteArray line = (phase_.isEmpty() ? bar : phase_ + QLatin1Char(' ') + bar).toLocal8Bit();
     std::fprintf(stream_, "\r%s\033[K", line.constData());
     std::fflush(stream_);
     drawn_ = true;
+}
+
+void ProgressBar::startPhase(const QString& name) {
+    finish();
+    phase_ = name;
 }
 
 void ProgressBar::clear() {

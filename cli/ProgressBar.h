@@ -14,6 +14,9 @@ public:
     // (1, 1) ends it. Redrawn at most ten times a second, and always at the start and when
     // all is done.
     void update(int done, int total);
+    // A new phase of the dump ("Verifying"): its name leads the bar, whose speed and time
+    // left count from here.
+    void startPhase(const QString& name);
     // Erases the bar so that a line of text can be printed; the next update redraws it.
     void clear();
     // Ends the line so that what follows starts on a fresh one.
@@ -27,4 +30,5 @@ private:
     QElapsedTimer clock_;
     qint64 lastDrawMs_ = 0;
     bool drawn_ = false;
+    QString phase_;
 };

@@ -128,7 +128,10 @@ int runDump(const CliRequest& request, CliRunner& runner) {
     }
     std::printf("Reading data from ROM to file:\n%s\n", request.outputFile.toLocal8Bit().constData());
     std::fflush(stdout);
-    switch (runner.runDump(request.consoleName, request.outputFile, romSize, mapper)) {
+    const DumpWorker::Verify verify = request.verify == CliRequest::Verify::Always  ? DumpWorker::Verify::Always
+                                      : request.verify == CliRequest::Verify::Never ? DumpWorker::Verify::Never
+                                                                                    : DumpWorker::Verify::Unproven;
+    switch (runner.runDump(request.consoleName, request.outputFile, romSize, mapper, verify)) {
         case CliRunner::DumpResult::Saved:
             return kSuccess;
         case CliRunner::DumpResult::SavedWithWarning:

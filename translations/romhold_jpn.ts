@@ -139,6 +139,48 @@
         <source>ROM size: %1 saved, but %2 (%3) is not ruled out by anything read; cut to %2, the image has SHA-1 %4.</source>
         <translation>ROMサイズ: %1 を保存しましたが、%2（%3）も読み込んだ内容から否定できません。%2 に切り詰めたイメージのSHA-1は %4 です。</translation>
     </message>
+    <message>
+        <source>Reading</source>
+        <translation>読み込み中</translation>
+    </message>
+    <message>
+        <source>Proved by a known dump: the image is the one it names.</source>
+        <translation>既知のダンプで証明済み: イメージはそのダンプと同一です。</translation>
+    </message>
+    <message>
+        <source>Not proved: no known dump has this image, and it was not read a second time.</source>
+        <translation>未証明: このイメージを持つ既知のダンプはなく、2回目の読み込みもしていません。</translation>
+    </message>
+    <message>
+        <source>Verifying</source>
+        <translation>照合中</translation>
+    </message>
+    <message>
+        <source>Reading the cartridge a second time to compare.</source>
+        <translation>比較のため、カートリッジをもう一度読み込みます。</translation>
+    </message>
+    <message>
+        <source>Unstable read at ROM %1: %2 reads to agree.</source>
+        <translation>ROM %1 の読み込みが不安定でした: 一致するまで %2 回読み込みました。</translation>
+    </message>
+    <message>
+        <source>The cartridge never gave the same data twice at ROM %1 (%2 reads each). Nothing was saved. Clean the cartridge&apos;s contacts, seat it again in the reader, and dump it again.</source>
+        <translation>ROM %1 では、カートリッジが同じデータを2回返すことがありませんでした（各 %2 回読み込み）。何も保存していません。カートリッジの端子を清掃し、リーダーに挿し直してから、もう一度ダンプしてください。</translation>
+    </message>
+    <message>
+        <source>Proved by two reads: the cartridge gave the same image twice.</source>
+        <translation>2回の読み込みで証明済み: カートリッジは2回とも同じイメージを返しました。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Proved by reading again: %n range(s) that differed between reads were read until two reads agreed.</source>
+        <translation>
+            <numerusform>再読み込みで証明済み: 読み込みごとに異なった %n 箇所を、2回の読み込みが一致するまで読み直しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Data line D%1 reads %2 in every byte of the image: probably a bad contact. Clean the cartridge&apos;s contacts, seat it again, and dump it again.</source>
+        <translation>データ線 D%1 がイメージのすべてのバイトで %2 です: 接触不良の可能性があります。カートリッジの端子を清掃し、挿し直してから、もう一度ダンプしてください。</translation>
+    </message>
 </context>
 <context>
     <name>InfoWorker</name>

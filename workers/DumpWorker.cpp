@@ -1,6 +1,7 @@
 #include "DumpWorker.h"
 
 #include "ImageDigest.h"
+#include "StuckDataLine.h"
 #include "device/DeviceLink.h"
 #include "device/ZeroedMemory.h"
 
@@ -20,6 +21,17 @@ namespace {
 constexpr qint64 kLargestBuffer = INT_MAX - 64;
 // Links followed from the target before it counts as a loop (the save follows as many).
 constexpr int kLinkDepth = 128;
+// The second read goes in chunks of this many bytes (whole pieces of the console), and a
+// chunk that differs is read again in parts of kMendBytes, so that a bad contact costs a
+// few small reads, not the chunk's.
+constexpr qint64 kVerifyBytes = 1024 * 1024;
+constexpr qint64 kMendBytes = 0x2000;
+// Reads of a part, the first two included, before it counts as never reading the same.
+constexpr int kMostReads = 5;
+
+qint64 roundUp(qint64 bytes, qint64 piece) {
+    return (bytes + piece - 1) / piece * piece;
+}
 }  // namespace
 
 DumpWorker::DumpWorker(int consoleCode, QObject* parent) : WorkerBase(parent), consoleCode_(consoleCode) {}
@@ -79,6 +91,12 @@ void DumpWorker::run() {
     savedSize_ = romSize;
     readEnd_ = romSize;
     standingLine_.clear();
+    proofLine_.clear();
+    stuckLineText_.clear();
+    provedByKnownDump_ = false;
+    mended_ = false;
+    verifying_ = false;
+    emit phase(tr("Reading"));
     image_ = buffer;
     imageSize_ = qMin<qint64>(hashed, image.size());
     nextTarget_ = nullptr;
@@ -90,7 +108,7 @@ void DumpWorker::run() {
     }
     tablesRead.wait();
     if (complete && decidesSize()) {
-        complete = readToDecision(image);
+        complete = readToDecision(image) && verifyImage(image.data());
     }
     image_ = nullptr;
     closeDevice();
@@ -136,6 +154,7 @@ bool DumpWorker::readToDecision(QByteArray& image) {
         return false;
     }
     savedSize_ = static_cast<int>(decision.bytes);
+    provedByKnownDump_ = decision.decidedBy && decision.decidedBy->evidence == romsize::Evidence::KnownDump;
     reportDecision(decision, data);
     return true;
 }
@@ -162,9 +181,124 @@ void DumpWorker::reportDecision(const romsize::Decision& decision, const char* i
     }
 }
 
+void DumpWorker::chunksBegin(qint64 to) {
+    if (!verifying_) {
+        emit set_progress(1, static_cast<int>(to));
+    }
+}
+
 bool DumpWorker::chunkDone(int ile, int max) {
-    emit set_progress(ile, max);
+    // The second read's progress is the skeleton's own, in the bytes of its phase.
+    if (!verifying_) {
+        emit set_progress(ile, max);
+    }
     return !stopOnCancel();
+}
+
+bool DumpWorker::verifyImage(char* image) {
+    const qint64 known = provedByKnownDump_ ? savedSize_ : 0;
+    if (verify == Verify::Never || (verify == Verify::Unproven && known > 0)) {
+        proofLine_ = known > 0 ? tr("Proved by a known dump: the image is the one it names.")
+                               : tr("Not proved: no known dump has this image, and it was not read a second time.");
+        checkDataLines(image);
+        return true;
+    }
+    emit phase(tr("Verifying"));
+    logText(tr("Reading the cartridge a second time to compare."));
+    const qint64 chunk = roundUp(qMax(kVerifyBytes, piece_), piece_);
+    const qint64 mendPart = roundUp(qMax(kMendBytes, piece_), piece_);
+    const qint64 end = roundUp(savedSize_, piece_);
+    QByteArray second(static_cast<int>(qMin(chunk, end)), '\0');
+    QStringList unstable;
+    QStringList failing;
+    emit set_progress(1, savedSize_);
+    for (qint64 from = 0; from < end; from += chunk) {
+        const qint64 count = qMin(chunk, end - from);
+        if (!readAgain(second.data(), from, count)) {
+            return false;
+        }
+        for (qint64 part = 0; part < count; part += mendPart) {
+            const qint64 bytes = qMin(mendPart, count - part);
+            if (std::memcmp(image + from + part, second.constData() + part, static_cast<std::size_t>(bytes)) == 0) {
+                continue;
+            }
+            const QString range = QStringLiteral("0x%1-0x%2")
+                                      .arg(from + part, 0, 16)
+                                      .arg(from + part + bytes - 1, 0, 16)
+                                      .toUpper()
+                                      .replace(QLatin1String("0X"), QLatin1String("0x"));
+            const int reads =
+                mendRange(image, from + part, bytes, second.mid(static_cast<int>(part), static_cast<int>(bytes)));
+            if (deviceFailed() || cancelRequested()) {
+                return false;
+            }
+            if (reads == 0) {
+                failing << range;
+                continue;
+            }
+            mended_ = true;
+            unstable << range;
+            emit log(tr("Unstable read at ROM %1: %2 reads to agree.").arg(range).arg(reads));
+        }
+        emit set_progress(static_cast<int>(qMin(from + count, qint64{savedSize_})), savedSize_);
+        if (stopOnCancel()) {
+            return false;
+        }
+    }
+    if (!failing.isEmpty()) {
+        emit log(tr("The cartridge never gave the same data twice at ROM %1 (%2 reads each). Nothing was saved. "
+                    "Clean the cartridge's contacts, seat it again in the reader, and dump it again.")
+                     .arg(failing.join(QStringLiteral(", ")))
+                     .arg(kMostReads));
+        return false;
+    }
+    proofLine_ = unstable.isEmpty()
+                     ? tr("Proved by two reads: the cartridge gave the same image twice.")
+                     : tr("Proved by reading again: %n range(s) that differed between reads were read until two "
+                          "reads agreed.",
+                          nullptr, unstable.size());
+    checkDataLines(image);
+    return true;
+}
+
+bool DumpWorker::readAgain(char* destination, qint64 from, qint64 count) {
+    verifying_ = true;
+    scratch_ = destination;
+    scratchSize_ = count;
+    verifyFrom_ = from;
+    const bool read = readRom(destination, from, from + count) && !stopOnCancel();
+    verifying_ = false;
+    scratch_ = nullptr;
+    return read;
+}
+
+int DumpWorker::mendRange(char* image, qint64 from, qint64 count, const QByteArray& secondRead) {
+    QVector<QByteArray> reads{QByteArray(image + from, static_cast<int>(count)), secondRead};
+    while (reads.size() < kMostReads) {
+        QByteArray again(static_cast<int>(count), '\0');
+        if (!readAgain(again.data(), from, count)) {
+            return 0;
+        }
+        for (const QByteArray& earlier : reads) {
+            if (earlier == again) {
+                std::memcpy(image + from, again.constData(), static_cast<std::size_t>(count));
+                return reads.size() + 1;
+            }
+        }
+        reads << again;
+    }
+    return 0;
+}
+
+void DumpWorker::checkDataLines(const char* image) {
+    const std::optional<dataline::StuckLine> stuck = dataline::find(image, savedSize_, dataBusBytes(), evenByteHigh());
+    if (!stuck) {
+        return;
+    }
+    stuckLineText_ = tr("Data line D%1 reads %2 in every byte of the image: probably a bad contact. Clean the "
+                        "cartridge's contacts, seat it again, and dump it again.")
+                         .arg(stuck->line)
+                         .arg(stuck->value ? 1 : 0);
 }
 
 QString DumpWorker::canceledText() const {
@@ -172,7 +306,9 @@ QString DumpWorker::canceledText() const {
 }
 
 void DumpWorker::imageFilled(qint64 bytes) {
-    hasher_->ready(bytes);
+    if (!verifying_) {
+        hasher_->ready(bytes);
+    }
 }
 
 bool DumpWorker::targetUsable() {
@@ -245,6 +381,9 @@ void DumpWorker::readsInto(const char* romDestination, qint64 romBytes) {
 
 qint64 DumpWorker::imageOffset(const void* destination) const {
     const char* target = nextTarget_ != nullptr ? nextTarget_ : static_cast<const char*>(destination);
+    if (verifying_ && target != nullptr && target >= scratch_ && target < scratch_ + scratchSize_) {
+        return verifyFrom_ + (target - scratch_);
+    }
     if (image_ == nullptr || target == nullptr || target < image_ || target >= image_ + imageSize_) {
         return -1;
     }
@@ -274,14 +413,20 @@ WorkerBase::RomPlace DumpWorker::romPlace(const void* destination) const {
 bool DumpWorker::save(const QByteArray& image, QSaveFile& file) {
     // The hasher has written the image to the file as it was read; it finishes the rest. An
     // image cut shorter than the read is digested anew, and the file cut to its size.
+    // A mended image is written anew too: the file took the first read as it came.
+    const bool anew = savedSize_ != readEnd_ || mended_;
     std::future<ImageDigest> cut;
-    if (savedSize_ != readEnd_) {
+    if (anew) {
         cut = std::async(std::launch::async,
                          [&image, size = savedSize_] { return ImageDigest::of(image.constData(), size); });
     }
     const ImageDigest whole = hasher_->finish();
-    const ImageDigest digests = savedSize_ == readEnd_ ? whole : cut.get();
-    const bool saved = hasher_->written() && (savedSize_ == readEnd_ || file.resize(savedSize_)) && file.commit();
+    const ImageDigest digests = anew ? cut.get() : whole;
+    bool written = hasher_->written();
+    if (written && mended_) {
+        written = file.seek(0) && file.write(image.constData(), savedSize_) == savedSize_;
+    }
+    const bool saved = written && (savedSize_ == readEnd_ || file.resize(savedSize_)) && file.commit();
     if (!saved) {
         logText(tr("Save file error."), fileName);
         logText(tr("The system says: "), file.errorString());
@@ -323,6 +468,13 @@ void DumpWorker::proveImage(const QByteArray& image, const ImageDigest& digest) 
     if (!standingLine_.isEmpty()) {
         emit log(standingLine_);
         ++failed;
+    }
+    if (!stuckLineText_.isEmpty()) {
+        emit log(stuckLineText_);
+        ++failed;
+    }
+    if (!proofLine_.isEmpty()) {
+        emit log(proofLine_);
     }
     for (const QString& note : checks.notes) {
         emit log(note);

@@ -36,6 +36,11 @@ public:
     QString fileName;
     int romSize = 0;
 
+    // When the cartridge is read a second time and the two reads compared, chunk by chunk:
+    // always, only when no known dump proves the image, or never.
+    enum class Verify { Always, Unproven, Never };
+    Verify verify = Verify::Unproven;
+
     int consoleCode() const { return consoleCode_; }
 
 signals:
@@ -43,13 +48,16 @@ signals:
     // before the end, comes next through log() and is the one to make impossible to miss.
     // Sent at most once per dump, always followed by error with 1.
     void warning(QString line);
+    // The dump goes into another phase, named for the progress: "Reading" at the start,
+    // "Verifying" for the second read. set_progress then counts the phase's bytes.
+    void phase(QString name);
 
 protected:
     void run() final;
 
     // The console's middle steps: the image's bytes from `from` to `to` into `destination`
     // (which holds to - from zero bytes and stands for image offset `from`), chunk by chunk,
-    // with set_progress (1, to) before the first. The first call has `from` 0 and starts
+    // with chunksBegin(to) before the first and chunkDone() after each. The first call has `from` 0 and starts
     // the cartridge; a later one, where the size is in doubt, goes on from where the first
     // stopped and sets up whatever its range needs itself. `from` and `to` are multiples of
     // the piece readsWholePieces() set. Returns false when the dump must end without a file
@@ -87,6 +95,9 @@ protected:
     // console whose address decoding showed, after the read, where the ROM ends.
     void keepFirst(int bytes);
 
+    // Emits set_progress (1, to) before the first chunk of a read up to `to` (the second
+    // read's progress is the skeleton's own).
+    void chunksBegin(qint64 to);
     // Emits set_progress (ile, max) for a chunk just read. Returns false, after logging
     // "Dump canceled.", when Cancel was pressed: the dump must then stop.
     bool chunkDone(int ile, int max);
@@ -104,6 +115,11 @@ protected:
     // is for the `romBytes` ROM bytes at `romDestination` in the image. Reads straight into
     // the image need not say so.
     void readsInto(const char* romDestination, qint64 romBytes);
+
+    // The width of the cartridge's data bus in bytes (1 or 2), and for a 16-bit bus whether
+    // the even byte of the image carries D8-D15: for naming a data line that never moves.
+    virtual int dataBusBytes() const { return 1; }
+    virtual bool evenByteHigh() const { return false; }
 
     // Failure lines of a dump name the ROM address and how much was read.
     RomPlace romPlace(const void* destination) const override;
@@ -137,6 +153,18 @@ private:
     QString knownDumpAt(const char* image, qint64 size) const;
     // The decision's lines; the one about a size that also stands is kept for the proof.
     void reportDecision(const romsize::Decision& decision, const char* image);
+    // Reads the saved part of the image a second time, chunk by chunk, where `verify` asks
+    // for it, and mends a chunk whose reads differ by reading it until two reads agree.
+    // False, with the ranges and advice logged, when a chunk never reads the same twice.
+    bool verifyImage(char* image);
+    // Reads `count` bytes from image offset `from` into `destination` for the second read.
+    bool readAgain(char* destination, qint64 from, qint64 count);
+    // Reads the range at `from` until two reads agree (the first two given), keeping the
+    // agreeing bytes in `image`; the number of reads it took, or 0 when none agreed.
+    int mendRange(char* image, qint64 from, qint64 count, const QByteArray& secondRead);
+    // A data line that never moves across the saved image, logged as a probable bad
+    // contact; kept for the proof's count of failed checks.
+    void checkDataLines(const char* image);
 
     int consoleCode_;
     qint64 piece_ = 1;
@@ -147,6 +175,18 @@ private:
     qint64 readEnd_ = 0;
     // A smaller size that stands beside the one saved, said with the checks.
     QString standingLine_;
+    // How the image was proved, said with the checks; whether a second read differed
+    // anywhere (then the image was mended, and the file is written anew).
+    QString proofLine_;
+    bool provedByKnownDump_ = false;
+    bool mended_ = false;
+    QString stuckLineText_;
+    // During the second read: the console's reads go to a scratch buffer that stands for
+    // the image from verifyFrom_ on.
+    bool verifying_ = false;
+    const char* scratch_ = nullptr;
+    qint64 scratchSize_ = 0;
+    qint64 verifyFrom_ = 0;
 
     // Offset in the image of a read into `destination`, or -1 when it is none of the image.
     qint64 imageOffset(const void* destination) const;

@@ -1,12 +1,16 @@
 // romhold-reader-sim --console NAME --rom FILE [--mapper NAME] [--label TEXT]
 //                    [--identity TEXT] [--read-delay MS] [--vanish-after-reads N]
+//                    [--bit-error-every N] [--bit-errors-in FROM:TO] [--stuck-bit BIT:VALUE[:LANE]]
 //                    [--trace] MOUNTPOINT
 // Mounts an emulated reader with one cartridge (none with --console none, which takes no
 // --rom) on MOUNTPOINT (FUSE, filesystem type "fuse.romhold-reader") and serves it in the foreground until SIGINT or
 // SIGTERM, which unmount it. --read-delay makes every read of the data window take at least MS milliseconds (a slow or
 // stalling reader); --vanish-after-reads makes the device go away after N reads of the data window (unplugged
-// mid-operation). --trace prints every command block and window read on standard error. Exit code 2 for bad arguments,
-// a missing ROM or a ROM the model cannot take; 1 when mounting fails.
+// mid-operation). --bit-error-every flips one bit in one byte of every N read on average, only at window
+// offsets FROM to TO (exclusive; decimal or 0x hexadecimal) with --bit-errors-in; --stuck-bit holds data bit BIT
+// (0-7) at VALUE (0 or 1) in every byte, or only in the bytes of one lane of a 16-bit bus (LANE 0: even offsets,
+// 1: odd): a cartridge behind worn or broken contacts. --trace prints every command block and window read on standard
+// error. Exit code 2 for bad arguments, a missing ROM or a ROM the model cannot take; 1 when mounting fails.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -23,6 +27,7 @@
 #include "ReaderFilesystem.h"
 #include "emulator/CartridgeFactory.h"
 #include "emulator/Reader.h"
+#include "emulator/cartridges/FaultyContact.h"
 
 namespace {
 
@@ -35,7 +40,8 @@ void usage() {
     std::fprintf(stderr,
                  "usage: romhold-reader-sim --console NAME --rom FILE [--mapper NAME] [--label TEXT]\n"
                  "                          [--identity TEXT] [--read-delay MS] [--vanish-after-reads N]\n"
-                 "                          [--trace] MOUNTPOINT\n"
+                 "                          [--bit-error-every N] [--bit-errors-in FROM:TO]\n"
+                 "                          [--stuck-bit BIT:VALUE[:LANE]] [--trace] MOUNTPOINT\n"
                  "consoles:");
     for (const std::string& console : emu::CartridgeFactory::consoles()) {
         std::fprintf(stderr, " %s", console.c_str());
@@ -75,6 +81,25 @@ bool readRom(const std::string& path, std::vector<std::uint8_t>& rom, std::strin
     return true;
 }
 
+// Numbers separated by ':', each decimal or 0x hexadecimal; false unless there are
+// `least` to `most` of them.
+bool numbers(const std::string& text, std::size_t least, std::size_t most, std::vector<unsigned long long>& values) {
+    values.clear();
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t colon = std::min(text.find(':', at), text.size());
+        const std::string part = text.substr(at, colon - at);
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(part.c_str(), &end, 0);
+        if (part.empty() || part[0] == '-' || *end != '\0') {
+            return false;
+        }
+        values.push_back(value);
+        at = colon + 1;
+    }
+    return values.size() >= least && values.size() <= most;
+}
+
 void printEvent(const emu::ReaderEvent& event) {
     if (event.kind == emu::ReaderEvent::Kind::WindowRead) {
         std::fprintf(stderr, "read    offset 0x%06llX count 0x%llX\n", static_cast<unsigned long long>(event.offset),
@@ -104,6 +129,8 @@ int main(int argc, char** argv) {
     std::string mountPoint;
     long readDelayMs = 0;
     long vanishAfterReads = -1;
+    emu::ContactFaults faults;
+    std::vector<unsigned long long> values;
     auto count = [](const std::string& text, long& value) {
         char* end = nullptr;
         value = std::strtol(text.c_str(), &end, 10);
@@ -141,6 +168,25 @@ int main(int argc, char** argv) {
                 if (!count(value, readDelayMs)) {
                     return fail("--read-delay takes a number of milliseconds");
                 }
+            } else if (arg == "--bit-error-every") {
+                if (!numbers(value, 1, 1, values) || values[0] == 0) {
+                    return fail("--bit-error-every takes a number of bytes");
+                }
+                faults.bitErrorEvery = values[0];
+            } else if (arg == "--bit-errors-in") {
+                if (!numbers(value, 2, 2, values) || values[0] >= values[1]) {
+                    return fail("--bit-errors-in takes FROM:TO, FROM below TO");
+                }
+                faults.errorsFrom = values[0];
+                faults.errorsTo = values[1];
+            } else if (arg == "--stuck-bit") {
+                if (!numbers(value, 2, 3, values) || values[0] > 7 || values[1] > 1 ||
+                    (values.size() == 3 && values[2] > 1)) {
+                    return fail("--stuck-bit takes BIT:VALUE[:LANE], BIT 0-7, VALUE and LANE 0 or 1");
+                }
+                faults.stuckBit = static_cast<int>(values[0]);
+                faults.stuckValue = values[1] == 1;
+                faults.stuckLane = values.size() == 3 ? static_cast<int>(values[2]) : -1;
             } else if (arg == "--vanish-after-reads") {
                 if (!count(value, vanishAfterReads)) {
                     return fail("--vanish-after-reads takes a number of reads");
@@ -182,6 +228,9 @@ int main(int argc, char** argv) {
         adapter = emu::CartridgeFactory::create(console, std::move(rom), mapper, error);
         if (!adapter) {
             return fail(romPath + ": " + error);
+        }
+        if (faults.any()) {
+            adapter = std::make_unique<emu::FaultyContact>(std::move(adapter), faults);
         }
     }
 

@@ -18,23 +18,28 @@ public:
     qint64 requestedBuffer = 0;
     int skipChunk = -1;
     ImageChecks checks;
+    // Takes part in the size decision (with nothing but the size read as its candidate), and
+    // so in the second read.
+    bool decides = false;
 
 protected:
     ImageChecks checkImage(const char*, qint64) const override { return checks; }
     qint64 bufferSize() const override { return requestedBuffer > 0 ? requestedBuffer : romSize; }
 
-    bool readRom(char* image, qint64, qint64) override {
+    bool decidesSize() const override { return decides; }
+
+    bool readRom(char* destination, qint64 from, qint64 to) override {
         device::CommandBlock start(0x0113);
         if (!sendCommand(start)) {
             return false;
         }
-        emit set_progress(1, romSize);
-        for (int offset = 0; offset < romSize; offset += kChunk) {
+        chunksBegin(to);
+        for (qint64 offset = from; offset < to; offset += kChunk) {
             if (offset / kChunk != skipChunk &&
-                !readWindow(static_cast<std::uint64_t>(offset), image + offset, kChunk)) {
+                !readWindow(static_cast<std::uint64_t>(offset), destination + (offset - from), kChunk)) {
                 return false;
             }
-            if (!chunkDone(offset + kChunk, romSize)) {
+            if (!chunkDone(static_cast<int>(offset + kChunk), static_cast<int>(to))) {
                 return false;
             }
         }

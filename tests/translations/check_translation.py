@@ -31,6 +31,9 @@ def untranslated(ts_path):
             if kind in ("obsolete", "vanished"):
                 continue
             text = (translation.text or "") if translation is not None else ""
+            # A text with a number in it has its forms in <numerusform> elements.
+            if translation is not None:
+                text += "".join(form.text or "" for form in translation.iter("numerusform"))
             if kind == "unfinished" or not text.strip():
                 missing.append(f"{name}: {message.findtext('source')!r}")
     return missing

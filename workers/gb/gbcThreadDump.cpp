@@ -32,7 +32,7 @@ bool gbcThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
         return sendCommand(block);
     };
 
-    emit set_progress(1, romSize);
+    chunksBegin(romSize);
     for (qint64 offset = 0; offset < romSize; offset += GbBankReader::kBankSize) {
         const GbBankReader::Step step = GbBankReader::step(mapper, static_cast<std::uint32_t>(offset));
         for (std::size_t i = 0; i < step.beforeCount; ++i) {

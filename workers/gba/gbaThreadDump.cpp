@@ -23,7 +23,7 @@ bool gbaThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
     if (!sendCommand(slotMode) || !sendCommand(busStart)) {
         return false;
     }
-    emit set_progress(1, romSize);
+    chunksBegin(romSize);
     for (qint64 offset = 0; offset < romSize; offset += kPieceSize) {
         device::CommandBlock romRead(gbabus::kRomRead);
         romRead.put32(gbabus::kAddressParameter, static_cast<std::uint32_t>(offset));

@@ -32,7 +32,7 @@ bool mdThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
             return false;
         }
     }
-    emit set_progress(1, romSize);
+    chunksBegin(romSize);
     // Boards over 4 MB page their last window through 0xA130FF; it is set before every use,
     // since an earlier run may have left another page there.
     const bool paged = static_cast<std::uint64_t>(romSize) > mdbus::kCartridgeArea;

@@ -181,7 +181,7 @@ bool msxThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
 }
 
 bool msxThreadDump::readSmall(char* image) {
-    emit set_progress(1, romSize);
+    chunksBegin(romSize);
     const auto size = static_cast<std::size_t>(romSize);
     if (!readWindow(kFirstPage, image, size)) {
         return false;
@@ -205,7 +205,7 @@ bool msxThreadDump::readSmall(char* image) {
 
 bool msxThreadDump::readWholeSlot(char* image) {
     logText(QT_TR_NOOP("Debug dump 64K."));
-    emit set_progress(1, romSize);
+    chunksBegin(romSize);
     const auto size = static_cast<std::size_t>(romSize);
     if (!readWindow(0, image, size)) {
         return false;
@@ -231,7 +231,7 @@ bool msxThreadDump::bankIn(int mapperValue, int page) {
 
 bool msxThreadDump::readBanked(char* image, int mapperValue) {
     const MapperRoutine& routine = *routineFor(mapperValue);
-    emit set_progress(1, romSize);
+    chunksBegin(romSize);
     for (const SetupWrite& setup : kSetupWrites) {
         if (setup.mapper == routine.mapper && !writeByte(setup.address, setup.value)) {
             return false;

@@ -208,7 +208,7 @@ bool sfcThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
         skipRomConfigurationWrite_ = !loRomWiring && family != SfcHeader::Board::Cx4 &&
                                      family != SfcHeader::Board::Plain && family != SfcHeader::Board::Dsp;
     }
-    emit set_progress(1, romSize);
+    chunksBegin(romSize);
     for (std::uint32_t offset = 0; offset < static_cast<std::uint32_t>(romSize); offset += kChunkBytes) {
         if (!(this->*reader)(offset, image + offset)) {
             return false;

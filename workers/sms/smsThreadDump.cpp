@@ -44,7 +44,7 @@ bool smsThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
     if (!sendCommand(start)) {
         return false;
     }
-    emit set_progress(1, romSize);
+    chunksBegin(romSize);
     // One window buffer for the whole run; it holds the bus words of one slot at a time.
     window_ = QByteArray(static_cast<int>(smsbus::kSlotWindowSize), '\0');
     const bool complete = readBoard(image);
