@@ -1,12 +1,14 @@
 // romhold-reader-sim --console NAME --rom FILE [--mapper NAME] [--label TEXT]
 //                    [--identity TEXT] [--read-delay MS] [--vanish-after-reads N]
-//                    [--trace] MOUNTPOINT
+//                    [--freeze-after-reads N] [--trace] MOUNTPOINT
 // Mounts an emulated reader with one cartridge (none with --console none, which takes no
 // --rom) on MOUNTPOINT (FUSE, filesystem type "fuse.romhold-reader") and serves it in the foreground until SIGINT or
 // SIGTERM, which unmount it. --read-delay makes every read of the data window take at least MS milliseconds (a slow or
 // stalling reader); --vanish-after-reads makes the device go away after N reads of the data window (unplugged
-// mid-operation). --trace prints every command block and window read on standard error. Exit code 2 for bad arguments,
-// a missing ROM or a ROM the model cannot take; 1 when mounting fails.
+// mid-operation); --freeze-after-reads makes it stop answering anything after N reads of the data window, as
+// SIGUSR1 does at once (a hung reader: SIGUSR2 lets it answer again). --trace prints every command block and window
+// read on standard error. Exit code 2 for bad arguments, a missing ROM or a ROM the model cannot take; 1 when mounting
+// fails.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -35,7 +37,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: romhold-reader-sim --console NAME --rom FILE [--mapper NAME] [--label TEXT]\n"
                  "                          [--identity TEXT] [--read-delay MS] [--vanish-after-reads N]\n"
-                 "                          [--trace] MOUNTPOINT\n"
+                 "                          [--freeze-after-reads N] [--trace] MOUNTPOINT\n"
                  "consoles:");
     for (const std::string& console : emu::CartridgeFactory::consoles()) {
         std::fprintf(stderr, " %s", console.c_str());
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
     std::string mountPoint;
     long readDelayMs = 0;
     long vanishAfterReads = -1;
+    long freezeAfterReads = -1;
     auto count = [](const std::string& text, long& value) {
         char* end = nullptr;
         value = std::strtol(text.c_str(), &end, 10);
@@ -144,6 +147,10 @@ int main(int argc, char** argv) {
             } else if (arg == "--vanish-after-reads") {
                 if (!count(value, vanishAfterReads)) {
                     return fail("--vanish-after-reads takes a number of reads");
+                }
+            } else if (arg == "--freeze-after-reads") {
+                if (!count(value, freezeAfterReads)) {
+                    return fail("--freeze-after-reads takes a number of reads");
                 }
             } else {
                 usage();
@@ -196,6 +203,7 @@ int main(int argc, char** argv) {
         reader->setObserver(printEvent);
     }
     emu::ReaderFilesystem filesystem(*reader, label);
+    filesystem.freezeAfterReads(freezeAfterReads);
     const int result = filesystem.run(argv[0], mountPoint);
     return result == 0 ? 0 : 1;
 }
