@@ -200,13 +200,12 @@ void CliEndToEndTest::run_data() {
     QTest::newRow("dump, save fails") << "gb" << 0x8000 << none << none
                                       << QStringList{"dump",       "--console", "gb", "-o", "{out}/no/such/folder.gb",
                                                      "--rom-size", "32768"}
-                                      << 1 << QStringList{"The folder of the target file does not exist: "} << none
-                                      << false;
+                                      << 1 << QStringList{"The folder of the target file does not exist: "}
+                                      << "Reader: " << false;
     QTest::newRow("dump, a device as the target: refused before the reader is asked")
         << "md" << 0x40000 << none << none
         << QStringList{"dump", "--console", "md", "-o", "/dev/null", "--rom-size", "262144"} << 1
-        << QStringList{"The target is not a regular file, and is not replaced: /dev/null"} << "Device information"
-        << false;
+        << QStringList{"The target is not a regular file, and is not replaced: /dev/null"} << "Reader: " << false;
     QTest::newRow("dump, shorter than the header says: saved, with a warning")
         << "md" << 0x400000 << none << none
         << QStringList{"dump", "--console", "md", "-o", "{out}", "--rom-size", "262144"} << 3
@@ -267,10 +266,9 @@ void CliEndToEndTest::run() {
     if (!outputLacks.isEmpty()) {
         QVERIFY2(!result.out.contains(outputLacks), qPrintable(result.out));
     }
-    if (reader && exitCode != 2) {
-        QVERIFY2(result.out.contains(QStringLiteral("Reader: ") + mountPoint(*reader)) ||
-                     result.out.contains(QLatin1String("is not a regular file")),
-                 qPrintable(result.out));
+    // Every operation names its reader, unless the target was refused before it was asked.
+    if (reader && exitCode != 2 && outputLacks != QLatin1String("Reader: ")) {
+        QVERIFY2(result.out.contains(QStringLiteral("Reader: ") + mountPoint(*reader)), qPrintable(result.out));
     }
     // stderr is a pipe here, never a terminal: no progress bar on it.
     QVERIFY2(!result.err.contains(QLatin1Char('\r')) && !result.err.contains(QLatin1String("KiB/s")),
