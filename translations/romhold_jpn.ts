@@ -139,6 +139,14 @@
         <source>ROM size: %1 saved, but %2 (%3) is not ruled out by anything read; cut to %2, the image has SHA-1 %4.</source>
         <translation>ROMサイズ: %1 を保存しましたが、%2（%3）も読み込んだ内容から否定できません。%2 に切り詰めたイメージのSHA-1は %4 です。</translation>
     </message>
+    <message>
+        <source>The path of the target file is too long for this system: </source>
+        <translation>保存先ファイルのパスがこのシステムには長すぎます: </translation>
+    </message>
+    <message>
+        <source>The target is on the reader&apos;s own drive, which holds no files of its own; choose another folder: </source>
+        <translation>保存先がリーダー自身のドライブ上にあります。このドライブには独自のファイルを置けません。別のフォルダーを選んでください: </translation>
+    </message>
 </context>
 <context>
     <name>InfoWorker</name>
@@ -428,6 +436,10 @@ Do you want to replace it?</source>
     <message>
         <source>Can not read %1 bytes from the device at offset 0x%2, at ROM address 0x%3, %4% read.</source>
         <translation>デバイスのオフセット 0x%2 から %1 バイトを読み込めません（ROMアドレス 0x%3、%4% 読み込み済み）。</translation>
+    </message>
+    <message>
+        <source>Cancel: the reader is not answering; the operation ends as soon as it answers.</source>
+        <translation>キャンセル: リーダーが応答していません。応答があり次第、操作を終了します。</translation>
     </message>
 </context>
 <context>
