@@ -11,11 +11,15 @@
 CliRunner::CliRunner(std::FILE* out, ProgressBar* progress, bool waitForReader)
     : out_(out), progress_(progress), waitForReader_(waitForReader) {}
 
-void CliRunner::interrupt() {
+CliRunner::Interruption CliRunner::interrupt() {
     interrupted_ = true;
-    if (running_) {
-        running_->canceled();
+    if (running_ == nullptr) {
+        return Interruption::Stops;
     }
+    if (!running_->requestCancel()) {
+        return Interruption::TooLate;
+    }
+    return running_->stalledInReaderCall() ? Interruption::StopsWhenReaderAnswers : Interruption::Stops;
 }
 
 QString CliRunner::plainLine(const QString& line) {

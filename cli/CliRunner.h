@@ -32,8 +32,14 @@ public:
     DumpResult runDump(const QString& console, const QString& fileName, int romSize, int mapper,
                        DumpWorker::Verify verify = DumpWorker::Verify::Unproven);
 
+    // How a request to stop takes effect on the operation running.
+    enum class Interruption {
+        Stops,                   // at once, or before the next operation
+        StopsWhenReaderAnswers,  // the worker waits for a reader that does not answer
+        TooLate,                 // past the point of no return: the operation completes
+    };
     // Asks the running worker to stop, and any later one not to start.
-    void interrupt();
+    Interruption interrupt();
 
     // A worker line as the terminal shows it: no carriage returns, the HTML rule as dashes.
     static QString plainLine(const QString& line);

@@ -14,8 +14,10 @@ bool isTerminal(std::FILE* stream);
 
 // From construction to destruction catches the requests to stop. The first one is
 // reported by interrupted(), on the thread the watch lives in, so that the program can
-// stop cleanly; a second one ends the program at once with the same exit code, after
-// ending the line on the terminal. One watch at a time.
+// stop cleanly; a second one ends the program at once with its own exit code (130 for
+// Ctrl-C, 143 for a request to terminate), after ending the line on the terminal, whatever
+// the program's threads are blocked in. One watch at a time, made before the program
+// starts any thread of its own.
 class InterruptWatch : public QObject {
     Q_OBJECT
 public:

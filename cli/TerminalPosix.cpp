@@ -1,33 +1,35 @@
 #include "Terminal.h"
 
-#include <QSocketNotifier>
+#include <QMetaObject>
 
-#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <sys/socket.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <thread>
+
+// The requests to stop are taken by a thread of their own, never by a signal handler: a
+// handler runs on whichever thread the system picks, and a thread blocked in a call to a
+// drive that does not answer (the reader's FUSE drive, a stuck disk) runs none until the
+// call returns. With the signals blocked in every thread and read from a signalfd here, a
+// second request ends the program at once whatever the other threads are blocked in.
 
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM};
 
-// Written by the signal handler, read by the notifier on the watch's thread.
-int notifyPair[2] = {-1, -1};
-volatile sig_atomic_t requests = 0;
-
-void onSignal(int number) {
-    const int savedErrno = errno;
-    if (requests++ > 0) {
-        // The second request: end now. Only async-signal-safe calls here.
-        const char newline = '\n';
-        (void)!::write(STDERR_FILENO, &newline, 1);
-        ::_exit(128 + number);
+sigset_t watchedSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int number : kSignals) {
+        sigaddset(&set, number);
     }
-    const unsigned char byte = static_cast<unsigned char>(number);
-    (void)!::write(notifyPair[0], &byte, 1);
-    errno = savedErrno;
+    return set;
 }
 
 }  // namespace
@@ -37,43 +39,63 @@ bool terminal::isTerminal(std::FILE* stream) {
 }
 
 struct InterruptWatch::Private {
-    QSocketNotifier* notifier = nullptr;
-    struct sigaction previous[sizeof kSignals / sizeof kSignals[0]] = {};
+    sigset_t previousMask;
+    int signalFd = -1;
+    int stop = -1;
+    std::thread thread;
 };
 
 InterruptWatch::InterruptWatch(QObject* parent) : QObject(parent), d_(new Private) {
-    requests = 0;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, notifyPair) != 0) {
-        notifyPair[0] = notifyPair[1] = -1;
+    const sigset_t set = watchedSignals();
+    // Threads started from now on inherit the mask; the watch is made before any of them.
+    ::pthread_sigmask(SIG_BLOCK, &set, &d_->previousMask);
+    d_->signalFd = ::signalfd(-1, &set, SFD_CLOEXEC);
+    d_->stop = ::eventfd(0, EFD_CLOEXEC);
+    if (d_->signalFd < 0 || d_->stop < 0) {
         return;
     }
-    ::fcntl(notifyPair[0], F_SETFL, O_NONBLOCK);
-    d_->notifier = new QSocketNotifier(notifyPair[1], QSocketNotifier::Read, this);
-    connect(d_->notifier, &QSocketNotifier::activated, this, [this] {
-        unsigned char byte = 0;
-        if (::read(notifyPair[1], &byte, 1) == 1) {
-            report(128 + byte);
+    d_->thread = std::thread([this, signalFd = d_->signalFd, stopFd = d_->stop] {
+        int requests = 0;
+        for (;;) {
+            pollfd waited[2] = {{signalFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+            if (::poll(waited, 2, -1) < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return;
+            }
+            if (waited[1].revents != 0) {
+                return;
+            }
+            signalfd_siginfo received{};
+            if (::read(signalFd, &received, sizeof received) != static_cast<ssize_t>(sizeof received)) {
+                continue;
+            }
+            const int exitCode = 128 + static_cast<int>(received.ssi_signo);
+            if (requests++ > 0) {
+                // The second request: end now, whatever the other threads are in.
+                const char newline = '\n';
+                (void)!::write(STDERR_FILENO, &newline, 1);
+                ::_exit(exitCode);
+            }
+            QMetaObject::invokeMethod(
+                this, [this, exitCode] { report(exitCode); }, Qt::QueuedConnection);
         }
     });
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
-        ::sigaction(kSignals[i], &action, &d_->previous[i]);
-    }
 }
 
 InterruptWatch::~InterruptWatch() {
-    if (notifyPair[0] >= 0) {
-        for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
-            ::sigaction(kSignals[i], &d_->previous[i], nullptr);
-        }
-        delete d_->notifier;
-        ::close(notifyPair[0]);
-        ::close(notifyPair[1]);
-        notifyPair[0] = notifyPair[1] = -1;
+    if (d_->thread.joinable()) {
+        const std::uint64_t one = 1;
+        (void)!::write(d_->stop, &one, sizeof one);
+        d_->thread.join();
     }
+    for (const int fd : {d_->signalFd, d_->stop}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &d_->previousMask, nullptr);
     delete d_;
 }
 

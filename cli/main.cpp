@@ -8,12 +8,18 @@
 #include "Terminal.h"
 #include "device/DeviceLink.h"
 #include "ui/OptionLists.h"
+#include "workers/DumpWorker.h"
+#include "workers/StallWatch.h"
+#include "workers/WorkerBase.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,10 +56,39 @@ QString comparableRoot(const QString& path) {
     return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
 }
 
+// Prints an operation's line on standard output, as the workers' lines are.
+void say(const QString& line) {
+    std::printf("%s\n", CliRunner::plainLine(line).toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+// Every reader plugged in. Finding them asks each removable drive, and a reader that does not
+// answer holds the search up: it runs beside the event loop, so that the stall is said as in
+// an operation, and a request to stop ends the program at once (nothing is held or written
+// yet).
+std::vector<std::string> discoverReaders(InterruptWatch& interrupts) {
+    auto found = std::make_shared<std::vector<std::string>>();
+    std::unique_ptr<QThread> search(QThread::create([found] { *found = device::find_readers(); }));
+    QEventLoop loop;
+    QObject::connect(search.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&interrupts, &InterruptWatch::interrupted, &loop, [](int exitCode) {
+        complain(QStringLiteral("interrupted; stopping"));
+        std::fflush(stdout);
+        std::_Exit(exitCode);
+    });
+    StallWatch watch([] { say(WorkerBase::notAnsweringText()); });
+    watch.begin();
+    search->start();
+    loop.exec();
+    watch.end();
+    search->wait();
+    return *found;
+}
+
 // The reader this run uses, fixed for all its operations: the one given with --reader, or
 // the only one plugged in. False, with the reason on standard error, when that is unclear.
-bool chooseReader(const CliRequest& request) {
-    const std::vector<std::string> readers = device::find_readers();
+bool chooseReader(const CliRequest& request, InterruptWatch& interrupts) {
+    const std::vector<std::string> readers = discoverReaders(interrupts);
     QStringList roots;
     for (const std::string& reader : readers) {
         roots << QString::fromStdString(reader);
@@ -163,7 +198,19 @@ int main(int argc, char* argv[]) {
         return kSuccess;
     }
 
-    if (!chooseReader(request)) {
+    // Before any thread starts: every request to stop is taken by the watch.
+    InterruptWatch interrupts;
+
+    // Whatever would keep the image from being saved is found before the reader is asked.
+    if (request.command == CliRequest::Command::Dump) {
+        const QString problem = DumpWorker::targetProblem(request.outputFile, request.romSize.value_or(0));
+        if (!problem.isEmpty()) {
+            say(problem);
+            return kFailure;
+        }
+    }
+
+    if (!chooseReader(request, interrupts)) {
         return kFailure;
     }
     // Info and the Dump after it are one use of the reader: no other program comes between.
@@ -175,20 +222,32 @@ int main(int argc, char* argv[]) {
     }
     CliRunner runner(stdout, progress.get(), request.waitForReader);
 
-    InterruptWatch interrupts;
+    const bool dump = request.command == CliRequest::Command::Dump;
     QObject::connect(&interrupts, &InterruptWatch::interrupted, &runner, [&](int) {
         if (progress) {
             progress->finish();
         }
-        complain(request.command == CliRequest::Command::Dump
-                     ? QStringLiteral("interrupted; the dump stops without a file (again to end at once)")
-                     : QStringLiteral("interrupted; stopping (again to end at once)"));
-        runner.interrupt();
+        switch (runner.interrupt()) {
+            case CliRunner::Interruption::Stops:
+                complain(dump ? QStringLiteral("interrupted; the dump stops without a file (again to end at once)")
+                              : QStringLiteral("interrupted; stopping (again to end at once)"));
+                break;
+            case CliRunner::Interruption::StopsWhenReaderAnswers:
+                complain(dump ? QStringLiteral("interrupted; the reader is not answering: the dump stops without a "
+                                               "file when it answers (again to end at once)")
+                              : QStringLiteral("interrupted; the reader is not answering: stopping when it answers "
+                                               "(again to end at once)"));
+                break;
+            case CliRunner::Interruption::TooLate:
+                complain(QStringLiteral("interrupted while the image is put in place; the dump completes"));
+                break;
+        }
     });
 
-    const int result =
-        request.command == CliRequest::Command::Info ? runInfo(request, runner) : runDump(request, runner);
-    if (result != kSuccess && interrupts.exitCode() != 0) {
+    const int result = dump ? runDump(request, runner) : runInfo(request, runner);
+    // A request that came past the point of no return leaves the dump's own outcome.
+    const bool saved = result == kSuccess || result == kSavedWithWarning;
+    if (!saved && interrupts.exitCode() != 0) {
         return interrupts.exitCode();
     }
     return result;

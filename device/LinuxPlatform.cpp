@@ -508,6 +508,22 @@ long long LinuxPlatform::writeNew(const std::string& path, const void* data, std
     return ok ? static_cast<long long>(total) : kFailed;
 }
 
+std::string LinuxPlatform::deviceKey(const std::string& root) const {
+    // The mount table names the device without asking the drive, which may not answer.
+    MountPoint mount;
+    if (findMount(folderOf(root), mount) && (mount.major != 0 || mount.minor != 0)) {
+        return "dev-" + std::to_string(mount.major) + "-" + std::to_string(mount.minor);
+    }
+    // A folder that is no mount point (a test's drive): the folder itself, whatever path
+    // leads to it.
+    struct stat info {};
+    if (::stat(root.c_str(), &info) == 0) {
+        return "dev-" + std::to_string(major(info.st_dev)) + "-" + std::to_string(minor(info.st_dev)) + "-ino-" +
+               std::to_string(static_cast<unsigned long long>(info.st_ino));
+    }
+    return "path-" + rootKey(root);
+}
+
 std::string LinuxPlatform::lockFilePath(const std::string& root) const {
     std::string directory = options_.lockDirectory;
     if (directory.empty()) {
@@ -515,7 +531,7 @@ std::string LinuxPlatform::lockFilePath(const std::string& root) const {
                         ? kSystemLockDirectory
                         : kFallbackLockDirectory;
     }
-    return directory + "/romhold-reader-" + rootKey(root) + ".lock";
+    return directory + "/romhold-reader-" + deviceKey(root) + ".lock";
 }
 
 LockResult LinuxPlatform::lockDrive(const std::string& root, std::unique_ptr<DriveLock>& lock) {

@@ -3,8 +3,8 @@
 // or when it is the emulated reader's FUSE mount. Reads bypass the page cache with
 // O_DIRECT; writes are synchronous (O_SYNC) and have reached the device when they return,
 // and go only into the root of a volume still mounted there. A drive's lock is flock on a
-// file in the system's lock folder, named after the drive's root, that every user may
-// open; while it is held, the drive's root folder stays open for the command writes.
+// file in the system's lock folder, named after the drive's device number, that every user
+// may open; while it is held, the drive's root folder stays open for the command writes.
 #pragma once
 
 #include "Platform.h"
@@ -58,8 +58,12 @@ public:
     long long writeNew(const std::string& path, const void* data, std::size_t count) override;
     LockResult lockDrive(const std::string& root, std::unique_ptr<DriveLock>& lock) override;
 
-    // The lock file of the drive at `root`.
+    // The lock file of the drive at `root`, named after the device rather than the path, so
+    // that every path to one reader (a bind mount, a second mount of it) takes the same lock.
     std::string lockFilePath(const std::string& root) const;
+    // What identifies the device at `root`: the mounted filesystem's device number from the
+    // mount table; for a folder that is no mount point, its device and inode; else the path.
+    std::string deviceKey(const std::string& root) const;
 
     // Whether the last successful readAt went past the page cache with O_DIRECT.
     bool lastReadWasDirect() const { return lastReadDirect_.load(); }

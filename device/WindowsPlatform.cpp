@@ -5,6 +5,7 @@
 #endif
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace device {
@@ -182,6 +183,25 @@ long long WindowsPlatform::writeNew(const std::string& path, const void* data, s
     return ok ? static_cast<long long>(written) : kFailed;
 }
 
+std::string WindowsPlatform::volumeKey(const std::string& root) {
+    // The volume behind a drive letter or a folder it is mounted on: its GUID path names it
+    // whatever letter or folder leads to it; the serial number where the system gives none.
+    char volumePath[MAX_PATH + 1] = {};
+    if (GetVolumePathNameA(root.c_str(), volumePath, MAX_PATH + 1)) {
+        char volumeName[MAX_PATH + 1] = {};
+        if (GetVolumeNameForVolumeMountPointA(volumePath, volumeName, MAX_PATH + 1)) {
+            return std::string("volume-") + volumeName;
+        }
+        DWORD serial = 0;
+        if (GetVolumeInformationA(volumePath, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0)) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(serial));
+            return std::string("serial-") + text;
+        }
+    }
+    return "path-" + root;
+}
+
 LockResult WindowsPlatform::lockDrive(const std::string& root, std::unique_ptr<DriveLock>& lock) {
     char folder[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathA(MAX_PATH + 1, folder);
@@ -189,8 +209,8 @@ LockResult WindowsPlatform::lockDrive(const std::string& root, std::unique_ptr<D
         return LockResult::Failed;
     }
     std::string name = "romhold-reader-";
-    for (const char c : root) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+    for (const char c : volumeKey(root)) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') {
             name.push_back(c);
         }
     }

@@ -178,6 +178,14 @@
         </translation>
     </message>
     <message>
+        <source>The path of the target file is too long for this system: </source>
+        <translation>保存先ファイルのパスがこのシステムには長すぎます: </translation>
+    </message>
+    <message>
+        <source>The target is on the reader&apos;s own drive, which holds no files of its own; choose another folder: </source>
+        <translation>保存先がリーダー自身のドライブ上にあります。このドライブには独自のファイルを置けません。別のフォルダーを選んでください: </translation>
+    </message>
+    <message>
         <source>Data line D%1 reads %2 in every byte of the image: probably a bad contact. Clean the cartridge&apos;s contacts, seat it again, and dump it again.</source>
         <translation>データ線 D%1 がイメージのすべてのバイトで %2 です: 接触不良の可能性があります。カートリッジの端子を清掃し、挿し直してから、もう一度ダンプしてください。</translation>
     </message>
@@ -470,6 +478,10 @@ Do you want to replace it?</source>
     <message>
         <source>Can not read %1 bytes from the device at offset 0x%2, at ROM address 0x%3, %4% read.</source>
         <translation>デバイスのオフセット 0x%2 から %1 バイトを読み込めません（ROMアドレス 0x%3、%4% 読み込み済み）。</translation>
+    </message>
+    <message>
+        <source>Cancel: the reader is not answering; the operation ends as soon as it answers.</source>
+        <translation>キャンセル: リーダーが応答していません。応答があり次第、操作を終了します。</translation>
     </message>
 </context>
 <context>

@@ -28,8 +28,15 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <chrono>
+#include <cstdlib>
+
 namespace {
 constexpr int kButtonColumnTopSpace = 20;
+// Closing the program: how often a worker still running is looked at, and how long a call
+// to the reader may have gone unanswered before the program ends without the worker.
+constexpr unsigned long kCloseWaitMs = 100;
+constexpr std::chrono::milliseconds kUnansweredAtClose{1000};
 // A file name longer than this is cut: some file systems take no more than 255 bytes.
 constexpr int kLongestFileName = 120;
 const char kPercentFormat[] = "%p%";
@@ -114,7 +121,14 @@ TabGui::~TabGui() {
         worker->canceled();
     }
     for (const auto& worker : workers_) {
-        worker->wait();
+        // A worker inside a call the reader does not answer cannot stop until it answers,
+        // which may be never: the program ends without it. Its unfinished image goes with
+        // the process, and no target has been touched.
+        while (!worker->wait(kCloseWaitMs)) {
+            if (worker->inReaderCallFor(kUnansweredAtClose)) {
+                std::_Exit(EXIT_SUCCESS);
+            }
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "DumpWorker.h"
 
 #include "ImageDigest.h"
+#include "SaveTarget.h"
 #include "StuckDataLine.h"
 #include "device/DeviceLink.h"
 #include "device/ZeroedMemory.h"
@@ -312,50 +313,68 @@ void DumpWorker::imageFilled(qint64 bytes) {
 }
 
 bool DumpWorker::targetUsable() {
-    if (fileName.isEmpty()) {
-        logText(tr("No file name to save the ROM to."));
+    const QString problem = targetProblem(fileName, romSize);
+    if (!problem.isEmpty()) {
+        emit log(problem);
         return false;
+    }
+    return true;
+}
+
+QString DumpWorker::targetProblem(const QString& fileName, qint64 romSize) {
+    if (fileName.isEmpty()) {
+        return tr("No file name to save the ROM to.");
+    }
+    if (savetarget::tooLong(QFileInfo(fileName).absoluteFilePath())) {
+        return tr("The path of the target file is too long for this system: ") + fileName;
     }
     // A symbolic link is written through to what it points at, as the save does.
     QFileInfo target(fileName);
     for (int depth = 0; target.isSymLink(); ++depth) {
         if (depth == kLinkDepth) {
-            logText(tr("The target file is a loop of symbolic links: "), fileName);
-            return false;
+            return tr("The target file is a loop of symbolic links: ") + fileName;
         }
         target.setFile(target.symLinkTarget());
+    }
+    if (savetarget::tooLong(target.absoluteFilePath())) {
+        return tr("The path of the target file is too long for this system: ") + target.filePath();
     }
     // The save renames a new file over the target: over a device, a pipe, a socket or a
     // folder that would replace it by a regular file.
     if (target.exists() && !target.isFile()) {
-        logText(tr("The target is not a regular file, and is not replaced: "), target.filePath());
-        return false;
+        return tr("The target is not a regular file, and is not replaced: ") + target.filePath();
     }
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir()) {
-        logText(tr("The folder of the target file does not exist: "), folder.filePath());
-        return false;
+        return tr("The folder of the target file does not exist: ") + folder.filePath();
+    }
+    if (savetarget::onReaderDrive(folder.absoluteFilePath())) {
+        return tr("The target is on the reader's own drive, which holds no files of its own; choose another "
+                  "folder: ") +
+               folder.filePath();
     }
     // The new file is made in the folder before it takes the target's place.
     if (!folder.isWritable()) {
-        logText(tr("The folder of the target file is not writable: "), folder.filePath());
-        return false;
+        return tr("The folder of the target file is not writable: ") + folder.filePath();
     }
     if (target.exists() && !target.isWritable()) {
-        logText(tr("The target file is not writable: "), target.filePath());
-        return false;
+        return tr("The target file is not writable: ") + target.filePath();
     }
     // The old file keeps its space until the new one replaces it.
     const QStorageInfo storage(folder.absoluteFilePath());
     if (romSize > 0 && storage.isValid() && storage.isReady() && storage.bytesAvailable() >= 0 &&
         storage.bytesAvailable() < romSize) {
-        emit log(tr("Not enough free space for the ROM in %1: %2 bytes free, %3 bytes needed.")
-                     .arg(folder.filePath())
-                     .arg(storage.bytesAvailable())
-                     .arg(romSize));
-        return false;
+        return tr("Not enough free space for the ROM in %1: %2 bytes free, %3 bytes needed.")
+            .arg(folder.filePath())
+            .arg(storage.bytesAvailable())
+            .arg(romSize);
     }
-    return true;
+    // Every other reason the save could fail for shows when the files it makes are made.
+    QString reason;
+    if (!savetarget::creatable(target.filePath(), reason)) {
+        return tr("Save file error.") + target.filePath() + QLatin1Char(' ') + tr("The system says: ") + reason;
+    }
+    return QString();
 }
 
 bool DumpWorker::refuseBlankImage(const QByteArray& image) {
@@ -426,7 +445,14 @@ bool DumpWorker::save(const QByteArray& image, QSaveFile& file) {
     if (written && mended_) {
         written = file.seek(0) && file.write(image.constData(), savedSize_) == savedSize_;
     }
-    const bool saved = written && (savedSize_ == readEnd_ || file.resize(savedSize_)) && file.commit();
+    written = written && (savedSize_ == readEnd_ || file.resize(savedSize_));
+    // Up to here Cancel stops the dump without a file; from here on the file takes the
+    // target's place whatever comes.
+    if (written && !passPointOfNoReturn()) {
+        stopOnCancel();
+        return false;
+    }
+    const bool saved = written && file.commit();
     if (!saved) {
         logText(tr("Save file error."), fileName);
         logText(tr("The system says: "), file.errorString());

@@ -43,6 +43,10 @@ public:
 
     int consoleCode() const { return consoleCode_; }
 
+    // Why an image of `romSize` bytes (0: not known yet) could not be saved as `fileName`,
+    // found before anything is read: empty when it can be.
+    static QString targetProblem(const QString& fileName, qint64 romSize);
+
 signals:
     // The image was saved, but something about it does not hold: `line`, the last line
     // before the end, comes next through log() and is the one to make impossible to miss.

@@ -54,6 +54,11 @@ void StallWatch::end() {
     }
 }
 
+bool StallWatch::runningFor(std::chrono::milliseconds least) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return inCall_ && std::chrono::steady_clock::now() - started_ >= least;
+}
+
 void StallWatch::watch() {
     std::unique_lock<std::mutex> lock(mutex_);
     // Sleeps until `done`, woken by begin() and end().

@@ -23,6 +23,9 @@ public:
     void begin();
     void end();
 
+    // Whether a call is running and has been for `least` or longer.
+    bool runningFor(std::chrono::milliseconds least);
+
     // Ten seconds. Tests shorten it; the program never changes it.
     static std::chrono::milliseconds threshold();
     static void setThreshold(std::chrono::milliseconds threshold);

@@ -16,12 +16,38 @@ WorkerBase::WorkerBase(QObject* parent) : QThread(parent) {}
 
 WorkerBase::~WorkerBase() = default;
 
+bool WorkerBase::requestCancel() {
+    int state = kRunning;
+    return cancelState_.compare_exchange_strong(state, kCancelRequested) || state == kCancelRequested;
+}
+
+bool WorkerBase::passPointOfNoReturn() {
+    int state = kRunning;
+    return cancelState_.compare_exchange_strong(state, kPastNoReturn) || state == kPastNoReturn;
+}
+
+bool WorkerBase::inReaderCallFor(std::chrono::milliseconds least) const {
+    StallWatch* watch = sharedWatch_.load();
+    return watch != nullptr && watch->runningFor(least);
+}
+
+bool WorkerBase::stalledInReaderCall() const {
+    return inReaderCallFor(StallWatch::threshold());
+}
+
+QString WorkerBase::notAnsweringText() {
+    return tr("The reader is not answering (no answer for %1 s); still waiting for it.")
+        .arg(StallWatch::threshold().count() / 1000.0);
+}
+
 void WorkerBase::canceled() {
-    cancelRequest_.store(true);
+    if (requestCancel() && stalledInReaderCall()) {
+        emit log(tr("Cancel: the reader is not answering; the operation ends as soon as it answers."));
+    }
 }
 
 void WorkerBase::clearCancelRequest() {
-    cancelRequest_.store(false);
+    cancelState_.store(kRunning);
     cancelLogged_.store(false);
     deviceFailed_.store(false);
 }
@@ -41,7 +67,25 @@ bool WorkerBase::stopOnCancel() {
 }
 
 bool WorkerBase::openDevice(device::DeviceSession& session) {
-    if (!device::find_device(device::device_root())) {
+    // One watch for the worker's life: a worker that runs again (the window's do) starts no
+    // new thread for it. Finding the reader asks it too, so the watch starts before.
+    if (!watch_) {
+        watch_ = std::make_unique<StallWatch>([this] { emit log(notAnsweringText()); });
+        sharedWatch_.store(watch_.get());
+    }
+    watching_ = true;
+    if (!findDevice() || stopOnCancel() || !claimDevice(session)) {
+        watching_ = false;
+        return false;
+    }
+    return true;
+}
+
+bool WorkerBase::findDevice() {
+    beginCall();
+    const bool found = device::find_device(device::device_root());
+    endCall(true);
+    if (!found) {
         logText(tr("Can not open dump device."));
         return false;
     }
@@ -54,10 +98,17 @@ bool WorkerBase::openDevice(device::DeviceSession& session) {
     if (!others.isEmpty()) {
         logText(tr("Another reader is present and is not used: "), others.join(QStringLiteral(", ")));
     }
+    return true;
+}
 
+bool WorkerBase::claimDevice(device::DeviceSession& session) {
+    const std::string root = device::device_root();
     bool waiting = false;
     for (;;) {
+        // Taking the lock opens the reader's root folder: a call to the reader.
+        beginCall();
         const device::DeviceSession::Claim claim = session.claim(root);
+        endCall(true);
         if (claim == device::DeviceSession::Claim::Held) {
             break;
         }
@@ -79,19 +130,7 @@ bool WorkerBase::openDevice(device::DeviceSession& session) {
         }
         QThread::msleep(kClaimRetryMs);
     }
-    if (stopOnCancel()) {
-        return false;
-    }
-    // One watch for the worker's life: a worker that runs again (the window's do) starts no
-    // new thread for it.
-    if (!watch_) {
-        watch_ = std::make_unique<StallWatch>([this] {
-            emit log(tr("The reader is not answering (no answer for %1 s); still waiting for it.")
-                         .arg(StallWatch::threshold().count() / 1000.0));
-        });
-    }
-    watching_ = true;
-    return true;
+    return !stopOnCancel();
 }
 
 void WorkerBase::closeDevice() {

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -27,12 +28,28 @@ public:
     // wait for it.
     bool waitForReader = true;
 
+    // Asks the running operation to stop. True when it stops (or none runs); false when it
+    // is already past its point of no return (a dump whose file is being put in place) and
+    // ends as it would have without the request.
+    bool requestCancel();
+
+    // Whether the worker is inside a call to the reader that has not returned for `least`
+    // (by default the stall threshold) or longer: it can do nothing, not even stop, until
+    // the reader answers.
+    bool inReaderCallFor(std::chrono::milliseconds least) const;
+    bool stalledInReaderCall() const;
+
+    // The line said when the reader has not answered a call for the stall threshold.
+    static QString notAnsweringText();
+
 signals:
     void log(QString);
     void set_progress(int ile, int max);
     void error(int err);
 
 public slots:
+    // Cancel: requestCancel(). During a stall it says that the operation ends when the reader
+    // answers.
     void canceled();
 
 protected:
@@ -46,7 +63,7 @@ protected:
     // Logs `translated` followed by `argument` (not translated).
     void logText(const QString& translated, const QString& argument = QString());
 
-    bool cancelRequested() const { return cancelRequest_.load(); }
+    bool cancelRequested() const { return cancelState_.load() == kCancelRequested; }
     // At the start of a run: no cancel request, no failed call yet.
     void clearCancelRequest();
     // True when Cancel was pressed: the operation must stop. Logs canceledText() the
@@ -54,6 +71,9 @@ protected:
     bool stopOnCancel();
     // The line that says the operation stopped on Cancel.
     virtual QString canceledText() const;
+    // From here on the operation completes whatever comes: a later Cancel no longer stops it.
+    // False when Cancel came first: the operation must then stop.
+    bool passPointOfNoReturn();
 
     // Finds the reader (its root path in the log, and any other reader the scan saw), and
     // claims it against other programs for the session, waiting while one of them uses it
@@ -92,13 +112,22 @@ protected:
     virtual void windowRead(const void* destination, std::size_t count);
 
 private:
+    // The two steps of openDevice(): finding the reader and naming it, and claiming it.
+    bool findDevice();
+    bool claimDevice(device::DeviceSession& session);
     // Around every call to the reader: the stall watch, and the record of failed calls.
     void beginCall();
     void endCall(bool succeeded);
 
-    std::atomic<bool> cancelRequest_{false};
+    // Running, then either Cancel requested or past the point of no return, never both.
+    static constexpr int kRunning = 0;
+    static constexpr int kCancelRequested = 1;
+    static constexpr int kPastNoReturn = 2;
+    std::atomic<int> cancelState_{kRunning};
     std::atomic<bool> cancelLogged_{false};
     std::atomic<bool> deviceFailed_{false};
     std::unique_ptr<StallWatch> watch_;
+    // watch_ once made, for other threads.
+    std::atomic<StallWatch*> sharedWatch_{nullptr};
     bool watching_ = false;  // between openDevice() and closeDevice(), on the worker's thread
 };

@@ -3,12 +3,17 @@
 #include "ReaderFilesystem.h"
 
 #include <fuse.h>
+#include <fuse_lowlevel.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace emu {
@@ -16,6 +21,53 @@ namespace emu {
 namespace {
 
 std::time_t g_mountTime = 0;
+
+// A reader that stops answering (a firmware hang, a cable half out): from then on no request
+// to the drive is answered, not even the kernel's look-ups, until SIGUSR2 or the end. A
+// request whose process is being killed is given up (the kernel interrupts it), as the
+// system gives up the requests of a process that ends.
+std::atomic<bool> g_frozen{false};
+// Reads of the data window still answered before the reader freezes; negative: never.
+std::atomic<long> g_readsBeforeFreeze{-1};
+
+void onFreezeSignal(int number) {
+    g_frozen.store(number == SIGUSR1);
+}
+
+// One request at a time reaches the model, as on the device's one channel; the kernel's
+// interrupts of waiting requests are read meanwhile by the loop's other threads.
+std::mutex g_channel;
+
+// A request's turn on the channel: held from when the reader answers to the reply.
+class Turn {
+public:
+    Turn() {
+        while (g_frozen.load()) {
+            if (fuse_interrupted()) {
+                result_ = -EINTR;
+                return;
+            }
+            if (fuse_session_exited(fuse_get_session(fuse_get_context()->fuse))) {
+                result_ = -EIO;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        lock_ = std::unique_lock<std::mutex>(g_channel);
+    }
+    // 0 when the reader answers; else what the request fails with.
+    int refused() const { return result_; }
+
+private:
+    std::unique_lock<std::mutex> lock_;
+    int result_ = 0;
+};
+
+void countWindowRead(const std::string& name) {
+    if (name == kWindowFileName && g_readsBeforeFreeze.load() >= 0 && g_readsBeforeFreeze.fetch_sub(1) == 0) {
+        g_frozen.store(true);
+    }
+}
 
 ReaderFilesystem& filesystem() {
     return *static_cast<ReaderFilesystem*>(fuse_get_context()->private_data);
@@ -48,6 +100,10 @@ void* onInit(fuse_conn_info*, fuse_config* config) {
 }
 
 int onGetattr(const char* path, struct stat* info, fuse_file_info*) {
+    const Turn turn;
+    if (turn.refused() != 0) {
+        return turn.refused();
+    }
     std::memset(info, 0, sizeof *info);
     info->st_mtime = info->st_atime = info->st_ctime = g_mountTime;
     info->st_uid = ::getuid();
@@ -75,6 +131,10 @@ int onGetattr(const char* path, struct stat* info, fuse_file_info*) {
 }
 
 int onReaddir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*, fuse_readdir_flags) {
+    const Turn turn;
+    if (turn.refused() != 0) {
+        return turn.refused();
+    }
     if (std::strcmp(path, "/") != 0) {
         return -ENOENT;
     }
@@ -108,10 +168,18 @@ int openFile(const std::string& name, fuse_file_info* info) {
 }
 
 int onOpen(const char* path, fuse_file_info* info) {
+    const Turn turn;
+    if (turn.refused() != 0) {
+        return turn.refused();
+    }
     return openFile(rootName(path), info);
 }
 
 int onCreate(const char* path, mode_t, fuse_file_info* info) {
+    const Turn turn;
+    if (turn.refused() != 0) {
+        return turn.refused();
+    }
     const std::string name = rootName(path);
     if (!isCommandFile(name)) {
         return -EACCES;  // the reader's drive holds its own files only
@@ -124,6 +192,10 @@ int onCreate(const char* path, mode_t, fuse_file_info* info) {
 }
 
 int onTruncate(const char* path, off_t size, fuse_file_info*) {
+    const Turn turn;
+    if (turn.refused() != 0) {
+        return turn.refused();
+    }
     const std::string name = rootName(path);
     if (!isCommandFile(name)) {
         return filesystem().reader().hasFile(name) || isLabelFile(name) ? -EACCES : -ENOENT;
@@ -133,6 +205,11 @@ int onTruncate(const char* path, off_t size, fuse_file_info*) {
 
 int onRead(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info*) {
     const std::string name = rootName(path);
+    countWindowRead(name);
+    const Turn turn;
+    if (turn.refused() != 0) {
+        return turn.refused();
+    }
     if (isLabelFile(name)) {
         const std::string& label = filesystem().label();
         if (static_cast<std::size_t>(offset) >= label.size()) {
@@ -147,6 +224,10 @@ int onRead(const char* path, char* buffer, size_t size, off_t offset, fuse_file_
 }
 
 int onWrite(const char* path, const char* data, size_t size, off_t, fuse_file_info*) {
+    const Turn turn;
+    if (turn.refused() != 0) {
+        return turn.refused();
+    }
     if (!isCommandFile(rootName(path))) {
         return -EACCES;
     }
@@ -155,6 +236,10 @@ int onWrite(const char* path, const char* data, size_t size, off_t, fuse_file_in
 }
 
 int onUnlink(const char* path) {
+    const Turn turn;
+    if (turn.refused() != 0) {
+        return turn.refused();
+    }
     // A host that replaces the command file by deleting it first finds it emptied; the
     // reader's files themselves never go away.
     const std::string name = rootName(path);
@@ -174,16 +259,32 @@ int onRelease(const char*, fuse_file_info*) {
     return 0;
 }
 int onUtimens(const char* path, const timespec*, fuse_file_info*) {
+    const Turn turn;
+    if (turn.refused() != 0) {
+        return turn.refused();
+    }
     return filesystem().reader().hasFile(rootName(path)) ? 0 : -ENOENT;
 }
 int onChmod(const char* path, mode_t, fuse_file_info*) {
+    const Turn turn;
+    if (turn.refused() != 0) {
+        return turn.refused();
+    }
     return filesystem().reader().hasFile(rootName(path)) ? 0 : -ENOENT;
 }
 int onChown(const char* path, uid_t, gid_t, fuse_file_info*) {
+    const Turn turn;
+    if (turn.refused() != 0) {
+        return turn.refused();
+    }
     return filesystem().reader().hasFile(rootName(path)) ? 0 : -ENOENT;
 }
 
 int onStatfs(const char*, struct statvfs* info) {
+    const Turn turn;
+    if (turn.refused() != 0) {
+        return turn.refused();
+    }
     std::memset(info, 0, sizeof *info);
     info->f_bsize = 512;
     info->f_frsize = 512;
@@ -217,6 +318,10 @@ fuse_operations makeOperations() {
 
 ReaderFilesystem::ReaderFilesystem(Reader& reader, std::string label) : reader_(reader), label_(std::move(label)) {}
 
+void ReaderFilesystem::freezeAfterReads(long reads) {
+    g_readsBeforeFreeze.store(reads);
+}
+
 int ReaderFilesystem::run(const std::string& programName, const std::string& mountPoint) {
     g_mountTime = std::time(nullptr);
     const std::string options = std::string("fsname=") + kSubtype + ",subtype=" + kSubtype + ",auto_unmount";
@@ -238,9 +343,15 @@ int ReaderFilesystem::run(const std::string& programName, const std::string& mou
     if (fuse_mount(session, mountPoint.c_str()) == 0) {
         // SIGINT, SIGTERM and SIGHUP end the loop; the mount is then taken down below.
         fuse_session* kernel = fuse_get_session(session);
+        struct sigaction freeze {};
+        freeze.sa_handler = onFreezeSignal;
+        sigemptyset(&freeze.sa_mask);
+        ::sigaction(SIGUSR1, &freeze, nullptr);
+        ::sigaction(SIGUSR2, &freeze, nullptr);
         if (fuse_set_signal_handlers(kernel) == 0) {
-            // One thread: the reader is one channel, as on the device.
-            const int ended = fuse_loop(session);
+            // Several threads, so that the kernel's interrupts reach a request the frozen
+            // reader holds; the model still takes one request at a time (Turn).
+            const int ended = fuse_loop_mt(session, 0);
             result = (ended == 0 || ended == SIGINT || ended == SIGTERM || ended == SIGHUP) ? 0 : 1;
             fuse_remove_signal_handlers(kernel);
         }

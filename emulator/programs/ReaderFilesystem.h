@@ -22,6 +22,10 @@ public:
     // SIGTERM or SIGHUP, which unmount cleanly. Returns 0, or non-zero when mounting failed.
     int run(const std::string& programName, const std::string& mountPoint);
 
+    // The reader stops answering every request once it has answered `reads` reads of the
+    // data window. SIGUSR1 freezes it at once, SIGUSR2 lets it answer again.
+    void freezeAfterReads(long reads);
+
     Reader& reader() { return reader_; }
     const std::string& label() const { return label_; }
 

@@ -1,16 +1,18 @@
 // romhold-reader-sim --console NAME --rom FILE [--mapper NAME] [--label TEXT]
 //                    [--identity TEXT] [--read-delay MS] [--vanish-after-reads N]
-//                    [--bit-error-every N] [--bit-errors-in FROM:TO] [--stuck-bit BIT:VALUE[:LANE]]
-//                    [--trace] MOUNTPOINT
+//                    [--freeze-after-reads N] [--bit-error-every N] [--bit-errors-in FROM:TO]
+//                    [--stuck-bit BIT:VALUE[:LANE]] [--trace] MOUNTPOINT
 // Mounts an emulated reader with one cartridge (none with --console none, which takes no
 // --rom) on MOUNTPOINT (FUSE, filesystem type "fuse.romhold-reader") and serves it in the foreground until SIGINT or
 // SIGTERM, which unmount it. --read-delay makes every read of the data window take at least MS milliseconds (a slow or
 // stalling reader); --vanish-after-reads makes the device go away after N reads of the data window (unplugged
-// mid-operation). --bit-error-every flips one bit in one byte of every N read on average, only at window
-// offsets FROM to TO (exclusive; decimal or 0x hexadecimal) with --bit-errors-in; --stuck-bit holds data bit BIT
-// (0-7) at VALUE (0 or 1) in every byte, or only in the bytes of one lane of a 16-bit bus (LANE 0: even offsets,
-// 1: odd): a cartridge behind worn or broken contacts. --trace prints every command block and window read on standard
-// error. Exit code 2 for bad arguments, a missing ROM or a ROM the model cannot take; 1 when mounting fails.
+// mid-operation); --freeze-after-reads makes it stop answering anything after N reads of the data window, as
+// SIGUSR1 does at once (a hung reader: SIGUSR2 lets it answer again). --bit-error-every flips one bit in one byte of
+// every N read on average, only at window offsets FROM to TO (exclusive; decimal or 0x hexadecimal) with
+// --bit-errors-in; --stuck-bit holds data bit BIT (0-7) at VALUE (0 or 1) in every byte, or only in the bytes of one
+// lane of a 16-bit bus (LANE 0: even offsets, 1: odd): a cartridge behind worn or broken contacts. --trace prints every
+// command block and window read on standard error. Exit code 2 for bad arguments, a missing ROM or a ROM the model
+// cannot take; 1 when mounting fails.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -40,8 +42,9 @@ void usage() {
     std::fprintf(stderr,
                  "usage: romhold-reader-sim --console NAME --rom FILE [--mapper NAME] [--label TEXT]\n"
                  "                          [--identity TEXT] [--read-delay MS] [--vanish-after-reads N]\n"
-                 "                          [--bit-error-every N] [--bit-errors-in FROM:TO]\n"
-                 "                          [--stuck-bit BIT:VALUE[:LANE]] [--trace] MOUNTPOINT\n"
+                 "                          [--freeze-after-reads N] [--bit-error-every N]\n"
+                 "                          [--bit-errors-in FROM:TO] [--stuck-bit BIT:VALUE[:LANE]]\n"
+                 "                          [--trace] MOUNTPOINT\n"
                  "consoles:");
     for (const std::string& console : emu::CartridgeFactory::consoles()) {
         std::fprintf(stderr, " %s", console.c_str());
@@ -129,6 +132,7 @@ int main(int argc, char** argv) {
     std::string mountPoint;
     long readDelayMs = 0;
     long vanishAfterReads = -1;
+    long freezeAfterReads = -1;
     emu::ContactFaults faults;
     std::vector<unsigned long long> values;
     auto count = [](const std::string& text, long& value) {
@@ -191,6 +195,10 @@ int main(int argc, char** argv) {
                 if (!count(value, vanishAfterReads)) {
                     return fail("--vanish-after-reads takes a number of reads");
                 }
+            } else if (arg == "--freeze-after-reads") {
+                if (!count(value, freezeAfterReads)) {
+                    return fail("--freeze-after-reads takes a number of reads");
+                }
             } else {
                 usage();
                 return fail("unknown option " + arg);
@@ -245,6 +253,7 @@ int main(int argc, char** argv) {
         reader->setObserver(printEvent);
     }
     emu::ReaderFilesystem filesystem(*reader, label);
+    filesystem.freezeAfterReads(freezeAfterReads);
     const int result = filesystem.run(argv[0], mountPoint);
     return result == 0 ? 0 : 1;
 }

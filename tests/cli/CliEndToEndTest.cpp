@@ -14,9 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QVector>
 
 #include <signal.h>
 #include <sys/types.h>
@@ -134,6 +136,13 @@ private slots:
     void severalReaders();
     void interrupted_data();
     void interrupted();
+    void frozenReader_data();
+    void frozenReader();
+    void interruptedAtTheSave();
+    void twoPathsToOneReader_data();
+    void twoPathsToOneReader();
+    void targetRefusedBeforeReading_data();
+    void targetRefusedBeforeReading();
 };
 
 void CliEndToEndTest::run_data() {
@@ -191,13 +200,12 @@ void CliEndToEndTest::run_data() {
     QTest::newRow("dump, save fails") << "gb" << 0x8000 << none << none
                                       << QStringList{"dump",       "--console", "gb", "-o", "{out}/no/such/folder.gb",
                                                      "--rom-size", "32768"}
-                                      << 1 << QStringList{"The folder of the target file does not exist: "} << none
-                                      << false;
+                                      << 1 << QStringList{"The folder of the target file does not exist: "}
+                                      << "Reader: " << false;
     QTest::newRow("dump, a device as the target: refused before the reader is asked")
         << "md" << 0x40000 << none << none
         << QStringList{"dump", "--console", "md", "-o", "/dev/null", "--rom-size", "262144"} << 1
-        << QStringList{"The target is not a regular file, and is not replaced: /dev/null"} << "Device information"
-        << false;
+        << QStringList{"The target is not a regular file, and is not replaced: /dev/null"} << "Reader: " << false;
     QTest::newRow("dump, shorter than the header says: saved, with a warning")
         << "md" << 0x400000 << none << none
         << QStringList{"dump", "--console", "md", "-o", "{out}", "--rom-size", "262144"} << 3
@@ -258,10 +266,9 @@ void CliEndToEndTest::run() {
     if (!outputLacks.isEmpty()) {
         QVERIFY2(!result.out.contains(outputLacks), qPrintable(result.out));
     }
-    if (reader && exitCode != 2) {
-        QVERIFY2(result.out.contains(QStringLiteral("Reader: ") + mountPoint(*reader)) ||
-                     result.out.contains(QLatin1String("is not a regular file")),
-                 qPrintable(result.out));
+    // Every operation names its reader, unless the target was refused before it was asked.
+    if (reader && exitCode != 2 && outputLacks != QLatin1String("Reader: ")) {
+        QVERIFY2(result.out.contains(QStringLiteral("Reader: ") + mountPoint(*reader)), qPrintable(result.out));
     }
     // stderr is a pipe here, never a terminal: no progress bar on it.
     QVERIFY2(!result.err.contains(QLatin1Char('\r')) && !result.err.contains(QLatin1String("KiB/s")),
@@ -552,6 +559,267 @@ void CliEndToEndTest::interrupted() {
     QVERIFY2(!result.out.contains(QLatin1String("Save file")), qPrintable(result.out));
     QCOMPARE(rig::fileContent(target), old);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.gb"});
+}
+
+// A reader that stops answering, before the program starts or in the middle of a dump: the
+// stall is said after 10 s, a first request to stop says what happens, a second one ends the
+// program at once; no file is left and the old target is kept.
+void CliEndToEndTest::frozenReader_data() {
+    QTest::addColumn<int>("freezeAfterReads");  // -1: frozen before the program starts
+    QTest::addColumn<bool>("waitForStallLine");
+    QTest::addColumn<QVector<int>>("signals_");
+    QTest::addColumn<bool>("answersAgain");  // after the signals, the reader answers again
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errorHas");
+
+    QTest::newRow("frozen before start: the stall is said, Ctrl-C ends the search")
+        << -1 << true << QVector<int>{SIGINT} << false << 130 << "interrupted; stopping";
+    QTest::newRow("frozen mid-dump: Ctrl-C says the reader is not answering, a second one ends it")
+        << 3 << true << QVector<int>{SIGINT, SIGINT} << false << 130 << "the reader is not answering";
+    QTest::newRow("frozen mid-dump: SIGTERM after Ctrl-C ends it")
+        << 3 << false << QVector<int>{SIGINT, SIGTERM} << false << 143 << "interrupted";
+    QTest::newRow("frozen mid-dump: one Ctrl-C, and the dump stops when the reader answers again")
+        << 3 << true << QVector<int>{SIGINT} << true << 130 << "the reader is not answering";
+}
+
+void CliEndToEndTest::frozenReader() {
+    QFETCH(int, freezeAfterReads);
+    QFETCH(bool, waitForStallLine);
+    QFETCH(QVector<int>, signals_);
+    QFETCH(bool, answersAgain);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errorHas);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::vector<std::uint8_t> image =
+        cartridgeImage(QStringLiteral("gb"), 0x80000, QStringLiteral("mbc5"), QString());
+    QStringList faults;
+    if (freezeAfterReads >= 0) {
+        faults << "--freeze-after-reads" << QString::number(freezeAfterReads);
+    }
+    const auto reader = mountReader(QStringLiteral("gb"), image, QStringLiteral("mbc5"), faults);
+    QVERIFY(reader->mounted());
+    if (freezeAfterReads < 0) {
+        reader->signal(SIGUSR1);
+    }
+    const QString target = folder.filePath(QStringLiteral("game.gb"));
+    const QByteArray old("an earlier dump");
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+
+    RunningCli dump({"dump", "--console", "gb", "-o", target, "--rom-size", "524288", "--mapper", "4"});
+    if (waitForStallLine) {
+        QVERIFY(dump.waitForOutput(QStringLiteral("The reader is not answering (no answer for 10 s)")));
+    } else {
+        QVERIFY(dump.waitForOutput(QStringLiteral("Reader: ")));
+        QThread::msleep(500);
+    }
+    for (const int number : signals_) {
+        dump.signal(number);
+        QThread::msleep(100);
+    }
+    if (answersAgain) {
+        QVERIFY2(dump.running(), "one Ctrl-C ended the program while the reader did not answer");
+        reader->signal(SIGUSR2);
+    }
+    QElapsedTimer ending;
+    ending.start();
+    const CliResult result = dump.finish();
+    QVERIFY2(ending.elapsed() < 1000,
+             qPrintable(QStringLiteral("ended %1 ms after the last signal").arg(ending.elapsed())));
+
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.out + result.err));
+    QVERIFY2(result.err.contains(errorHas), qPrintable(result.err));
+    QCOMPARE(result.out.contains(QLatin1String("Dump canceled.")), answersAgain);
+    QVERIFY2(!result.out.contains(QLatin1String("Save file")), qPrintable(result.out));
+    QCOMPARE(rig::fileContent(target), old);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.gb"});
+}
+
+// Ctrl-C at every moment around the end of a dump: either the dump stops (130, the old
+// target kept, said so) or it was already putting its file in place (its own exit code, the
+// new image, and nothing said of stopping); never a mixture.
+void CliEndToEndTest::interruptedAtTheSave() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::vector<std::uint8_t> image =
+        cartridgeImage(QStringLiteral("gb"), 0x80000, QStringLiteral("mbc5"), QString());
+    const QByteArray rom = rig::toBytes(image);
+    const auto reader = mountReader(QStringLiteral("gb"), image, QStringLiteral("mbc5"), {"--read-delay", "5"});
+    QVERIFY(reader->mounted());
+    const QString target = folder.filePath(QStringLiteral("game.gb"));
+    const QStringList arguments{"dump", "--console", "gb", "-o", target, "--rom-size", "524288", "--mapper", "4"};
+    const QByteArray old("an earlier dump");
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(runCli(arguments).exitCode, 0);
+    const qint64 whole = clock.elapsed();
+
+    int stopped = 0;
+    int completed = 0;
+    constexpr int kMoments = 16;
+    for (int moment = 0; moment < kMoments; ++moment) {
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(old) == old.size());
+        }
+        // From a little before the last read to a little after the end.
+        const qint64 at = whole - 150 + moment * 250 / kMoments;
+        RunningCli dump(arguments);
+        QThread::msleep(static_cast<unsigned long>(qMax<qint64>(at, 0)));
+        dump.signal(SIGINT);
+        const CliResult result = dump.finish();
+        const QString said = result.out + result.err;
+        if (result.exitCode == 130) {
+            ++stopped;
+            QVERIFY2(result.err.contains(QLatin1String("stops without a file")), qPrintable(said));
+            QVERIFY2(!result.out.contains(QLatin1String("Save file success.")), qPrintable(said));
+            QCOMPARE(rig::fileContent(target), old);
+        } else {
+            ++completed;
+            QVERIFY2(result.exitCode == 0, qPrintable(said));
+            QVERIFY2(!result.err.contains(QLatin1String("stop")), qPrintable(said));
+            QVERIFY2(result.out.contains(QLatin1String("Save file success.")), qPrintable(said));
+            QVERIFY(rig::fileContent(target) == rom);
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.gb"});
+    }
+    qInfo("%d of %d moments stopped the dump, %d came after its point of no return", stopped, kMoments, completed);
+}
+
+// One reader under two paths (a bind mount of its drive, in a mount namespace of the test's
+// own): two programs dumping at once through the two paths take turns on the reader, and
+// both save the cartridge's image.
+void CliEndToEndTest::twoPathsToOneReader_data() {
+    QTest::addColumn<QString>("console");
+    QTest::addColumn<int>("romSize");
+    QTest::addColumn<QString>("mapper");
+    QTest::addColumn<QString>("gameCode");
+
+    QTest::newRow("MSX") << "msx" << 0x20000 << "konami-scc" << QString();
+    QTest::newRow("GBA") << "gba" << 0x100000 << QString() << QString();
+}
+
+void CliEndToEndTest::twoPathsToOneReader() {
+    QFETCH(QString, console);
+    QFETCH(int, romSize);
+    QFETCH(QString, mapper);
+    QFETCH(QString, gameCode);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::vector<std::uint8_t> image = cartridgeImage(console, romSize, mapper, gameCode);
+    QVERIFY(!image.empty());
+    const QByteArray rom = rig::toBytes(image);
+    const auto reader = mountReader(console, image, mapper, kSlowReads);
+    QVERIFY(reader->mounted());
+    const QString second = folder.filePath(QStringLiteral("second-path"));
+    QVERIFY(QDir().mkpath(second));
+
+    // Both programs in one private mount namespace where the reader's drive is also mounted
+    // at `second`; each told its own path to the reader.
+    const QString script = QStringLiteral(
+                               "mount --bind \"$1\" \"$2\" || exit 77\n"
+                               "shift 2; cli=$1; out=$2; runs=$3; shift 3\n"
+                               "for run in $(seq 1 $runs); do\n"
+                               "  \"$cli\" dump --reader \"$READER_A\" -o \"$out/a-$run.bin\" --rom-size %1 \"$@\" > "
+                               "\"$out/a-$run.log\" 2>&1 &\n"
+                               "  first=$!\n"
+                               "  \"$cli\" dump --reader \"$READER_B\" -o \"$out/b-$run.bin\" --rom-size %1 \"$@\" > "
+                               "\"$out/b-$run.log\" 2>&1\n"
+                               "  echo \"b-$run $?\" >> \"$out/exits\"\n"
+                               "  wait $first; echo \"a-$run $?\" >> \"$out/exits\"\n"
+                               "done\n")
+                               .arg(romSize);
+    constexpr int kRuns = 5;
+    QStringList extra{"--console", console};
+    if (console == QLatin1String("msx")) {
+        extra << "--mapper"
+              << "2";
+    }
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("READER_A"), mountPoint(*reader));
+    environment.insert(QStringLiteral("READER_B"), second);
+    shell.setProcessEnvironment(environment);
+    shell.start(QStringLiteral("unshare"),
+                QStringList{"-m", "--propagation", "private", "sh", "-c", script, "sh", mountPoint(*reader), second,
+                            QStringLiteral(ROMHOLD_CLI), folder.path(), QString::number(kRuns)} +
+                    extra);
+    QVERIFY(shell.waitForFinished(240000));
+    if (shell.exitCode() == 77 || shell.readAllStandardError().contains("unshare")) {
+        QSKIP("a private mount namespace with a bind mount is not permitted here");
+    }
+    QCOMPARE(shell.exitCode(), 0);
+    const QString exits = QString::fromLocal8Bit(rig::fileContent(folder.filePath(QStringLiteral("exits"))));
+    for (int run = 1; run <= kRuns; ++run) {
+        for (const QString& side : {QStringLiteral("a"), QStringLiteral("b")}) {
+            const QString name = QStringLiteral("%1-%2").arg(side).arg(run);
+            const QString log = QString::fromLocal8Bit(rig::fileContent(folder.filePath(name + ".log")));
+            QVERIFY2(exits.contains(name + " 0"), qPrintable(name + ": " + log));
+            QVERIFY2(rig::fileContent(folder.filePath(name + ".bin")) == rom, qPrintable(name + ": " + log));
+        }
+    }
+    // The two paths met on one lock: one of each pair waited for the other.
+    int waited = 0;
+    for (int run = 1; run <= kRuns; ++run) {
+        for (const QString& side : {QStringLiteral("a"), QStringLiteral("b")}) {
+            waited +=
+                rig::fileContent(folder.filePath(QStringLiteral("%1-%2.log").arg(side).arg(run))).contains(kWaiting)
+                    ? 1
+                    : 0;
+        }
+    }
+    QVERIFY2(waited >= kRuns, qPrintable(QStringLiteral("%1 of %2 pairs waited").arg(waited).arg(kRuns)));
+}
+
+// A target the save could never make is refused before the reader is asked anything: no
+// command and no read of the data window reach it.
+void CliEndToEndTest::targetRefusedBeforeReading_data() {
+    QTest::addColumn<QString>("target");  // {dir}: the test's folder; {reader}: the reader's drive
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("a file name over 255 bytes")
+        << QStringLiteral("{dir}/") + QString(256, QLatin1Char('n')) + QStringLiteral(".gb")
+        << "The path of the target file is too long for this system: ";
+    QString deep = QStringLiteral("{dir}");
+    while (deep.size() < 4200) {
+        deep += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    }
+    QTest::newRow("a path over the system's limit")
+        << deep + QStringLiteral("/game.gb") << "The path of the target file is too long for this system: ";
+    QTest::newRow("a folder that does not exist") << "{dir}/missing/game.gb"
+                                                  << "The folder of the target file does not exist: ";
+    QTest::newRow("the reader's own drive") << "{reader}/game.gb"
+                                            << "The target is on the reader's own drive";
+}
+
+void CliEndToEndTest::targetRefusedBeforeReading() {
+    QFETCH(QString, target);
+    QFETCH(QString, line);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::vector<std::uint8_t> image =
+        cartridgeImage(QStringLiteral("gb"), 0x80000, QStringLiteral("mbc5"), QString());
+    const QString trace = folder.filePath(QStringLiteral("reader.log"));
+    rig::SimulatorMount reader("gb", image, {"--label", "CLI TEST", "--mapper", "mbc5", "--trace"},
+                               trace.toStdString());
+    QVERIFY(reader.mounted());
+    target.replace(QLatin1String("{dir}"), folder.path());
+    target.replace(QLatin1String("{reader}"), mountPoint(reader));
+
+    // Without a size Info would read the cartridge first.
+    const CliResult result = runCli({"dump", "--console", "gb", "-o", target});
+    QVERIFY2(result.exitCode == 1, qPrintable(result.out + result.err));
+    QVERIFY2(result.out.contains(line), qPrintable(result.out));
+    const QByteArray log = rig::fileContent(trace);
+    QVERIFY2(!log.contains("command") && !log.contains("read "), log.constData());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"reader.log"});
 }
 
 ROMHOLD_FUSE_TEST_MAIN(CliEndToEndTest)

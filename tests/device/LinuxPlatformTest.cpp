@@ -381,6 +381,23 @@ void driveLocks() {
     CHECK(first.lockFilePath("/media/reader") != first.lockFilePath("/media/reader two"));
     other.reset();
 
+    // A bind mount, or a second mount of the reader's drive, shows the same device number
+    // in the mount table: both paths meet on one lock.
+    check::row() = "two paths to one device";
+    device::LinuxPlatform::Options mounted = options;
+    mounted.mountInfoPath = scratch.path() + "/mountinfo";
+    writeFile(mounted.mountInfoPath, std::string("61 1 0:55 / /media/reader rw - fuse.romhold-reader reader rw\n"
+                                                 "62 1 0:55 / /mnt/bound rw - fuse.romhold-reader reader rw\n"
+                                                 "63 1 0:56 / /media/other rw - fuse.romhold-reader reader rw\n"));
+    device::LinuxPlatform third(mounted);
+    device::LinuxPlatform fourth(mounted);
+    CHECK(third.lockDrive("/media/reader", held) == device::LockResult::Held);
+    CHECK(fourth.lockDrive("/mnt/bound/", other) == device::LockResult::Busy);
+    CHECK(fourth.lockDrive("/media/other", other) == device::LockResult::Held);
+    CHECK_EQ(third.lockFilePath("/media/reader"), third.lockFilePath("/mnt/bound"));
+    held.reset();
+    other.reset();
+
     check::row() = "never through a link";
     const std::string planted = first.lockFilePath("/media/planted");
     CHECK_EQ(::symlink((scratch.path() + "/elsewhere").c_str(), planted.c_str()), 0);

@@ -9,6 +9,7 @@
 #include "device/DeviceLink.h"
 #include "emulator/cartridges/SmsAdapter.h"
 #include "emulator/demo/SmsDemoRom.h"
+#include "sms/SmsChecksum.h"
 #include "sms/smsThreadDump.h"
 #include "sms/smsThreadInfo.h"
 
@@ -112,7 +113,63 @@ private slots:
     void dumpFailures();
     void infoThenDump_data();
     void infoThenDump();
+    void checksum48Kb_data();
+    void checksum48Kb();
 };
+
+// The 48 KB size code: its sum skips the header's 16 bytes, as every range from 32 KB up
+// does; one summed straight through 0xBFEF, as the range is listed, is taken too.
+void SmsWorkersTest::checksum48Kb_data() {
+    QTest::addColumn<bool>("skipsHeader");
+    QTest::addColumn<int>("error");  // added to the stored sum
+    QTest::addColumn<bool>("passed");
+
+    QTest::newRow("summed without the header") << true << 0 << true;
+    QTest::newRow("summed straight through") << false << 0 << true;
+    QTest::newRow("a wrong sum") << true << 1 << false;
+}
+
+void SmsWorkersTest::checksum48Kb() {
+    QFETCH(bool, skipsHeader);
+    QFETCH(int, error);
+    QFETCH(bool, passed);
+
+    std::vector<std::uint8_t> rom = demoRom(0xC000);
+    rom[emu::SmsDemoRom::kRegionSizeOffset] =
+        static_cast<std::uint8_t>((rom[emu::SmsDemoRom::kRegionSizeOffset] & 0xF0) | 0xD);
+    rom[emu::SmsDemoRom::kChecksumOffset] = 0;
+    rom[emu::SmsDemoRom::kChecksumOffset + 1] = 0;
+    const auto sumOf = [&rom, skipsHeader] {
+        std::uint16_t total = 0;
+        for (std::size_t i = 0; i < 0xBFF0; ++i) {
+            if (!skipsHeader || i < 0x7FF0 || i >= 0x8000) {
+                total = static_cast<std::uint16_t>(total + rom[i]);
+            }
+        }
+        return total;
+    };
+    std::uint16_t sum = sumOf();
+    // Straight through, the stored bytes count too: a byte of the code is changed until a
+    // stored value sums to itself.
+    for (bool found = skipsHeader; !found; ++rom[0x1000], sum = sumOf()) {
+        for (int value = 0; value < 0x10000 && !found; ++value) {
+            if (static_cast<std::uint16_t>(sum + (value & 0xFF) + (value >> 8)) == value) {
+                sum = static_cast<std::uint16_t>(value);
+                found = true;
+            }
+        }
+        if (found) {
+            break;
+        }
+    }
+    sum = static_cast<std::uint16_t>(sum + error);
+    rom[emu::SmsDemoRom::kChecksumOffset] = static_cast<std::uint8_t>(sum & 0xFF);
+    rom[emu::SmsDemoRom::kChecksumOffset + 1] = static_cast<std::uint8_t>(sum >> 8);
+
+    const ImageChecks checks = SmsChecksum::check(reinterpret_cast<const char*>(rom.data()), 0xC000);
+    QCOMPARE(checks.checksums.size(), 1);
+    QCOMPARE(checks.checksums.first().passed(), passed);
+}
 
 void SmsWorkersTest::info_data() {
     QTest::addColumn<int>("romSize");

@@ -121,6 +121,12 @@ bool SimulatorMount::stop() {
     return clean && waitFor(false, mountPoint_, -1);
 }
 
+void SimulatorMount::signal(int number) const {
+    if (child_ > 0) {
+        ::kill(child_, number);
+    }
+}
+
 SimulatorMount::~SimulatorMount() {
     if (child_ > 0) {
         stop();

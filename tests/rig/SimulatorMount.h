@@ -35,6 +35,9 @@ public:
     bool claim() const;
     // Sends SIGTERM and waits; true when the simulator ended with 0 and the mount is gone.
     bool stop();
+    // Sends `number` to the simulator (SIGUSR1: the reader stops answering; SIGUSR2: it
+    // answers again).
+    void signal(int number) const;
 
     // Starts romhold-reader-sim with `arguments` (those after the program's name), its
     // standard error written to `errorLog` when given; the child's process id, or -1.

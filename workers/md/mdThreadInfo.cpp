@@ -220,12 +220,14 @@ void mdThreadInfo::identifyFromCartridge(const QByteArray& head) {
         // cartridge. What the bus shows is still told, but no dump goes on its word.
         noCartridge();
     } else {
-        emit log(text(QT_TR_NOOP("System: %1, from the header at 0x100.")).arg(header.systemName()));
-        emit log(text(QT_TR_NOOP("Domestic title: %1, from the header at 0x120.")).arg(header.domesticTitle()));
-        emit log(text(QT_TR_NOOP("Overseas title: %1, from the header at 0x150.")).arg(header.overseasTitle()));
+        emit log(text(QT_TR_NOOP("System: %1, from the header at 0x100.")).arg(printable(header.systemName())));
+        emit log(
+            text(QT_TR_NOOP("Domestic title: %1, from the header at 0x120.")).arg(printable(header.domesticTitle())));
+        emit log(
+            text(QT_TR_NOOP("Overseas title: %1, from the header at 0x150.")).arg(printable(header.overseasTitle())));
         const QString overseas = header.overseasTitle().trimmed();
         nameCartridge(overseas.isEmpty() ? header.domesticTitle() : overseas, SettingsSelector::NameSource::Header);
-        emit log(text(QT_TR_NOOP("Serial: %1, from the header at 0x180.")).arg(header.serial()));
+        emit log(text(QT_TR_NOOP("Serial: %1, from the header at 0x180.")).arg(printable(header.serial())));
         emit log(text(QT_TR_NOOP("Checksum: %1, from the header at 0x18E.")).arg(hex(header.checksum(), 4)));
         emit log(text(QT_TR_NOOP("ROM addresses: %1 to %2, from the header at 0x1A0."))
                      .arg(hex(header.romStart(), 6), hex(header.romEnd(), 6)));
@@ -247,6 +249,7 @@ void mdThreadInfo::identifyFromCartridge(const QByteArray& head) {
     std::uint64_t knownSize = 0;
     if (header.valid() && !header.normalisedSerial().isEmpty()) {
         const QString serial = header.normalisedSerial();
+        const QString shownSerial = printable(serial);
         std::vector<const tables::MdSerialRecord*> records = tables::findMdSerial(serial);
         const int dash = serial.lastIndexOf(QLatin1Char('-'));
         if (records.empty() && dash > 0) {
@@ -259,14 +262,15 @@ void mdThreadInfo::identifyFromCartridge(const QByteArray& head) {
         if (agree) {
             knownSize = records.front()->romSize;
             emit log(text(QT_TR_NOOP("Name: %1, from the No-Intro data by the serial %2."))
-                         .arg(records.front()->name, serial));
+                         .arg(records.front()->name, shownSerial));
         } else if (!records.empty()) {
             emit log(text(QT_TR_NOOP("Not known from the No-Intro data: %1 records have the serial %2, of different "
                                      "sizes."))
                          .arg(records.size())
-                         .arg(serial));
+                         .arg(shownSerial));
         } else {
-            emit log(text(QT_TR_NOOP("Not known from the No-Intro data: no record has the serial %1.")).arg(serial));
+            emit log(
+                text(QT_TR_NOOP("Not known from the No-Intro data: no record has the serial %1.")).arg(shownSerial));
         }
     }
 
@@ -301,7 +305,7 @@ void mdThreadInfo::identifyFromCartridge(const QByteArray& head) {
     if (knownSize != 0) {
         romSize = knownSize;
         emit log(text(QT_TR_NOOP("ROM size %1 from the No-Intro data, by the serial %2."))
-                     .arg(kb(romSize), header.normalisedSerial()));
+                     .arg(kb(romSize), printable(header.normalisedSerial())));
     } else if (size.exact != 0) {
         romSize = size.exact;
         if (hint == romSize) {
@@ -337,7 +341,7 @@ void mdThreadInfo::identifyFromCartridge(const QByteArray& head) {
     } else if (header.namesBankedBoard()) {
         mapper = kSupterStreetFighter;
         emit log(text(QT_TR_NOOP("Mapper: Supter Street Fighter, from the header's system name %1."))
-                     .arg(header.systemName()));
+                     .arg(printable(header.systemName())));
     } else if (romSize != 0) {
         mapper = kNormalMapper;
         logText(QT_TR_NOOP("Mapper: Normal, as the ROM fits the 4 MB cartridge area."));

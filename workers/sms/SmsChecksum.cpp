@@ -7,8 +7,11 @@
 #include <cstdint>
 
 namespace {
-// From 64 KB up the sum skips the header's 16 bytes at 0x7FF0; below, and for the rare 48 KB
-// code, it runs straight from 0 to 16 bytes before the size.
+// From 64 KB up the sum skips the header's 16 bytes at 0x7FF0; below it runs straight from 0
+// to 16 bytes before the size. The rare 48 KB code's range (0x0000-0xBFEF) is listed straight
+// through, over the header and so over the checksum itself, which no cartridge could match but
+// by chance; it skips the header as every range from 32 KB up does. A cartridge summed
+// straight through as listed is taken too.
 constexpr qint64 kSecondRange = 0x8000;
 constexpr int k48KbCode = 0xD;
 constexpr qint64 kChecksum = 0xA;
@@ -46,13 +49,20 @@ ImageChecks SmsChecksum::check(const char* image, qint64 size) {
         checks.sizes.append({SizeClaim::Source::Header, range, false, true});
         const qint64 end = qMin(range, size);
         std::uint16_t computed = 0;
-        if (range <= kSecondRange || header.sizeCode == k48KbCode) {
+        const std::uint32_t stored = static_cast<std::uint32_t>(rom[at + kChecksum] | rom[at + kChecksum + 1] << 8);
+        const qint64 headerStart = kSecondRange - qint64{smsheader::kSegaHeaderSize};
+        const qint64 summedEnd =
+            header.sizeCode == k48KbCode ? qMin(end, range - qint64{smsheader::kSegaHeaderSize}) : end;
+        if (range < kSecondRange) {
             computed = sum(rom, 0, qMin(end, range - qint64{smsheader::kSegaHeaderSize}));
         } else {
-            computed = static_cast<std::uint16_t>(sum(rom, 0, kSecondRange - qint64{smsheader::kSegaHeaderSize}) +
-                                                  sum(rom, kSecondRange, end));
+            computed = static_cast<std::uint16_t>(sum(rom, 0, qMin(summedEnd, headerStart)) +
+                                                  sum(rom, kSecondRange, summedEnd));
+            if (header.sizeCode == k48KbCode && computed != stored) {
+                const std::uint16_t listed = sum(rom, 0, summedEnd);
+                computed = listed == stored ? listed : computed;
+            }
         }
-        const std::uint32_t stored = static_cast<std::uint32_t>(rom[at + kChecksum] | rom[at + kChecksum + 1] << 8);
         checks.checksums.append({QT_TRANSLATE_NOOP("smsThreadDump", "\"TMR SEGA\" checksum"), stored, computed, 4});
     }
     if (size >= kKeyBytes) {
