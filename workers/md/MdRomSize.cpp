@@ -56,7 +56,8 @@ bool repeats(const char* image, qint64 from, qint64 to, const char* part, qint64
 }
 
 // How the bytes past a two-chip size look. Chips in a row: the upper chip repeats up to the
-// next power of two, and the whole below it repeats from there.
+// next power of two, and the whole below it repeats from there. An upper chip of nothing but
+// fill rules the size out.
 romsize::Past pastChipRow(const char* image, qint64 size, qint64 read) {
     const qint64 lower = lowerChip(size);
     const qint64 upper = size - lower;
@@ -66,7 +67,8 @@ romsize::Past pastChipRow(const char* image, qint64 size, qint64 read) {
     const bool row = repeats(image, size, qMin(read, 2 * lower), image + lower, upper) &&
                      repeats(image, 2 * lower, read, image, 2 * lower);
     if (row) {
-        return romsize::isFill(image + lower, upper) ? romsize::Past::MirrorOfFill : romsize::Past::Mirror;
+        // A board does not carry a chip of fill: such an image is the lower chip's, padded.
+        return romsize::isFill(image + lower, upper) ? romsize::Past::Rom : romsize::Past::Mirror;
     }
     return romsize::isFill(image + size, read - size) ? romsize::Past::Fill : romsize::Past::Rom;
 }
