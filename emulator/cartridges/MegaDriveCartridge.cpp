@@ -52,8 +52,9 @@ std::unique_ptr<Adapter> MegaDriveCartridge::create(std::vector<std::uint8_t> ro
                                                     std::string& error) {
     MdLayout layout = MdLayout::UpperPartAtTop;
     if (!layoutNamed(mapper, layout)) {
-        error = "a Mega Drive cartridge takes no mapper name, only the layout of a ROM whose size is not a power of "
-                "two: top, rows or open";
+        error =
+            "a Mega Drive cartridge takes no mapper name, only the layout of a ROM whose size is not a power of "
+            "two: top, rows or open";
         return nullptr;
     }
     if (rom.empty()) {

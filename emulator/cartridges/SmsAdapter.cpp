@@ -73,8 +73,7 @@ std::unique_ptr<Adapter> SmsAdapter::create(std::vector<std::uint8_t> rom, const
         error = "the Sega mapper reaches at most 1 MB (64 banks of 16 KB)";
         return nullptr;
     }
-    return std::make_unique<SmsAdapter>(std::move(rom), board->ramSize, board->revision, board->kind,
-                                        board->pastRom);
+    return std::make_unique<SmsAdapter>(std::move(rom), board->ramSize, board->revision, board->kind, board->pastRom);
 }
 
 SmsAdapter::SmsAdapter(std::vector<std::uint8_t> rom, std::size_t ramSize, SegaMapperRevision revision,

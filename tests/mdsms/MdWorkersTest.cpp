@@ -333,13 +333,13 @@ namespace {
 // What a cartridge is made of, for the size table.
 struct Forge {
     int romSize = 0;
-    QString variant;     // demo ROM variant: "" or "sram" (RA at 0x200001)
-    int endAddress = -1;  // written at 0x1A4; -1 keeps size - 1
-    int fillFrom = 0;     // `fill` from here to the end; 0 for none
-    QString fill;         // "ff", "00", or "pattern" (a 256-byte pattern repeated)
-    int summedTo = -1;    // the header checksum covers the words to here; -1: the whole ROM
+    QString variant;           // demo ROM variant: "" or "sram" (RA at 0x200001)
+    int endAddress = -1;       // written at 0x1A4; -1 keeps size - 1
+    int fillFrom = 0;          // `fill` from here to the end; 0 for none
+    QString fill;              // "ff", "00", or "pattern" (a 256-byte pattern repeated)
+    int summedTo = -1;         // the header checksum covers the words to here; -1: the whole ROM
     bool secondImage = false;  // a second demo image from the middle on
-    QString serial;       // written at 0x180 when not empty
+    QString serial;            // written at 0x180 when not empty
 };
 
 Forge F(int romSize, const QString& variant = QString(), int endAddress = -1, int fillFrom = 0,
@@ -366,8 +366,9 @@ std::vector<std::uint8_t> forge(const Forge& f) {
     if (f.fillFrom > 0) {
         for (int at = f.fillFrom; at < f.romSize; ++at) {
             const int pattern = (at % 0x100) * 7 + 1;
-            rom[static_cast<std::size_t>(at)] =
-                static_cast<std::uint8_t>(f.fill == "ff" ? 0xFF : f.fill == "00" ? 0x00 : pattern);
+            rom[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(f.fill == "ff"   ? 0xFF
+                                                                          : f.fill == "00" ? 0x00
+                                                                                           : pattern);
         }
     }
     if (!f.serial.isEmpty()) {
@@ -423,8 +424,7 @@ void MdWorkersTest::infoThenDump_data() {
     same("1 MB, last 256 KB 0x00", F(M, "", -1, M - 256 * K, "00"), {M, false});
     same("2 MB, blank upper half, end address settles it", F(2 * M, "", -1, M, "ff"), {2 * M, false});
     same("2 MB, blank upper half, end address says 1 MB", F(2 * M, "", M - 1, M, "ff"), {2 * M, false});
-    same("1 MB, upper half a 256-byte fill pattern, end address says 1 MB", F(M, "", -1, M / 2, "pattern"),
-         {M, false});
+    same("1 MB, upper half a 256-byte fill pattern, end address says 1 MB", F(M, "", -1, M / 2, "pattern"), {M, false});
     same("4 MB, a second image in the upper 2 MB", F(4 * M, "", -1, 0, "", -1, true), {4 * M, false});
     // Homebrew: the program to 96 KB, fill to the 128 KB chip; header and checksum name 96 KB.
     same("96 KB of ROM on a 128 KB chip, 0xFF", F(128 * K, "", 96 * K - 1, 96 * K, "ff", 96 * K), {128 * K, false});

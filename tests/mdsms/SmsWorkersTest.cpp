@@ -303,8 +303,8 @@ void SmsWorkersTest::infoThenDump_data() {
     QTest::addColumn<int>("romSize");
     QTest::addColumn<QString>("board");
     QTest::addColumn<QString>("header");
-    QTest::addColumn<int>("found");  // the size Info selects; 0: none
-    QTest::addColumn<int>("saved");  // the size the dump saves; 0: found
+    QTest::addColumn<int>("found");    // the size Info selects; 0: none
+    QTest::addColumn<int>("saved");    // the size the dump saves; 0: found
     QTest::addColumn<bool>("warned");  // saved with a warning: a smaller size stands, or the checksum fails
 
     QTest::newRow("8 KB, no mapper") << 0x2000 << ""

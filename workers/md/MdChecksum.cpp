@@ -25,7 +25,7 @@ ImageChecks MdChecksum::check(const char* image, qint64 size) {
     if (named > kSummedFrom && named < size && romsize::isFill(image + named, size - named)) {
         end = named;
     }
-    checks.checksums.append(
-        {QT_TRANSLATE_NOOP("mdThreadDump", "Checksum (0x18E)"), header.checksum(), mdsize::wordSum(image, kSummedFrom, end), 4});
+    checks.checksums.append({QT_TRANSLATE_NOOP("mdThreadDump", "Checksum (0x18E)"), header.checksum(),
+                             mdsize::wordSum(image, kSummedFrom, end), 4});
     return checks;
 }

@@ -5,8 +5,8 @@
 #include "MdHeader.h"
 #include "device/Checksums.h"
 
-#include <QCoreApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstring>
@@ -30,7 +30,7 @@ constexpr qint64 kTwoChipSizes[] = {
     2176 * kKilobyte, 2560 * kKilobyte, 3 * kMegabyte,   5 * kMegabyte,    9 * kMegabyte,
 };
 
-QString tr(const char* text) {
+QString phrase(const char* text) {
     return QCoreApplication::translate("mdThreadDump", text);
 }
 
@@ -88,9 +88,8 @@ struct Cartridge {
 };
 
 Cartridge cartridgeOf(const char* image, qint64 read) {
-    Cartridge cartridge{MdHeader(read < MdHeader::kHeaderEnd ? QByteArray()
-                                                             : QByteArray::fromRawData(image, MdHeader::kHeaderEnd)),
-                        0};
+    Cartridge cartridge{
+        MdHeader(read < MdHeader::kHeaderEnd ? QByteArray() : QByteArray::fromRawData(image, MdHeader::kHeaderEnd)), 0};
     if (read >= kKeyBytes) {
         const tables::MdGame* game = tables::findMdGame(device::crc32(image, kKeyBytes));
         cartridge.tableSize = game != nullptr ? game->romSize : 0;
@@ -105,16 +104,21 @@ void addNames(romsize::Candidate& candidate, const Cartridge& cartridge, quint16
     if (sum == cartridge.header.checksum()) {
         candidate.findings << romsize::Finding{
             romsize::Evidence::Checksum,
-            atTop ? tr("the header's checksum at 0x18E matches the words from 0x200 with the ROM's last part taken "
-                       "from the top of the cartridge area, as on a board that puts it there")
-                  : tr("the header's checksum at 0x18E matches the words from 0x200")};
+            atTop ? phrase(QT_TRANSLATE_NOOP(
+                        "mdThreadDump",
+                        "the header's checksum at 0x18E matches the words from 0x200 with the ROM's last part taken "
+                        "from the top of the cartridge area, as on a board that puts it there"))
+                  : phrase(QT_TRANSLATE_NOOP("mdThreadDump",
+                                             "the header's checksum at 0x18E matches the words from 0x200"))};
     }
     if (cartridge.header.sizeHint() == candidate.bytes) {
-        candidate.findings << romsize::Finding{romsize::Evidence::Header,
-                                               tr("the header's end address at 0x1A4 names this size")};
+        candidate.findings << romsize::Finding{
+            romsize::Evidence::Header,
+            phrase(QT_TRANSLATE_NOOP("mdThreadDump", "the header's end address at 0x1A4 names this size"))};
     }
     if (cartridge.tableSize == candidate.bytes) {
-        candidate.findings << romsize::Finding{romsize::Evidence::Header, tr("the game table gives this size")};
+        candidate.findings << romsize::Finding{
+            romsize::Evidence::Header, phrase(QT_TRANSLATE_NOOP("mdThreadDump", "the game table gives this size"))};
     }
 }
 
@@ -156,7 +160,8 @@ QVector<romsize::Candidate> evidence(const char* image, qint64 read) {
         if (past == romsize::Past::Mirror) {
             candidate.findings << romsize::Finding{
                 romsize::Evidence::Mirror,
-                tr("the cartridge repeats it from here on, as a board of this size does")};
+                phrase(QT_TRANSLATE_NOOP("mdThreadDump",
+                                         "the cartridge repeats it from here on, as a board of this size does"))};
         } else if (past == romsize::Past::Rom) {
             if (isPowerOfTwo(size) || !upperPartAtTop(image, size, read)) {
                 candidate.excluded = true;

@@ -23,6 +23,5 @@ public:
     // Whether the checksum over the range of a `range`-byte cartridge (as a size code names
     // it) is `expected`, in the image's `size` bytes; `computed` is the sum (the matching
     // one where the notes read a range two ways).
-    static bool matches(const char* image, qint64 size, qint64 range, std::uint16_t expected,
-                        std::uint16_t& computed);
+    static bool matches(const char* image, qint64 size, qint64 range, std::uint16_t expected, std::uint16_t& computed);
 };

@@ -23,7 +23,7 @@ constexpr qint64 kOtherSizes[] = {24, 48, 80, 96, 144, 160, 192, 272, 288, 320, 
 // The sizes a "TMR SEGA" size code can name.
 constexpr qint64 kCodedSizes[] = {0x2000, 0x4000, 0x8000, 0xC000, 0x10000, 0x20000, 0x40000, 0x80000, 0x100000};
 
-QString tr(const char* text) {
+QString phrase(const char* text) {
     return QCoreApplication::translate("smsThreadDump", text);
 }
 
@@ -52,8 +52,8 @@ Names namesOf(const char* image, qint64 read) {
     Names names;
     names.sega = SmsChecksum::stored(image, read);
     if (read >= smsheader::kCodemastersHeader + qint64{smsheader::kCodemastersHeaderSize}) {
-        const smsheader::CodemastersHeader codemasters = smsheader::codemastersHeader(
-            reinterpret_cast<const std::uint8_t*>(image) + smsheader::kCodemastersHeader);
+        const smsheader::CodemastersHeader codemasters =
+            smsheader::codemastersHeader(reinterpret_cast<const std::uint8_t*>(image) + smsheader::kCodemastersHeader);
         names.codemastersBytes = codemasters.valid ? codemasters.banks * kBank : 0;
     }
     if (read >= kKeyBytes) {
@@ -65,24 +65,29 @@ Names namesOf(const char* image, qint64 read) {
 
 void addNames(romsize::Candidate& candidate, const Names& names, const char* image, qint64 read) {
     const qint64 size = candidate.bytes;
-    if (names.sega.at >= 0 && std::find(std::begin(kCodedSizes), std::end(kCodedSizes), size) != std::end(kCodedSizes)) {
+    if (names.sega.at >= 0 &&
+        std::find(std::begin(kCodedSizes), std::end(kCodedSizes), size) != std::end(kCodedSizes)) {
         std::uint16_t computed = 0;
         if (SmsChecksum::matches(image, read, size, names.sega.checksum, computed)) {
             candidate.findings << romsize::Finding{
                 romsize::Evidence::Checksum,
-                tr("the \"TMR SEGA\" checksum matches over the range of a cartridge of this size")};
+                phrase(QT_TRANSLATE_NOOP(
+                    "smsThreadDump", "the \"TMR SEGA\" checksum matches over the range of a cartridge of this size"))};
         }
         if (names.sega.range == size) {
-            candidate.findings << romsize::Finding{romsize::Evidence::Header,
-                                                   tr("the \"TMR SEGA\" header's size code names this size")};
+            candidate.findings << romsize::Finding{
+                romsize::Evidence::Header,
+                phrase(QT_TRANSLATE_NOOP("smsThreadDump", "the \"TMR SEGA\" header's size code names this size"))};
         }
     }
     if (names.codemastersBytes == size) {
-        candidate.findings << romsize::Finding{romsize::Evidence::Header,
-                                               tr("the Codemasters header counts this many banks")};
+        candidate.findings << romsize::Finding{
+            romsize::Evidence::Header,
+            phrase(QT_TRANSLATE_NOOP("smsThreadDump", "the Codemasters header counts this many banks"))};
     }
     if (names.tableBytes == size) {
-        candidate.findings << romsize::Finding{romsize::Evidence::Header, tr("the game table gives this size")};
+        candidate.findings << romsize::Finding{
+            romsize::Evidence::Header, phrase(QT_TRANSLATE_NOOP("smsThreadDump", "the game table gives this size"))};
     }
 }
 
@@ -114,7 +119,9 @@ QVector<romsize::Candidate> evidence(const char* image, qint64 read) {
                 break;
             case romsize::Past::Mirror:
                 candidate.findings << romsize::Finding{
-                    romsize::Evidence::Mirror, tr("the cartridge repeats it from here on, as a board of this size does")};
+                    romsize::Evidence::Mirror,
+                    phrase(QT_TRANSLATE_NOOP("smsThreadDump",
+                                             "the cartridge repeats it from here on, as a board of this size does"))};
                 break;
             default:
                 break;

@@ -223,8 +223,9 @@ void smsThreadInfo::identifyFromCartridge(const QByteArray& head) {
         if (first != bank0 && romsize::isFill(first.constData(), first.size())) {
             // Open bus past a smaller ROM and a blank end of a 48 KB one look alike.
             banks = 3;
-            how = text(QT_TR_NOOP("as a candidate: no mapper answers and slot 2 shows fill, as a smaller ROM may on "
-                                  "a board that leaves it open; the dump reads the 48 KB and decides"));
+            how =
+                text(QT_TR_NOOP("as a candidate: no mapper answers and slot 2 shows fill, as a smaller ROM may on "
+                                "a board that leaves it open; the dump reads the 48 KB and decides"));
         } else if (first != bank0) {
             banks = 3;
             how = text(QT_TR_NOOP("no mapper answers and slot 2 does not repeat slot 0"));
