@@ -766,6 +766,26 @@ Do you want to replace it?</source>
         <source>Checksum (0x18E)</source>
         <translation>チェックサム（0x18E）</translation>
     </message>
+    <message>
+        <source>the header&apos;s checksum at 0x18E matches the words from 0x200 with the ROM&apos;s last part taken from the top of the cartridge area, as on a board that puts it there</source>
+        <translation>0x18Eのヘッダーチェックサムが、ROMの最後の部分をカートリッジ領域の最上部から取った場合の0x200以降のワードの合計と一致します（その位置に置く基板と同じ）</translation>
+    </message>
+    <message>
+        <source>the header&apos;s checksum at 0x18E matches the words from 0x200</source>
+        <translation>0x18Eのヘッダーチェックサムが0x200以降のワードの合計と一致します</translation>
+    </message>
+    <message>
+        <source>the header&apos;s end address at 0x1A4 names this size</source>
+        <translation>0x1A4のヘッダーの終了アドレスがこのサイズを示しています</translation>
+    </message>
+    <message>
+        <source>the game table gives this size</source>
+        <translation>ゲーム表がこのサイズを示しています</translation>
+    </message>
+    <message>
+        <source>the cartridge repeats it from here on, as a board of this size does</source>
+        <translation>このサイズの基板と同じく、ここからカートリッジが内容を繰り返しています</translation>
+    </message>
 </context>
 <context>
     <name>mdThreadInfo</name>
@@ -886,10 +906,6 @@ Do you want to replace it?</source>
         <translation>ROMサイズ %1（ヘッダーの終了アドレスによる）。カートリッジ上で確認できる範囲では一致しています（%2 より大きく %3 以下：%4）。</translation>
     </message>
     <message>
-        <source>Not known: the ROM size (the cartridge shows more than %1 and at most %2, and the header&apos;s end address does not settle it).</source>
-        <translation>不明：ROMサイズ（カートリッジ上では %1 より大きく %2 以下で、ヘッダーの終了アドレスでも決まりません）。</translation>
-    </message>
-    <message>
         <source>Not known: the ROM size (the cartridge does not show where its ROM ends).</source>
         <translation>不明：ROMサイズ（カートリッジ上でROMの終わりが確認できません）。</translation>
     </message>
@@ -924,6 +940,10 @@ Do you want to replace it?</source>
     <message>
         <source>ROM size %1 from the No-Intro data, by the serial %2.</source>
         <translation>ROMサイズ %1（型番 %2 によるNo-Introのデータ）。</translation>
+    </message>
+    <message>
+        <source>ROM size %1 as a candidate: the cartridge shows more than %2 and at most %3 (%4), and the header&apos;s end address does not settle it; the dump reads on and decides.</source>
+        <translation>ROMサイズ %1 は候補です：カートリッジは %2 より大きく %3 以下を示し（%4）、ヘッダーの終了アドレスでは決まりません。ダンプでさらに読み込んで判定します。</translation>
     </message>
 </context>
 <context>
@@ -1231,6 +1251,26 @@ Do you want to replace it?</source>
         <source>&quot;TMR SEGA&quot; checksum</source>
         <translation>「TMR SEGA」チェックサム</translation>
     </message>
+    <message>
+        <source>the &quot;TMR SEGA&quot; checksum matches over the range of a cartridge of this size</source>
+        <translation>このサイズのカートリッジの範囲で「TMR SEGA」チェックサムが一致します</translation>
+    </message>
+    <message>
+        <source>the &quot;TMR SEGA&quot; header&apos;s size code names this size</source>
+        <translation>「TMR SEGA」ヘッダーのサイズコードがこのサイズを示しています</translation>
+    </message>
+    <message>
+        <source>the Codemasters header counts this many banks</source>
+        <translation>コードマスターズ製ヘッダーのバンク数がこのサイズに一致します</translation>
+    </message>
+    <message>
+        <source>the game table gives this size</source>
+        <translation>ゲーム表がこのサイズを示しています</translation>
+    </message>
+    <message>
+        <source>the cartridge repeats it from here on, as a board of this size does</source>
+        <translation>このサイズの基板と同じく、ここからカートリッジが内容を繰り返しています</translation>
+    </message>
 </context>
 <context>
     <name>smsThreadInfo</name>
@@ -1307,14 +1347,6 @@ Do you want to replace it?</source>
         <translation>マッパーが応答せず、ROMは0x4000から繰り返す</translation>
     </message>
     <message>
-        <source>the cartridge repeats after %1 KB, but its header&apos;s checksum range is %2 KB</source>
-        <translation>カートリッジは %1 KBの後で繰り返すが、ヘッダーのチェックサム範囲は %2 KB</translation>
-    </message>
-    <message>
-        <source>the cartridge repeats after %1 KB, but its Codemasters header counts %2 KB</source>
-        <translation>カートリッジは %1 KBの後で繰り返すが、コードマスターズ製ヘッダーは %2 KBを示す</translation>
-    </message>
-    <message>
         <source>Not known: the ROM size (%1).</source>
         <translation>不明：ROMサイズ（%1）。</translation>
     </message>
@@ -1337,6 +1369,18 @@ Do you want to replace it?</source>
     <message>
         <source>Not known: the ROM size (the cartridge shows one byte value throughout its first 1 KB).</source>
         <translation>不明：ROMサイズ（カートリッジの先頭1 KBがすべて同じ値です）。</translation>
+    </message>
+    <message>
+        <source>as a candidate: no mapper answers and slot 2 shows fill, as a smaller ROM may on a board that leaves it open; the dump reads the 48 KB and decides</source>
+        <translation>候補です：マッパーが応答せず、スロット2は埋め草を示しています（上位を未接続のままにする基板では、より小さいROMでもこうなります）。ダンプで48 KBを読み込んで判定します</translation>
+    </message>
+    <message>
+        <source>The cartridge repeats after %1 KB, but its header&apos;s checksum range is %2 KB.</source>
+        <translation>カートリッジは %1 KB の後で繰り返していますが、ヘッダーのチェックサム範囲は %2 KB です。</translation>
+    </message>
+    <message>
+        <source>The cartridge repeats after %1 KB, but its Codemasters header counts %2 KB.</source>
+        <translation>カートリッジは %1 KB の後で繰り返していますが、コードマスターズ製ヘッダーでは %2 KB です。</translation>
     </message>
 </context>
 </TS>

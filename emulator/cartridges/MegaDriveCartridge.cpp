@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "emulator/RomMirror.h"
 
@@ -24,7 +25,8 @@ std::uint32_t bigEndian32(const std::vector<std::uint8_t>& rom, std::size_t at) 
 
 }  // namespace
 
-MegaDriveCartridge::MegaDriveCartridge(std::vector<std::uint8_t> rom) : rom_(std::move(rom)) {
+MegaDriveCartridge::MegaDriveCartridge(std::vector<std::uint8_t> rom, MdLayout layout)
+    : rom_(std::move(rom)), layout_(layout) {
     for (std::size_t window = 0; window < kBankWindows; ++window) {
         pages_[window] = static_cast<std::uint8_t>(window);
     }
@@ -48,8 +50,11 @@ MegaDriveCartridge::MegaDriveCartridge(std::vector<std::uint8_t> rom) : rom_(std
 
 std::unique_ptr<Adapter> MegaDriveCartridge::create(std::vector<std::uint8_t> rom, const std::string& mapper,
                                                     std::string& error) {
-    if (!mapper.empty()) {
-        error = "a Mega Drive cartridge takes no mapper name (the board follows from the ROM size and header)";
+    MdLayout layout = MdLayout::UpperPartAtTop;
+    if (!layoutNamed(mapper, layout)) {
+        error =
+            "a Mega Drive cartridge takes no mapper name, only the layout of a ROM whose size is not a power of "
+            "two: top, rows or open";
         return nullptr;
     }
     if (rom.empty()) {
@@ -64,7 +69,22 @@ std::unique_ptr<Adapter> MegaDriveCartridge::create(std::vector<std::uint8_t> ro
         error = "a Mega Drive ROM can hold at most 32 MB (64 pages of the bank registers)";
         return nullptr;
     }
-    return std::make_unique<MegaDriveCartridge>(std::move(rom));
+    return std::make_unique<MegaDriveCartridge>(std::move(rom), layout);
+}
+
+bool MegaDriveCartridge::layoutNamed(const std::string& name, MdLayout& layout) {
+    constexpr MdLayout kLayouts[] = {MdLayout::UpperPartAtTop, MdLayout::ChipRows, MdLayout::OpenPastEnd};
+    if (name.empty()) {
+        layout = MdLayout::UpperPartAtTop;
+        return true;
+    }
+    for (std::size_t i = 0; i < std::size(kLayouts); ++i) {
+        if (name == kLayoutNames[i]) {
+            layout = kLayouts[i];
+            return true;
+        }
+    }
+    return false;
 }
 
 bool MegaDriveCartridge::command(const std::uint8_t* block) {
@@ -122,6 +142,24 @@ std::uint8_t MegaDriveCartridge::romByte(std::uint64_t romOffset) const {
     return rom_[RomMirror::offset(romOffset, rom_.size())];
 }
 
+bool MegaDriveCartridge::mirrorsAsChips() const {
+    const std::uint64_t size = rom_.size();
+    return layout_ == MdLayout::ChipRows || hasBankRegisters() || RomMirror::powerOfTwoCeiling(size) == size;
+}
+
+std::uint8_t MegaDriveCartridge::unbankedRomByte(std::uint64_t address) const {
+    if (mirrorsAsChips()) {
+        return romByte(address);
+    }
+    const std::uint64_t size = rom_.size();
+    const std::uint64_t lower = RomMirror::powerOfTwoCeiling(size) / 2;
+    if (layout_ == MdLayout::OpenPastEnd || address < lower) {
+        return address < size ? rom_[address] : 0xFF;
+    }
+    const std::uint64_t upperStart = kCartridgeArea - (size - lower);
+    return address >= upperStart ? rom_[lower + (address - upperStart)] : 0xFF;
+}
+
 std::uint8_t MegaDriveCartridge::busByte(std::uint64_t address) const {
     if (address >= kCartridgeArea) {
         return 0xFF;
@@ -130,7 +168,7 @@ std::uint8_t MegaDriveCartridge::busByte(std::uint64_t address) const {
         return sramLane(address) ? sram_[address - sramStart_] : 0xFF;
     }
     if (!hasBankRegisters()) {
-        return romByte(address);
+        return unbankedRomByte(address);
     }
     const std::uint64_t page = pages_[address / kBankPageSize];
     return romByte(page * kBankPageSize + address % kBankPageSize);
@@ -167,6 +205,13 @@ void MegaDriveCartridge::readWindow(std::uint64_t offset, std::uint8_t* destinat
             romAddress = pages_[address / kBankPageSize] * kBankPageSize + address % kBankPageSize;
         }
         const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(left, end - address));
+        if (!mirrorsAsChips()) {
+            for (std::size_t i = 0; i < run; ++i) {
+                destination[done + i] = unbankedRomByte(address + i);
+            }
+            done += run;
+            continue;
+        }
         RomMirror::copy(rom_.data(), rom_.size(), romAddress, destination + done, run);
         done += run;
     }

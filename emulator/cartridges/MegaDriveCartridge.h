@@ -1,10 +1,15 @@
 // A Mega Drive / Genesis cartridge on the reader's Mega Drive adapter. The data window
 // offset is the 68000 byte address, bytes in ROM-file order (big-endian words). The board
-// decodes only what a real one does: a ROM smaller than the 4 MB cartridge area repeats at
-// every power of two, nothing answers from 0x400000 up, and ROMs over 4 MB sit behind the
-// eight 512 KB bank registers of the Super Street Fighter II board. Battery SRAM declared in
-// the header appears where the header puts it: always when it lies past the ROM, and through
-// the SRAM control register 0xA130F1 when it shares the range with ROM.
+// decodes only what a real one does: a ROM of a power-of-two size smaller than the 4 MB
+// cartridge area repeats at every power of two (notes 4.1), nothing answers from 0x400000 up,
+// and ROMs over 4 MB sit behind the eight 512 KB bank registers of the Super Street Fighter
+// II board (4.4). Battery SRAM declared in the header appears where the header puts it:
+// always when it lies past the ROM, and through the SRAM control register 0xA130F1 when it
+// shares the range with ROM (4.3).
+//
+// A ROM whose size is not a power of two sits on a board-specific layout (4.1); the notes
+// give one, a 3 MB board with its last 1 MB at 0x300000, and no more, so the layout is an
+// option of the model (MdLayout).
 #pragma once
 
 #include <array>
@@ -16,6 +21,18 @@
 #include "emulator/Adapter.h"
 
 namespace emu {
+
+// Where a ROM of a size that is not a power of two (and at most 4 MB) shows on the bus.
+enum class MdLayout {
+    // The notes' 3 MB board: the largest power-of-two part at 0, the rest at the top of the
+    // cartridge area (the last 1 MB at 0x300000); nothing answers between them.
+    UpperPartAtTop,
+    // A row of power-of-two chips, largest first, each repeating in its part of the space
+    // (3 MB: the 1 MB chip at 0x200000 and again at 0x300000). Not from the notes.
+    ChipRows,
+    // The ROM from 0 on and nothing answering (0xFF) from its end: what is not known.
+    OpenPastEnd,
+};
 
 class MegaDriveCartridge : public Adapter {
 public:
@@ -29,11 +46,16 @@ public:
     static constexpr std::uint32_t kFirstBankRegister = 0xA130F3;
     static constexpr std::uint32_t kLastBankRegister = 0xA130FF;
 
-    explicit MegaDriveCartridge(std::vector<std::uint8_t> rom);
+    explicit MegaDriveCartridge(std::vector<std::uint8_t> rom, MdLayout layout = MdLayout::UpperPartAtTop);
 
-    // The factory's builder: no mapper name is taken; the board follows from the ROM.
+    // The factory's builder: the board follows from the ROM; the mapper name may only name
+    // the layout of a ROM whose size is not a power of two: "" or "top" (the notes' board),
+    // "rows", "open".
     static std::unique_ptr<Adapter> create(std::vector<std::uint8_t> rom, const std::string& mapper,
                                            std::string& error);
+    // The layout a mapper name names; false for none.
+    static bool layoutNamed(const std::string& name, MdLayout& layout);
+    static constexpr const char* kLayoutNames[] = {"top", "rows", "open"};
 
     std::uint8_t busCode() const override { return kBusCode; }
     bool command(const std::uint8_t* block) override;
@@ -49,10 +71,15 @@ public:
 
 private:
     std::uint8_t romByte(std::uint64_t romOffset) const;
+    // A board of 4 MB or less: what its ROM shows at a bus address below 4 MB.
+    std::uint8_t unbankedRomByte(std::uint64_t address) const;
+    // The ROM repeats as power-of-two chips do, so runs of it can be copied whole.
+    bool mirrorsAsChips() const;
     bool sramMapped(std::uint64_t address) const;
     bool sramLane(std::uint64_t address) const;
 
     std::vector<std::uint8_t> rom_;
+    MdLayout layout_;
     std::array<std::uint8_t, kBankWindows> pages_{};
 
     // Battery SRAM from the header's "RA" field: byte addresses start..end inclusive.

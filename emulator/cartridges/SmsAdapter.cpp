@@ -22,14 +22,16 @@ struct Board {
     SegaMapperRevision revision;
     std::size_t ramSize;
     SmsMapper kind;
+    SmsPastRom pastRom;
 };
 
 constexpr Board kBoards[] = {
-    {"", SegaMapperRevision::Full, 0, SmsMapper::BySize},
-    {"slot2", SegaMapperRevision::Slot2Only, 0, SmsMapper::BySize},
-    {"ram", SegaMapperRevision::Full, SmsAdapter::kBoardRamSize, SmsMapper::BySize},
-    {"sega", SegaMapperRevision::Full, 0, SmsMapper::Sega},
-    {"codemasters", SegaMapperRevision::Full, 0, SmsMapper::Codemasters},
+    {"", SegaMapperRevision::Full, 0, SmsMapper::BySize, SmsPastRom::Repeat},
+    {"open", SegaMapperRevision::Full, 0, SmsMapper::BySize, SmsPastRom::OpenBus},
+    {"slot2", SegaMapperRevision::Slot2Only, 0, SmsMapper::BySize, SmsPastRom::Repeat},
+    {"ram", SegaMapperRevision::Full, SmsAdapter::kBoardRamSize, SmsMapper::BySize, SmsPastRom::Repeat},
+    {"sega", SegaMapperRevision::Full, 0, SmsMapper::Sega, SmsPastRom::Repeat},
+    {"codemasters", SegaMapperRevision::Full, 0, SmsMapper::Codemasters, SmsPastRom::Repeat},
 };
 
 const Board* findBoard(const std::string& mapper) {
@@ -71,12 +73,12 @@ std::unique_ptr<Adapter> SmsAdapter::create(std::vector<std::uint8_t> rom, const
         error = "the Sega mapper reaches at most 1 MB (64 banks of 16 KB)";
         return nullptr;
     }
-    return std::make_unique<SmsAdapter>(std::move(rom), board->ramSize, board->revision, board->kind);
+    return std::make_unique<SmsAdapter>(std::move(rom), board->ramSize, board->revision, board->kind, board->pastRom);
 }
 
 SmsAdapter::SmsAdapter(std::vector<std::uint8_t> rom, std::size_t ramSize, SegaMapperRevision revision,
-                       SmsMapper mapper)
-    : cartridge_(std::move(rom), ramSize, revision, mapper) {}
+                       SmsMapper mapper, SmsPastRom pastRom)
+    : cartridge_(std::move(rom), ramSize, revision, mapper, pastRom) {}
 
 bool SmsAdapter::command(const std::uint8_t* block) {
     if (block[2] != kBusWrite) {

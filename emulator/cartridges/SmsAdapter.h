@@ -24,12 +24,14 @@ public:
     static constexpr std::size_t kBoardRamSize = 0x2000;  // the "ram" board's battery RAM
 
     explicit SmsAdapter(std::vector<std::uint8_t> rom, std::size_t ramSize = 0,
-                        SegaMapperRevision revision = SegaMapperRevision::Full, SmsMapper mapper = SmsMapper::BySize);
+                        SegaMapperRevision revision = SegaMapperRevision::Full, SmsMapper mapper = SmsMapper::BySize,
+                        SmsPastRom pastRom = SmsPastRom::Repeat);
 
     // The factory's builder. Boards by mapper name: "" the Sega mapper (none up to 48 KB),
     // "slot2" a Sega mapper that banks slot 2 only, "ram" the Sega mapper with 8 KB of RAM,
     // "sega" the Sega mapper whatever the size (small boards with one exist), "codemasters"
-    // the Codemasters mapper.
+    // the Codemasters mapper, "open" as "" but a board without a mapper shows open bus past
+    // a smaller ROM instead of repeating it.
     static std::unique_ptr<Adapter> create(std::vector<std::uint8_t> rom, const std::string& mapper,
                                            std::string& error);
     static bool knownMapper(const std::string& mapper);

@@ -41,8 +41,8 @@ const RevisionTraits& traitsOf(SegaMapperRevision revision) {
 }  // namespace
 
 SmsCartridge::SmsCartridge(std::vector<std::uint8_t> rom, std::size_t ramSize, SegaMapperRevision revision,
-                           SmsMapper mapper)
-    : rom_(std::move(rom)), ram_(ramSize, 0xA5), revision_(revision), mapper_(mapper) {
+                           SmsMapper mapper, SmsPastRom pastRom)
+    : rom_(std::move(rom)), ram_(ramSize, 0xA5), revision_(revision), mapper_(mapper), pastRom_(pastRom) {
     if (mapper_ == SmsMapper::BySize) {
         mapper_ = rom_.size() > kMaxUnmappedRom ? SmsMapper::Sega : SmsMapper::None;
     }
@@ -84,9 +84,14 @@ std::uint8_t SmsCartridge::read(std::uint16_t address) const {
             return readCodemasters(address);
         case SmsMapper::Sega:
             return readMapped(address);
-        default:
-            // Unused high address lines: a small ROM repeats through the 48 KB.
-            return address < kCartridgeEnd ? rom_[address % rom_.size()] : kOpenBus;
+        default: {
+            if (address >= kCartridgeEnd) {
+                return kOpenBus;
+            }
+            std::uint8_t value = kOpenBus;
+            copyUnmapped(address, &value, 1);
+            return value;
+        }
     }
 }
 
@@ -141,13 +146,7 @@ void SmsCartridge::read(std::uint16_t address, std::uint8_t* destination, std::s
                 copyRom(bankInSlot(slot) * kBankSize + at % kBankSize, out, run);
             }
         } else if (at < kCartridgeEnd) {
-            for (std::size_t i = 0; i < run;) {
-                // A small ROM repeats through the 48 KB.
-                const std::size_t offset = (at + i) % rom_.size();
-                const std::size_t piece = std::min(run - i, rom_.size() - offset);
-                std::memcpy(out + i, rom_.data() + offset, piece);
-                i += piece;
-            }
+            copyUnmapped(at, out, run);
         } else {
             std::memset(out, kOpenBus, run);
         }
@@ -161,6 +160,19 @@ void SmsCartridge::copyRom(std::size_t offset, std::uint8_t* destination, std::s
         std::memcpy(destination, rom_.data() + offset, available);
     }
     std::memset(destination + available, kOpenBus, count - available);
+}
+
+void SmsCartridge::copyUnmapped(std::size_t address, std::uint8_t* destination, std::size_t count) const {
+    if (pastRom_ == SmsPastRom::OpenBus) {
+        copyRom(address, destination, count);
+        return;
+    }
+    for (std::size_t i = 0; i < count;) {
+        const std::size_t offset = (address + i) % rom_.size();
+        const std::size_t piece = std::min(count - i, rom_.size() - offset);
+        std::memcpy(destination + i, rom_.data() + offset, piece);
+        i += piece;
+    }
 }
 
 std::uint8_t SmsCartridge::readRam(std::size_t offset) const {

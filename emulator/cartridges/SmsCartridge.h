@@ -21,6 +21,13 @@ enum class SegaMapperRevision {
 // Which mapper the board carries. BySize: the Sega mapper above 48 KB, none up to 48 KB.
 enum class SmsMapper { BySize, None, Sega, Codemasters };
 
+// What a board without a mapper shows in its 48 KB past a smaller ROM. The notes (3.1) say
+// only that such boards need no mapper, not how they decode, so this is an option.
+enum class SmsPastRom {
+    Repeat,   // the address lines above the ROM are not wired: the ROM repeats
+    OpenBus,  // nothing answers: 0xFF
+};
+
 class SmsCartridge {
 public:
     static constexpr std::size_t kBankSize = 0x4000;
@@ -35,7 +42,8 @@ public:
     // the given revision; `ramSize` bytes of cartridge RAM (0, 8 KB, 16 KB or 32 KB) answer
     // where its control register maps them.
     explicit SmsCartridge(std::vector<std::uint8_t> rom, std::size_t ramSize = 0,
-                          SegaMapperRevision revision = SegaMapperRevision::Full, SmsMapper mapper = SmsMapper::BySize);
+                          SegaMapperRevision revision = SegaMapperRevision::Full, SmsMapper mapper = SmsMapper::BySize,
+                          SmsPastRom pastRom = SmsPastRom::Repeat);
 
     bool hasMapper() const { return mapper_ != SmsMapper::None; }
     SmsMapper mapper() const { return mapper_; }
@@ -59,12 +67,15 @@ private:
     std::uint8_t readRam(std::size_t offset) const;
     // `count` bytes of ROM from `offset`, open bus past its end.
     void copyRom(std::size_t offset, std::uint8_t* destination, std::size_t count) const;
+    // A board without a mapper: `count` bytes from `address` (below 0xC000).
+    void copyUnmapped(std::size_t address, std::uint8_t* destination, std::size_t count) const;
     void writeRam(std::size_t offset, std::uint8_t value);
 
     std::vector<std::uint8_t> rom_;
     std::vector<std::uint8_t> ram_;
     SegaMapperRevision revision_;
     SmsMapper mapper_;
+    SmsPastRom pastRom_;
     std::uint8_t control_ = 0;
     std::uint8_t slotRegisters_[3] = {0, 1, 2};
 };

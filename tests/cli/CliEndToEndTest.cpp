@@ -206,12 +206,11 @@ void CliEndToEndTest::run_data() {
         << "md" << 0x40000 << none << none
         << QStringList{"dump", "--console", "md", "-o", "/dev/null", "--rom-size", "262144"} << 1
         << QStringList{"The target is not a regular file, and is not replaced: /dev/null"} << "Reader: " << false;
-    QTest::newRow("dump, shorter than the header says: saved, with a warning")
+    // The size given is only where the read stops first: the dump reads on and saves the ROM.
+    QTest::newRow("dump, a smaller size given than the cartridge holds: the whole ROM saved")
         << "md" << 0x400000 << none << none
-        << QStringList{"dump", "--console", "md", "-o", "{out}", "--rom-size", "262144"} << 3
-        << QStringList{"Save file success.", "ROM size: the header says 4194304 bytes, the dump has 262144 bytes.",
-                       "Warning: "}
-        << none << false;
+        << QStringList{"dump", "--console", "md", "-o", "{out}", "--rom-size", "262144"} << 0
+        << QStringList{"Reading up to 4 MB to find where the ROM ends.", "Save file success."} << none << true;
     QTest::newRow("no reader") << none << 0 << none << none << QStringList{"info", "--console", "md"} << 1
                                << QStringList{"Can not open dump device."} << none << false;
     QTest::newRow("bad arguments") << none << 0 << none << none << QStringList{"dump", "--console", "n64"} << 2
@@ -324,7 +323,7 @@ void CliEndToEndTest::noCartridge_data() {
                                          << "sms" << 0 << 0 << 0;
     QTest::newRow("GBA with its logo") << "gba" << 0x100000 << QString() << "gba" << 0 << 0 << 0;
     // Mega Drive boards come in sizes the ROM size list lacks: Info's size is taken.
-    QTest::newRow("MD of 3.25 MB, a size the list lacks") << "md" << 0x340000 << QString() << "md" << 0 << 0 << 0;
+    QTest::newRow("MD of 64 KB, a size the list lacks") << "md" << 0x10000 << QString() << "md" << 0 << 0 << 0;
 }
 
 void CliEndToEndTest::noCartridge() {

@@ -26,32 +26,47 @@ std::vector<std::uint8_t> numberedRom(std::size_t size) {
 constexpr long long kOpenBus = -1;
 
 void testMirroring() {
+    using emu::MdLayout;
     struct Case {
         const char* name;
         std::size_t romSize;
+        MdLayout layout;
         std::uint64_t address;
         long long romOffset;  // kOpenBus: reads 0xFF
     };
+    constexpr MdLayout kTop = MdLayout::UpperPartAtTop;
+    constexpr MdLayout kRows = MdLayout::ChipRows;
+    constexpr MdLayout kOpen = MdLayout::OpenPastEnd;
     const Case cases[] = {
-        {"1 MB: first byte", 0x100000, 0x000000, 0x000000},
-        {"1 MB: last byte", 0x100000, 0x0FFFFF, 0x0FFFFF},
-        {"1 MB: second copy", 0x100000, 0x100000, 0x000000},
-        {"1 MB: fourth copy", 0x100000, 0x3ABCDE, 0x0ABCDE},
-        {"1 MB: nothing at 4 MB", 0x100000, 0x400000, kOpenBus},
-        {"1 MB: nothing at the window's end", 0x100000, 0xFFFFFF, kOpenBus},
-        {"128 KB: repeats every 128 KB", 0x20000, 0x260010, 0x000010},
-        {"4 MB: last byte", 0x400000, 0x3FFFFF, 0x3FFFFF},
-        {"4 MB: nothing above", 0x400000, 0x400000, kOpenBus},
-        {"3 MB: 2 MB chip at 0", 0x300000, 0x1FFFFF, 0x1FFFFF},
-        {"3 MB: 1 MB chip at 0x200000", 0x300000, 0x200000, 0x200000},
-        {"3 MB: 1 MB chip again at 0x300000", 0x300000, 0x300123, 0x200123},
-        {"1.25 MB: upper chip repeats in the upper MB", 0x140000, 0x1C0000, 0x100000},
-        {"1.25 MB: second 2 MB copy", 0x140000, 0x240000, 0x040000},
-        {"32 KB: 128 repeats", 0x8000, 0x3F8004, 0x0004},
+        {"1 MB: first byte", 0x100000, kTop, 0x000000, 0x000000},
+        {"1 MB: last byte", 0x100000, kTop, 0x0FFFFF, 0x0FFFFF},
+        {"1 MB: second copy", 0x100000, kTop, 0x100000, 0x000000},
+        {"1 MB: fourth copy", 0x100000, kTop, 0x3ABCDE, 0x0ABCDE},
+        {"1 MB, open layout: a power of two still repeats", 0x100000, kOpen, 0x3ABCDE, 0x0ABCDE},
+        {"1 MB: nothing at 4 MB", 0x100000, kTop, 0x400000, kOpenBus},
+        {"1 MB: nothing at the window's end", 0x100000, kTop, 0xFFFFFF, kOpenBus},
+        {"128 KB: repeats every 128 KB", 0x20000, kTop, 0x260010, 0x000010},
+        {"4 MB: last byte", 0x400000, kTop, 0x3FFFFF, 0x3FFFFF},
+        {"4 MB: nothing above", 0x400000, kTop, 0x400000, kOpenBus},
+        {"32 KB: 128 repeats", 0x8000, kTop, 0x3F8004, 0x0004},
+        // The notes' 3 MB board: 2 MB at 0, the last 1 MB at 0x300000 (4.1).
+        {"3 MB, notes: 2 MB at 0", 0x300000, kTop, 0x1FFFFF, 0x1FFFFF},
+        {"3 MB, notes: nothing at 0x200000", 0x300000, kTop, 0x200000, kOpenBus},
+        {"3 MB, notes: last 1 MB at 0x300000", 0x300000, kTop, 0x300123, 0x200123},
+        {"1.25 MB, top: last 256 KB at 0x3C0000", 0x140000, kTop, 0x3C0010, 0x100010},
+        {"1.25 MB, top: nothing between", 0x140000, kTop, 0x1C0000, kOpenBus},
+        // Chips in a row.
+        {"3 MB, rows: 1 MB chip at 0x200000", 0x300000, kRows, 0x200000, 0x200000},
+        {"3 MB, rows: 1 MB chip again at 0x300000", 0x300000, kRows, 0x300123, 0x200123},
+        {"1.25 MB, rows: upper chip repeats in the upper MB", 0x140000, kRows, 0x1C0000, 0x100000},
+        {"1.25 MB, rows: second 2 MB copy", 0x140000, kRows, 0x240000, 0x040000},
+        // Nothing answering past the ROM.
+        {"3 MB, open: linear", 0x300000, kOpen, 0x2ABCDE, 0x2ABCDE},
+        {"3 MB, open: nothing past the end", 0x300000, kOpen, 0x300123, kOpenBus},
     };
     for (const Case& c : cases) {
         const std::vector<std::uint8_t> rom = numberedRom(c.romSize);
-        emu::MegaDriveCartridge cart(rom);
+        emu::MegaDriveCartridge cart(rom, c.layout);
         const std::uint8_t expected = c.romOffset == kOpenBus ? 0xFF : rom[static_cast<std::size_t>(c.romOffset)];
         expectEqual(cart.busByte(c.address), expected, c.name);
         std::uint8_t window[4] = {};
@@ -201,6 +216,9 @@ void testFactory() {
         {"odd size", "md", 0x80001, "", false},
         {"empty", "md", 0, "", false},
         {"mapper name given", "md", 0x80000, "ssf2", false},
+        {"layout named: rows", "md", 0x300000, "rows", true},
+        {"layout named: open", "md", 0x300000, "open", true},
+        {"layout named: top", "md", 0x300000, "top", true},
         {"32 MB is the most", "md", 0x2000000, "", true},
         {"over 32 MB", "md", 0x2000002, "", false},
         {"unknown console", "nes", 0x8000, "", false},

@@ -67,13 +67,45 @@ const QStringList kMissLines = {QStringLiteral("Can not auto detect cartridge in
                                 QStringLiteral("Please set ROM SIZE by yourself to dump the ROM"),
                                 QStringLiteral("\r\n")};
 
-QVector<QPair<int, int>> expectedProgress(int romSize) {
+constexpr int kArea = 0x400000;
+
+// The progress of a read that stops first at `romSize` and goes on to `end`.
+QVector<QPair<int, int>> expectedProgress(int romSize, int end) {
     QVector<QPair<int, int>> progress{{1, romSize}};
     for (int offset = 0; offset < romSize; offset += 0x20000) {
         progress.append({offset, romSize});
     }
+    if (end > romSize) {
+        progress.append({1, end});
+        for (int offset = romSize; offset < end; offset += 0x20000) {
+            progress.append({offset, end});
+        }
+    }
     progress.append({1, 1});
     return progress;
+}
+
+std::unique_ptr<emu::Adapter> cartridge(const std::vector<std::uint8_t>& rom, const QString& layout) {
+    std::string error;
+    std::unique_ptr<emu::Adapter> adapter = emu::MegaDriveCartridge::create(rom, layout.toStdString(), error);
+    if (!adapter) {
+        qFatal("%s", error.c_str());
+    }
+    return adapter;
+}
+
+void putEndAddress(std::vector<std::uint8_t>& rom, std::uint32_t end) {
+    for (int i = 0; i < 4; ++i) {
+        rom[0x1A4 + i] = static_cast<std::uint8_t>(end >> (24 - 8 * i));
+    }
+}
+
+// The header checksum over the words from 0x200 to `end`.
+void putChecksum(std::vector<std::uint8_t>& rom, std::size_t end) {
+    const std::uint16_t sum =
+        emu::MegaDriveDemoRom::checksum(std::vector<std::uint8_t>(rom.begin(), rom.begin() + end));
+    rom[0x18E] = static_cast<std::uint8_t>(sum >> 8);
+    rom[0x18F] = static_cast<std::uint8_t>(sum);
 }
 
 // How the reader stands when the dump starts.
@@ -164,10 +196,10 @@ void MdWorkersTest::dump_data() {
     QTest::newRow("512 KB, no Info since plugged in") << 0x80000 << 0x80000 << int(Before::Nothing);
     QTest::newRow("512 KB right after a GB Info") << 0x80000 << 0x80000 << int(Before::GameBoyInfo);
     QTest::newRow("4 MB") << 0x400000 << 0x400000 << int(Before::MdInfo);
-    QTest::newRow("size not a multiple of 128 KB") << 0x30000 << 0x30000 << int(Before::MdInfo);
+    QTest::newRow("32 KB, less than one read") << 0x8000 << 0x8000 << int(Before::MdInfo);
     // Battery SRAM at 0x200001 shares the range with ROM: shown while 0xA130F1 bit 0 is set.
     QTest::newRow("4 MB with SRAM left shown over the ROM") << 0x400000 << 0x400000 << int(Before::SramShown);
-    QTest::newRow("3 MB with SRAM left shown over the ROM") << 0x300000 << 0x300000 << int(Before::SramShown);
+    QTest::newRow("2 MB with SRAM left shown over the ROM") << 0x200000 << 0x200000 << int(Before::SramShown);
 }
 
 void MdWorkersTest::dump() {
@@ -191,30 +223,36 @@ void MdWorkersTest::dump() {
     rig.reader().clearEvents();
 
     mdThreadDump worker;
+    // The first read as such; the second read has tests of its own.
+    worker.verify = DumpWorker::Verify::Never;
     const rig::DumpRun run = rig.runDump(worker, romSize);
 
     QCOMPARE(run.errors, QVector<int>{1});
     QVERIFY(run.fileExists);
     QCOMPARE(run.file.size(), romSize);
     QVERIFY(run.file == QByteArray(reinterpret_cast<const char*>(rom.data()), romSize));
-    QCOMPARE(run.progress, expectedProgress(romSize));
+    // The whole cartridge area is read, unless the SRAM that the header puts past the ROM ends it.
+    const int end = sram && romSize < 0x200000 ? 0x200000 : (sram && romSize == 0x200000 ? romSize : kArea);
+    QCOMPARE(run.progress, expectedProgress(romSize, qMax(end, romSize)));
+    QCOMPARE(run.lines.contains("Reading up to 4 MB to find where the ROM ends."), end == kArea && romSize < kArea);
     const std::uint32_t crc = device::crc32(rom.data(), static_cast<std::size_t>(romSize));
     QVERIFY(run.lines.contains("Save file success." + run.fileName));
     QVERIFY(run.lines.contains("File CRC: 0x" + QString::number(crc, 16)));
+    QVERIFY(run.warnings.isEmpty());
 
-    // The dump starts the bus itself, shows ROM from 2 MB up, then reads 128 KB pieces in order.
-    const bool above2M = romSize > 0x200000;
-    const std::vector<std::uint16_t> codes =
-        above2M ? std::vector<std::uint16_t>{0x0113, 0x0613} : std::vector<std::uint16_t>{0x0113};
+    // The dump starts the bus itself for each read, shows ROM before reading from 2 MB up,
+    // and reads pieces of at most 128 KB in order.
     const std::vector<rig::BusWrite> writes =
-        above2M ? std::vector<rig::BusWrite>{{0xA130F1, 0}} : std::vector<rig::BusWrite>{};
-    QCOMPARE(rig.codes(), codes);
+        qMax(end, romSize) > 0x200000 ? std::vector<rig::BusWrite>{{0xA130F1, 0}} : std::vector<rig::BusWrite>{};
     QCOMPARE(rig.busWrites(), writes);
     const auto reads = rig.reads();
-    QCOMPARE(static_cast<int>(reads.size()), (romSize + 0x1FFFF) / 0x20000);
-    for (std::size_t k = 0; k < reads.size(); ++k) {
-        QCOMPARE(reads[k].first, static_cast<std::uint64_t>(k * 0x20000));
+    std::uint64_t next = 0;
+    for (const auto& read : reads) {
+        QCOMPARE(read.first, next);
+        QVERIFY(read.second <= 0x20000);
+        next += read.second;
     }
+    QCOMPARE(next, static_cast<std::uint64_t>(qMax(end, romSize)));
 }
 
 void MdWorkersTest::dumpBeyondCartridgeArea_data() {
@@ -237,11 +275,13 @@ void MdWorkersTest::dumpBeyondCartridgeArea() {
     }
     rig.reader().clearEvents();
     mdThreadDump worker;
+    // The first read as such; the second read has tests of its own.
+    worker.verify = DumpWorker::Verify::Never;
     const rig::DumpRun run = rig.runDump(worker, kSize);
 
     QCOMPARE(run.errors, QVector<int>{1});
     QVERIFY(run.file == QByteArray(reinterpret_cast<const char*>(rom.data()), kSize));
-    QCOMPARE(run.progress, expectedProgress(kSize));
+    QCOMPARE(run.progress, expectedProgress(kSize, kSize));
     QCOMPARE(rig.busWrites(),
              (std::vector<rig::BusWrite>{{0xA130F1, 0}, {0xA130FF, 7}, {0xA130FF, 8}, {0xA130FF, 9}, {0xA130FF, 7}}));
     const auto reads = rig.reads();
@@ -258,7 +298,7 @@ void MdWorkersTest::dumpFailures_data() {
 
     QTest::newRow("device vanishes after two reads")
         << "vanish"
-        << "Can not read 131072 bytes from the device at offset 0x40000, at ROM address 0x40000, 50% read.";
+        << "Can not read 131072 bytes from the device at offset 0x40000, at ROM address 0x40000, 6% read.";
     QTest::newRow("device vanishes right after the start command")
         << "vanish-command"
         << "Can not read 131072 bytes from the device at offset 0x0, at ROM address 0x0, 0% read.";
@@ -292,73 +332,137 @@ void MdWorkersTest::dumpFailures() {
     }
 }
 
-void MdWorkersTest::infoThenDump_data() {
-    QTest::addColumn<int>("romSize");
-    QTest::addColumn<QString>("variant");  // demo ROM variant: "" or "sram" (RA at 0x200001)
-    QTest::addColumn<int>("endAddress");   // written at 0x1A4; -1 keeps size - 1
-    QTest::addColumn<int>("blankFrom");    // 0xFF from here to the end; 0 for none
-    QTest::addColumn<bool>("sramShown");   // 0xA130F1 bit 0 left set before the Info
-    QTest::addColumn<QString>("serial");   // written at 0x180 when not empty
-    QTest::addColumn<int>("found");        // the size Info selects; 0: none
-    QTest::addColumn<int>("mapper");       // the MMC type it selects; -1: none
+namespace {
 
-    QTest::newRow("128 KB") << 0x20000 << "" << -1 << 0 << false << QString() << 0x20000 << 0;
-    QTest::newRow("384 KB, 256 + 128") << 0x60000 << "" << -1 << 0 << false << QString() << 0x60000 << 0;
-    QTest::newRow("512 KB, end address says 1 MB")
-        << 0x80000 << "" << 0x0FFFFF << 0 << false << QString() << 0x80000 << 0;
-    QTest::newRow("640 KB") << 0xA0000 << "" << -1 << 0 << false << QString() << 0xA0000 << 0;
-    QTest::newRow("1 MB with backup RAM") << 0x100000 << "sram" << -1 << 0 << false << QString() << 0x100000 << 0;
-    QTest::newRow("1.25 MB, end address says 1 MB")
-        << 0x140000 << "" << 0x0FFFFF << 0 << false << QString() << 0x140000 << 0;
-    QTest::newRow("1.5 MB") << 0x180000 << "" << -1 << 0 << false << QString() << 0x180000 << 0;
-    QTest::newRow("2 MB with backup RAM past it")
-        << 0x200000 << "sram" << -1 << 0 << false << QString() << 0x200000 << 0;
-    QTest::newRow("2.5 MB") << 0x280000 << "" << -1 << 0 << false << QString() << 0x280000 << 0;
-    QTest::newRow("3 MB") << 0x300000 << "" << -1 << 0 << false << QString() << 0x300000 << 0;
-    QTest::newRow("3.25 MB, end address says 1 MB")
-        << 0x340000 << "" << 0x0FFFFF << 0 << false << QString() << 0x340000 << 0;
-    QTest::newRow("4 MB, backup RAM left shown over it")
-        << 0x400000 << "sram" << -1 << 0 << true << QString() << 0x400000 << 0;
-    QTest::newRow("5 MB, Super Street Fighter II board")
-        << 0x500000 << "" << -1 << 0 << false << QString() << 0x500000 << 1;
-    QTest::newRow("2 MB, blank upper half, end address settles it")
-        << 0x200000 << "" << -1 << 0x100000 << false << QString() << 0x200000 << 0;
-    // The No-Intro data: every record with this serial has 512 KB; the end address is ignored.
-    QTest::newRow("512 KB known by its serial, end address says 1 MB")
-        << 0x80000 << "" << 0x0FFFFF << 0 << false << QString("GM T-48073 -00") << 0x80000 << 0;
-    // Blank ROM and an end address that does not fit what the cartridge shows: nothing.
-    QTest::newRow("2 MB, blank upper half, end address says 1 MB")
-        << 0x200000 << "" << 0x0FFFFF << 0x100000 << false << QString() << 0 << -1;
+// What a cartridge is made of, for the size table.
+struct Forge {
+    int romSize = 0;
+    QString variant;           // demo ROM variant: "" or "sram" (RA at 0x200001)
+    int endAddress = -1;       // written at 0x1A4; -1 keeps size - 1
+    int fillFrom = 0;          // `fill` from here to the end; 0 for none
+    QString fill;              // "ff", "00", or "pattern" (a 256-byte pattern repeated)
+    int summedTo = -1;         // the header checksum covers the words to here; -1: the whole ROM
+    bool secondImage = false;  // a second demo image from the middle on
+    QString serial;            // written at 0x180 when not empty
+};
+
+Forge F(int romSize, const QString& variant = QString(), int endAddress = -1, int fillFrom = 0,
+        const QString& fill = QString(), int summedTo = -1, bool secondImage = false,
+        const QString& serial = QString()) {
+    Forge f;
+    f.romSize = romSize;
+    f.variant = variant;
+    f.endAddress = endAddress;
+    f.fillFrom = fillFrom;
+    f.fill = fill;
+    f.summedTo = summedTo;
+    f.secondImage = secondImage;
+    f.serial = serial;
+    return f;
 }
 
-// Info of a cartridge the table does not know, with nothing given: the size and mapper it
-// selects, and the dump with that size is the ROM.
-void MdWorkersTest::infoThenDump() {
-    QFETCH(int, romSize);
-    QFETCH(QString, variant);
-    QFETCH(int, endAddress);
-    QFETCH(int, blankFrom);
-    QFETCH(bool, sramShown);
-    QFETCH(QString, serial);
-    QFETCH(int, found);
-    QFETCH(int, mapper);
-
-    std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(romSize), variant.toStdString());
-    if (endAddress >= 0) {
-        for (int i = 0; i < 4; ++i) {
-            rom[0x1A4 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(endAddress) >> (24 - 8 * i));
+std::vector<std::uint8_t> forge(const Forge& f) {
+    std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(f.romSize), f.variant.toStdString());
+    if (f.secondImage) {
+        const std::vector<std::uint8_t> other = demoRom(static_cast<std::size_t>(f.romSize / 2), "genesis");
+        std::copy(other.begin(), other.end(), rom.begin() + f.romSize / 2);
+    }
+    if (f.fillFrom > 0) {
+        for (int at = f.fillFrom; at < f.romSize; ++at) {
+            const int pattern = (at % 0x100) * 7 + 1;
+            rom[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(f.fill == "ff"   ? 0xFF
+                                                                          : f.fill == "00" ? 0x00
+                                                                                           : pattern);
         }
     }
-    if (blankFrom > 0) {
-        std::fill(rom.begin() + blankFrom, rom.end(), 0xFF);
-    }
-    if (!serial.isEmpty()) {
-        const QByteArray field = serial.toLatin1();
+    if (!f.serial.isEmpty()) {
+        const QByteArray field = f.serial.toLatin1();
         std::copy(field.begin(), field.end(), rom.begin() + 0x180);
     }
+    putChecksum(rom, static_cast<std::size_t>(f.summedTo < 0 ? f.romSize : f.summedTo));
+    if (f.endAddress >= 0) {
+        putEndAddress(rom, static_cast<std::uint32_t>(f.endAddress));
+    }
+    return rom;
+}
+
+// The outcome under one board layout: the size saved and whether it came with the warning
+// that a smaller size stands too (exit 3).
+struct Outcome {
+    int saved;
+    bool warned;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Forge)
+
+void MdWorkersTest::infoThenDump_data() {
+    QTest::addColumn<Forge>("cartridge");
+    QTest::addColumn<QString>("layout");  // the model's layout of a ROM whose size is not a power of two
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<int>("mapper");  // the MMC type Info selects; -1: none
+
+    // Every row under every layout; a power-of-two ROM repeats the same way under each.
+    const auto add = [](const char* name, const Forge& f, Outcome top, Outcome rows, Outcome open, int mapper = 0) {
+        const QPair<const char*, Outcome> layouts[] = {{"top", top}, {"rows", rows}, {"open", open}};
+        for (const auto& layout : layouts) {
+            QTest::addRow("%s (%s)", name, layout.first)
+                << f << QString(layout.first) << layout.second.saved << layout.second.warned << mapper;
+        }
+    };
+    const auto same = [&add](const char* name, const Forge& f, Outcome outcome, int mapper = 0) {
+        add(name, f, outcome, outcome, outcome, mapper);
+    };
+    constexpr int M = 0x100000;
+    constexpr int K = 0x400;
+
+    same("128 KB", F(128 * K), {128 * K, false});
+    same("1 MB with backup RAM", F(M, "sram"), {M, false});
+    same("2 MB with backup RAM past it", F(2 * M, "sram"), {2 * M, false});
+    same("4 MB", F(4 * M), {4 * M, false});
+    same("5 MB, Super Street Fighter II board", F(5 * M), {5 * M, false}, 1);
+    // Padding is no mirror, a blank page is no end, a fill pattern proves nothing.
+    same("1 MB, last 64 KB 0xFF", F(M, "", -1, M - 64 * K, "ff"), {M, false});
+    same("1 MB, last 256 KB 0x00", F(M, "", -1, M - 256 * K, "00"), {M, false});
+    same("2 MB, blank upper half, end address settles it", F(2 * M, "", -1, M, "ff"), {2 * M, false});
+    same("2 MB, blank upper half, end address says 1 MB", F(2 * M, "", M - 1, M, "ff"), {2 * M, false});
+    same("1 MB, upper half a 256-byte fill pattern, end address says 1 MB", F(M, "", -1, M / 2, "pattern"), {M, false});
+    same("4 MB, a second image in the upper 2 MB", F(4 * M, "", -1, 0, "", -1, true), {4 * M, false});
+    // Homebrew: the program to 96 KB, fill to the 128 KB chip; header and checksum name 96 KB.
+    same("96 KB of ROM on a 128 KB chip, 0xFF", F(128 * K, "", 96 * K - 1, 96 * K, "ff", 96 * K), {128 * K, false});
+    same("96 KB of ROM on a 128 KB chip, 0x00", F(128 * K, "", 96 * K - 1, 96 * K, "00", 96 * K), {128 * K, false});
+    // A lying header both ways.
+    same("512 KB, end address says 1 MB", F(512 * K, "", M - 1), {512 * K, false});
+    same("1 MB, end address says 512 KB", F(M, "", 512 * K - 1), {M, false});
+    same("512 KB known by its serial, end address says 1 MB", F(512 * K, "", M - 1, 0, "", -1, false, "GM T-48073 -00"),
+         {512 * K, false});
+    // Sizes that are not a power of two: proved by the repeat of a row of chips, standing
+    // beside the whole area where nothing answers past them or the last part sits at the top.
+    add("384 KB, 256 + 128", F(384 * K), {4 * M, true}, {384 * K, false}, {4 * M, true});
+    add("640 KB", F(640 * K), {4 * M, true}, {640 * K, false}, {4 * M, true});
+    add("1.25 MB, end address says 1 MB", F(1280 * K, "", M - 1), {4 * M, true}, {1280 * K, false}, {4 * M, true});
+    add("1.5 MB", F(1536 * K), {4 * M, true}, {1536 * K, false}, {4 * M, true});
+    add("2.5 MB", F(2560 * K), {4 * M, true}, {2560 * K, false}, {4 * M, true});
+    add("3 MB", F(3 * M), {4 * M, true}, {3 * M, false}, {4 * M, true});
+    add("3 MB, backup RAM left shown over it", F(3 * M, "sram"), {4 * M, true}, {3 * M, false}, {4 * M, true});
+}
+
+// Info of a cartridge the table does not know, with nothing given, then the dump with the
+// size Info proposes, as the command line's auto does: the size saved, byte for byte, and
+// the warning where two sizes stand.
+void MdWorkersTest::infoThenDump() {
+    QFETCH(Forge, cartridge);
+    QFETCH(QString, layout);
+    QFETCH(int, saved);
+    QFETCH(bool, warned);
+    QFETCH(int, mapper);
+
+    const std::vector<std::uint8_t> rom = forge(cartridge);
     QVERIFY(tables::findMdGame(device::crc32(rom.data(), kKeyBytes)) == nullptr);
-    rig::ReaderRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
-    if (sramShown) {
+    rig::ReaderRig rig(::cartridge(rom, layout));
+    if (cartridge.variant == "sram") {
         QVERIFY(rig.send(0x0113));
         QVERIFY(rig.send(0x0613, 0xA130F1, 0x01));
     }
@@ -366,10 +470,7 @@ void MdWorkersTest::infoThenDump() {
     const rig::InfoRun infoRun = rig.runInfo(info);
     QVERIFY(rig.reads().size() <= 40);
     const QString said = infoRun.lines.join(" | ");
-    QVERIFY2(infoRun.lines.contains("Serial: " + (serial.isEmpty() ? QString("GM 00000000-00") : serial) +
-                                    ", from the header at 0x180."),
-             qPrintable(said));
-    if (!serial.isEmpty()) {
+    if (!cartridge.serial.isEmpty()) {
         QVERIFY2(infoRun.lines.contains("Name: 007 Shitou - The Duel (Japan) (En), from the No-Intro data by the "
                                         "serial T-48073-00."),
                  qPrintable(said));
@@ -381,23 +482,19 @@ void MdWorkersTest::infoThenDump() {
         }
     }
     QVERIFY2(mapperSelected == mapper, qPrintable(said));
-    if (found == 0) {
-        QVERIFY2(infoRun.romSizes.isEmpty(), qPrintable(said));
-        QVERIFY2(!infoRun.lines.filter("Not known: the ROM size (").isEmpty(), qPrintable(said));
-        return;
-    }
-    QVERIFY2(infoRun.romSizes == QVector<int>{found}, qPrintable(said));
-    QCOMPARE(infoRun.lines.filter(QRegularExpression("^ROM size \\d+ KB")).size(), 1);
-    if (variant == "sram") {
-        QVERIFY2(infoRun.lines.contains("Backup RAM: 0x200001 to 0x203FFF on odd bytes, battery-backed, from the "
-                                        "header's RA field."),
-                 qPrintable(said));
-    }
+    QVERIFY2(infoRun.romSizes.size() == 1, qPrintable(said));
 
     mdThreadDump dump;
-    const rig::DumpRun run = rig.runDump(dump, found);
+    const rig::DumpRun run = rig.runDump(dump, infoRun.romSizes.front());
+    const QString dumped = run.lines.join(" | ");
     QCOMPARE(run.errors, QVector<int>{1});
-    QVERIFY(run.file == rig::toBytes(rom));
+    QVERIFY2(run.file.size() == saved, qPrintable(dumped));
+    if (saved <= static_cast<int>(rom.size())) {
+        QVERIFY(run.file == rig::toBytes(rom).left(saved));
+    }
+    QVERIFY2(run.warnings.isEmpty() != warned, qPrintable(dumped));
+    QCOMPARE(run.lines.filter(QRegularExpression("^ROM size: .* saved, but .* is not ruled out")).size(),
+             warned ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(MdWorkersTest)

@@ -41,6 +41,7 @@ struct ReadCase {
     std::uint16_t address;
     long romOffset;  // the ROM byte expected there, or kOpenBus / kRam
     emu::SmsMapper mapper = emu::SmsMapper::BySize;
+    emu::SmsPastRom pastRom = emu::SmsPastRom::Repeat;
 };
 
 constexpr auto kSega = emu::SmsMapper::Sega;
@@ -97,6 +98,34 @@ const std::vector<ReadCase> kReadCases = {
     {"48 KB slot 2 is ROM 0x8000", 0xC000, SegaMapperRevision::Full, 0, {{0xFFFF, 0}}, 0xBFFF, 0xBFFF},
     {"8 KB repeats", 0x2000, SegaMapperRevision::Full, 0, {}, 0x6001, 0x0001},
     {"no mapper: console area", 0xC000, SegaMapperRevision::Full, 0, {}, 0xFFFF, kOpenBus},
+    // What such a board shows past a small ROM is not in the notes: the open-bus option.
+    {"32 KB, open past it: slot 2",
+     0x8000,
+     SegaMapperRevision::Full,
+     0,
+     {},
+     0x8005,
+     kOpenBus,
+     emu::SmsMapper::BySize,
+     emu::SmsPastRom::OpenBus},
+    {"8 KB, open past it: 0x2000",
+     0x2000,
+     SegaMapperRevision::Full,
+     0,
+     {},
+     0x2000,
+     kOpenBus,
+     emu::SmsMapper::BySize,
+     emu::SmsPastRom::OpenBus},
+    {"8 KB, open past it: the ROM itself",
+     0x2000,
+     SegaMapperRevision::Full,
+     0,
+     {},
+     0x1FFF,
+     0x1FFF,
+     emu::SmsMapper::BySize,
+     emu::SmsPastRom::OpenBus},
     // Small boards with a Sega mapper: power-on banks 0, 1, 2, modulo the banks.
     {"32 KB Sega mapper at power-on", 0x8000, SegaMapperRevision::Full, 0, {}, 0x8005, 0x0005, kSega},
     {"32 KB Sega mapper banks slot 2", 0x8000, SegaMapperRevision::Full, 0, {{0xFFFF, 1}}, 0x8005, 0x4005, kSega},
@@ -153,7 +182,7 @@ const std::vector<ReadCase> kReadCases = {
 void testReads() {
     for (const ReadCase& c : kReadCases) {
         const std::vector<std::uint8_t> rom = SmsDemoRom::build(c.romSize, 7);
-        SmsCartridge cartridge(rom, c.ramSize, c.revision, c.mapper);
+        SmsCartridge cartridge(rom, c.ramSize, c.revision, c.mapper, c.pastRom);
         for (const Write& w : c.writes) {
             cartridge.write(w.address, w.value);
         }

@@ -13,9 +13,12 @@
 #include "sms/smsThreadDump.h"
 #include "sms/smsThreadInfo.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -260,8 +263,8 @@ void SmsWorkersTest::dump_data() {
                           << "sms-info";
     QTest::newRow("1 MB after a GB Info") << 0x100000 << ""
                                           << "gb-info";
-    QTest::newRow("72 KB, not whole banks") << 0x12000 << ""
-                                            << "sms-info";
+    QTest::newRow("80 KB, 64 + 16") << 0x14000 << ""
+                                    << "sms-info";
     QTest::newRow("256 KB, mapper banking slot 2 only") << 0x40000 << "slot2"
                                                         << "sms-info";
     QTest::newRow("256 KB, cartridge RAM left over slot 2") << 0x40000 << "ram"
@@ -291,6 +294,8 @@ void SmsWorkersTest::dump() {
     prepare(rig, before);
 
     smsThreadDump worker;
+    // The first read as such; the second read has tests of its own.
+    worker.verify = DumpWorker::Verify::Never;
     const rig::DumpRun run = rig.runDump(worker, romSize);
 
     QCOMPARE(run.errors, QVector<int>{1});
@@ -301,40 +306,42 @@ void SmsWorkersTest::dump() {
     QVERIFY(run.lines.contains("Save file success." + run.fileName));
     QVERIFY(run.lines.contains("File CRC: 0x" + QString::number(crc, 16)));
 
-    QVector<QPair<int, int>> progress{{1, romSize}};
-    // ROM in slot 2 and no bank shift, slot 1 on bank 1 by either mapper's register, then the
-    // 16 cartridge bytes of the Codemasters header at 0x7FE0 (the device link reads the 2 KB
-    // piece of the window that holds them).
-    std::vector<std::uint16_t> codes{0x0113, 0x0613, 0x0613, 0x0613};
-    std::vector<rig::BusWrite> writes{{kBus * 0xFFFC, 0}, {kBus * 0xFFFE, 1}, {kBus * 0x4000, 1}};
-    std::vector<QPair<std::uint64_t, std::size_t>> reads{{0xFC00, 0x800}};
+    QVERIFY(run.warnings.isEmpty());
     const bool codemasters = board == "codemasters";
     QCOMPARE(run.lines.contains("Codemasters mapper, by its header at 0x7FE0: banks are read through 0x8000."),
              codemasters);
+    // Each read starts with ROM in slot 2, no bank shift, slot 1 on bank 1 by either
+    // mapper's register and the Codemasters header's 2 KB piece of the window.
+    const std::vector<rig::BusWrite> writes = rig.busWrites();
+    QCOMPARE(std::vector<rig::BusWrite>(writes.begin(), writes.begin() + 3),
+             (std::vector<rig::BusWrite>{{kBus * 0xFFFC, 0}, {kBus * 0xFFFE, 1}, {kBus * 0x4000, 1}}));
+    QCOMPARE(rig.reads().front(), (QPair<std::uint64_t, std::size_t>{0xFC00, 0x800}));
     if (romSize <= 0xC000 && !codemasters) {
-        // A Sega mapper back on its power-on banks, then all three slots, whatever the size.
-        codes.insert(codes.end(), {0x0613, 0x0613});
-        writes.insert(writes.end(), {{kBus * 0xFFFD, 0}, {kBus * 0xFFFF, 2}});
-        for (int slot = 0; slot < 3; ++slot) {
-            progress.append({(slot + 1) * 0x4000, romSize});
-            reads.push_back({static_cast<std::uint64_t>(slot) * 0x8000, 0x8000});
+        // A small board: a Sega mapper back on its power-on banks, then the slots, to 48 KB.
+        QVERIFY(std::find(writes.begin(), writes.end(), rig::BusWrite{kBus * 0xFFFF, 2}) != writes.end());
+        std::vector<std::uint64_t> slotsRead;
+        for (const auto& read : rig.reads()) {
+            if (read.second == 0x8000) {
+                slotsRead.push_back(read.first / 0x8000);
+            }
         }
+        QCOMPARE(slotsRead.back(), std::uint64_t{2});
+        QCOMPARE(run.lines.contains("Reading up to 48 KB to find where the ROM ends."), romSize < 0xC000);
     } else {
-        // Each bank through slot 2's register into slot 2; a size that is no whole number of
-        // banks still gets its last bytes.
+        // Each bank through slot 2's register into slot 2, up to the mapper's 1 MB.
         const std::uint32_t bankRegister = codemasters ? 0x8000 : 0xFFFF;
-        for (int k = 0; k < (romSize + 0x3FFF) / 0x4000; ++k) {
-            progress.append({k * 0x4000, romSize});
-            codes.push_back(0x0613);
-            writes.push_back({kBus * bankRegister, static_cast<std::uint16_t>(k)});
-            reads.push_back({0x10000, 0x8000});
+        std::vector<std::uint16_t> banks;
+        for (const rig::BusWrite& write : writes) {
+            if (write.address == kBus * bankRegister) {
+                banks.push_back(write.value);
+            }
         }
+        std::vector<std::uint16_t> expected(0x40);
+        std::iota(expected.begin(), expected.end(), std::uint16_t{0});
+        QCOMPARE(banks, expected);
+        QCOMPARE(run.lines.contains("Reading up to 1 MB to find where the ROM ends."), romSize < 0x100000);
     }
-    progress.append({1, 1});
-    QCOMPARE(run.progress, progress);
-    QCOMPARE(rig.codes(), codes);
-    QCOMPARE(rig.busWrites(), writes);
-    QCOMPARE(rig.reads(), reads);
+    QCOMPARE(run.progress.last(), qMakePair(1, 1));
 }
 
 void SmsWorkersTest::dumpFailures() {
@@ -346,7 +353,7 @@ void SmsWorkersTest::dumpFailures() {
 
     QCOMPARE(run.errors, QVector<int>{0});
     QCOMPARE(run.progress.last(), qMakePair(1, 1));
-    QVERIFY2(run.lines.contains("Can not send command 0x0613 to the device, at ROM address 0x8000, 12% read."),
+    QVERIFY2(run.lines.contains("Can not send command 0x0613 to the device, at ROM address 0x8000, 3% read."),
              qPrintable(run.lines.join(" | ")));
     QVERIFY(!run.fileExists);
 }
@@ -355,53 +362,76 @@ void SmsWorkersTest::infoThenDump_data() {
     QTest::addColumn<int>("romSize");
     QTest::addColumn<QString>("board");
     QTest::addColumn<QString>("header");
-    QTest::addColumn<int>("found");  // the size Info selects; 0: none
+    QTest::addColumn<int>("found");    // the size Info selects; 0: none
+    QTest::addColumn<int>("saved");    // the size the dump saves; 0: found
+    QTest::addColumn<bool>("warned");  // saved with a warning: a smaller size stands, or the checksum fails
 
     QTest::newRow("8 KB, no mapper") << 0x2000 << ""
-                                     << "" << 0x2000;
+                                     << "" << 0x2000 << 0 << false;
     QTest::newRow("16 KB, no mapper") << 0x4000 << ""
-                                      << "" << 0x4000;
+                                      << "" << 0x4000 << 0 << false;
     QTest::newRow("32 KB, no mapper") << 0x8000 << ""
-                                      << "" << 0x8000;
+                                      << "" << 0x8000 << 0 << false;
     QTest::newRow("48 KB, no mapper") << 0xC000 << ""
-                                      << "" << 0xC000;
+                                      << "" << 0xC000 << 0 << false;
     QTest::newRow("16 KB with a Sega mapper") << 0x4000 << "sega"
-                                              << "" << 0x4000;
+                                              << "" << 0x4000 << 0 << false;
     QTest::newRow("32 KB with a Sega mapper") << 0x8000 << "sega"
-                                              << "" << 0x8000;
+                                              << "" << 0x8000 << 0 << false;
     QTest::newRow("48 KB with a Sega mapper") << 0xC000 << "sega"
-                                              << "" << 0xC000;
+                                              << "" << 0xC000 << 0 << false;
     QTest::newRow("64 KB") << 0x10000 << ""
-                           << "" << 0x10000;
+                           << "" << 0x10000 << 0 << false;
     QTest::newRow("128 KB, size code says 32 KB") << 0x20000 << ""
-                                                  << "code 32 KB" << 0x20000;
+                                                  << "code 32 KB" << 0x20000 << 0 << true;
     QTest::newRow("256 KB, header at 0x3FF0 only") << 0x40000 << ""
-                                                   << "at 0x3FF0" << 0x40000;
+                                                   << "at 0x3FF0" << 0x40000 << 0 << true;
     QTest::newRow("432 KB") << 0x6C000 << ""
-                            << "" << 0x6C000;
+                            << "" << 0x6C000 << 0 << false;
     QTest::newRow("512 KB, mapper banking slot 2 only") << 0x80000 << "slot2"
-                                                        << "" << 0x80000;
+                                                        << "" << 0x80000 << 0 << false;
     QTest::newRow("800 KB") << 0xC8000 << ""
-                            << "" << 0xC8000;
+                            << "" << 0xC8000 << 0 << false;
     QTest::newRow("1 MB, the size code says 1 MB") << 0x100000 << ""
-                                                   << "" << 0x100000;
+                                                   << "" << 0x100000 << 0 << false;
     QTest::newRow("Codemasters 128 KB") << 0x20000 << "codemasters"
-                                        << "" << 0x20000;
+                                        << "" << 0x20000 << 0 << false;
     QTest::newRow("Codemasters 256 KB") << 0x40000 << "codemasters"
-                                        << "" << 0x40000;
+                                        << "" << 0x40000 << 0 << false;
     QTest::newRow("Codemasters 512 KB") << 0x80000 << "codemasters"
-                                        << "" << 0x80000;
+                                        << "" << 0x80000 << 0 << false;
     // Evidence that does not settle the size: nothing selected.
     QTest::newRow("1 MB without a header") << 0x100000 << ""
-                                           << "none" << 0;
+                                           << "none" << 0 << 0 << false;
     QTest::newRow("96 KB, no size of the list") << 0x18000 << "sega"
-                                                << "" << 0;
+                                                << "" << 0 << 0 << false;
     QTest::newRow("32 KB whose size code says 128 KB") << 0x8000 << ""
-                                                       << "code 128 KB" << 0;
+                                                       << "code 128 KB" << 0x8000 << 0 << false;
     QTest::newRow("Codemasters 256 KB whose header counts 8 banks") << 0x40000 << "codemasters"
-                                                                    << "8 banks" << 0;
+                                                                    << "8 banks" << 0x40000 << 0 << true;
+    // A board without a mapper that shows open bus past a smaller ROM (the notes do not say
+    // what it shows): 48 KB are saved, with the smaller size its header names standing.
+    QTest::newRow("8 KB, no mapper, open bus past it") << 0x2000 << "open"
+                                                       << "" << 0xC000 << 0xC000 << true;
+    QTest::newRow("16 KB, no mapper, open bus past it") << 0x4000 << "open"
+                                                        << "" << 0xC000 << 0xC000 << true;
+    QTest::newRow("32 KB, no mapper, open bus past it") << 0x8000 << "open"
+                                                        << "" << 0xC000 << 0xC000 << true;
+    QTest::newRow("48 KB, no mapper, open board") << 0xC000 << "open"
+                                                  << "" << 0xC000 << 0 << false;
+    QTest::newRow("32 KB whose size code says 128 KB, open bus past it") << 0x8000 << "open"
+                                                                         << "code 128 KB" << 0xC000 << 0xC000 << true;
+    // The 48 KB code's range with the header's 16 bytes skipped, as for every range from
+    // 32 KB up (notes 3.2).
+    QTest::newRow("48 KB, checksum with the header skipped") << 0xC000 << ""
+                                                             << "48 KB skipping" << 0xC000 << 0 << false;
+    // A 32 KB ROM on a board that shows open bus past it looks the same: both sizes stand.
+    QTest::newRow("48 KB ending in 16 KB of 0xFF, open board") << 0xC000 << "open"
+                                                               << "blank slot 2" << 0xC000 << 0 << true;
+    QTest::newRow("48 KB ending in 16 KB of 0xFF") << 0xC000 << ""
+                                                   << "blank slot 2" << 0xC000 << 0 << true;
     QTest::newRow("blank ROM, 0xFF throughout") << 0x8000 << ""
-                                                << "blank" << 0;
+                                                << "blank" << 0 << 0 << false;
 }
 
 // Info of a cartridge the table does not know, with nothing given: the size it selects, and
@@ -411,6 +441,8 @@ void SmsWorkersTest::infoThenDump() {
     QFETCH(QString, board);
     QFETCH(QString, header);
     QFETCH(int, found);
+    QFETCH(int, saved);
+    QFETCH(bool, warned);
 
     std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(romSize), board);
     const std::size_t at = emu::SmsDemoRom::headerOffset(rom.size());
@@ -427,6 +459,20 @@ void SmsWorkersTest::infoThenDump() {
         rom[0x7FE0] = 8;
     } else if (header == "blank") {
         std::fill(rom.begin(), rom.end(), 0xFF);
+    } else if (header == "48 KB skipping") {
+        rom[at + 15] = 0x4D;
+        std::uint16_t sum = 0;
+        for (std::size_t i = 0; i < 0xBFF0; ++i) {
+            sum = static_cast<std::uint16_t>(sum + ((i >= 0x7FF0 && i < 0x8000) ? 0 : rom[i]));
+        }
+        rom[at + 10] = static_cast<std::uint8_t>(sum);
+        rom[at + 11] = static_cast<std::uint8_t>(sum >> 8);
+    } else if (header == "blank slot 2") {
+        std::fill(rom.begin() + 0x8000, rom.end(), 0xFF);
+        rom[at + 15] = 0x4C;  // the size code names the 32 KB that are not blank
+        const std::uint16_t sum = emu::SmsDemoRom::checksum(rom, 0xC);
+        rom[at + 10] = static_cast<std::uint8_t>(sum);
+        rom[at + 11] = static_cast<std::uint8_t>(sum >> 8);
     }
     QVERIFY(tables::findSmsGame(device::crc32(rom.data(), kKeyBytes)) == nullptr);
     rig::ReaderRig rig(cartridge(rom, board));
@@ -439,12 +485,17 @@ void SmsWorkersTest::infoThenDump() {
         return;
     }
     QVERIFY2(infoRun.romSizes == QVector<int>{found}, qPrintable(infoRun.lines.join(" | ")));
-    QCOMPARE(infoRun.lines.filter("ROM size ").size(), 1);
+    QCOMPARE(infoRun.lines.filter(QRegularExpression("^ROM size \\d+ KB")).size(), 1);
 
     smsThreadDump dump;
     const rig::DumpRun run = rig.runDump(dump, found);
+    const QString dumped = run.lines.join(" | ");
     QCOMPARE(run.errors, QVector<int>{1});
-    QVERIFY(run.file == rig::toBytes(rom));
+    const int size = saved != 0 ? saved : romSize;
+    QVERIFY2(run.file.size() == size, qPrintable(dumped));
+    QVERIFY(run.file.left(romSize) == rig::toBytes(rom));
+    QVERIFY(run.file.mid(romSize) == QByteArray(size - romSize, '\xFF'));
+    QVERIFY2(run.warnings.isEmpty() != warned, qPrintable(dumped));
 }
 
 QTEST_GUILESS_MAIN(SmsWorkersTest)

@@ -214,8 +214,8 @@ void ImageProofTest::digestsOfTheSavedFile_data() {
                                    << "mbc5" << 0x200000 << 0x200000 << 4;
     QTest::newRow("gba, 3 MB") << "gba"
                                << "" << 0x300000 << 0x300000 << 0;
-    QTest::newRow("md, 2.5 MB") << "md"
-                                << "" << 0x280000 << 0x280000 << 0;
+    QTest::newRow("md, 2 MB") << "md"
+                              << "" << 0x200000 << 0x200000 << 0;
     QTest::newRow("sms, banked 512 KB") << "sms"
                                         << "" << 0x80000 << 0x80000 << 0;
     QTest::newRow("msx konami scc, 512 KB") << "msx"

@@ -1,6 +1,5 @@
 // The Mega Drive cartridge's own check on a dumped image: the checksum at 0x18E against
-// the sum of the big-endian words from 0x200, and the ROM size that the header's ROM end
-// address (0x1A4) and the game table name.
+// the sum of the big-endian words from 0x200 to the end of the ROM.
 #pragma once
 
 #include "ImageCheck.h"

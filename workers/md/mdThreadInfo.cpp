@@ -2,6 +2,7 @@
 
 #include "MdBus.h"
 #include "MdHeader.h"
+#include "RomSizeDecision.h"
 #include "SettingsSelector.h"
 #include "data/GameTables.h"
 #include "device/Checksums.h"
@@ -12,8 +13,9 @@
 namespace {
 constexpr std::size_t kKeyBytes = 8192;  // the table's key covers the first 8 KB
 
-// What the ROM's start is recognised by where it repeats: the header, 256 bytes.
-constexpr int kPrint = 0x100;
+// What the ROM's start is recognised by where it repeats: 1 KB from the header on. A print
+// that is fill (one value, or a pattern of up to 512 bytes) is no evidence of a repeat.
+constexpr int kPrint = 0x400;
 constexpr std::uint64_t kPrintAt = 0x100;
 constexpr std::uint64_t kSmallestRom = 0x4000;
 constexpr std::uint64_t kHalfArea = 0x200000;
@@ -24,8 +26,8 @@ constexpr int kSupterStreetFighter = 1;     // the MD mapper list's values
 constexpr int kNormalMapper = 0;
 constexpr int kSram = 0;
 
-bool uniform(const QByteArray& bytes) {
-    return bytes.count(bytes.at(0)) == bytes.size();
+bool isFill(const QByteArray& bytes) {
+    return romsize::isFill(bytes.constData(), bytes.size());
 }
 
 // Where a ROM's size was narrowed to, in the unit of the search (bytes or bank pages).
@@ -57,7 +59,7 @@ ChipRow chipRow(std::uint64_t repeat, std::uint64_t granule, ReadAt readAt) {
             row.read = false;
             return row;
         }
-        if (upper == lower && !uniform(lower)) {
+        if (upper == lower && !isFill(lower)) {
             span = half;
         } else if (upper != lower) {
             known += half;
@@ -65,7 +67,7 @@ ChipRow chipRow(std::uint64_t repeat, std::uint64_t granule, ReadAt readAt) {
             span = half;
             lower = upper;
         } else {
-            // Blank (erased or padded) ROM and an empty bus look alike: the evidence ends here.
+            // Fill (erased or padded ROM) and an empty bus look alike: the evidence ends here.
             row.above = known;
             row.atMost = known + span;
             return row;
@@ -155,7 +157,7 @@ mdThreadInfo::Size mdThreadInfo::measure(const QByteArray& head, const MdHeader&
             size.read = false;
             return size;
         }
-        if (shown == reference && !uniform(reference)) {
+        if (shown == reference && !isFill(reference)) {
             repeat = at;
             size.where = text(QT_TR_NOOP("the ROM repeats at %1")).arg(hex(at, 6));
         }
@@ -325,9 +327,11 @@ void mdThreadInfo::identifyFromCartridge(const QByteArray& head) {
                                  "shows (more than %2, at most %3: %4)."))
                      .arg(kb(romSize), kb(size.above), kb(size.atMost), size.where));
     } else if (size.atMost != 0) {
-        emit log(text(QT_TR_NOOP("Not known: the ROM size (the cartridge shows more than %1 and at most %2, and "
-                                 "the header's end address does not settle it)."))
-                     .arg(kb(size.above), kb(size.atMost)));
+        // The dump reads the whole cartridge area and decides; the most it can be starts it.
+        romSize = size.atMost;
+        emit log(text(QT_TR_NOOP("ROM size %1 as a candidate: the cartridge shows more than %2 and at most %3 (%4), "
+                                 "and the header's end address does not settle it; the dump reads on and decides."))
+                     .arg(kb(size.atMost), kb(size.above), kb(size.atMost), size.where));
     } else {
         logText(QT_TR_NOOP("Not known: the ROM size (the cartridge does not show where its ROM ends)."));
     }

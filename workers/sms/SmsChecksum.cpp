@@ -1,21 +1,18 @@
 #include "SmsChecksum.h"
 
-#include "GameTables.h"
 #include "SmsHeader.h"
-#include "device/Checksums.h"
 
 #include <cstdint>
 
 namespace {
-// From 64 KB up the sum skips the header's 16 bytes at 0x7FF0; below it runs straight from 0
-// to 16 bytes before the size. The rare 48 KB code's range (0x0000-0xBFEF) is listed straight
-// through, over the header and so over the checksum itself, which no cartridge could match but
-// by chance; it skips the header as every range from 32 KB up does. A cartridge summed
-// straight through as listed is taken too.
+// From 32 KB up the sum skips the header's 16 bytes at 0x7FF0-0x7FFF (notes 3.2); below, it
+// runs straight from 0 to 16 bytes before the size. The notes read the rare 48 KB range both
+// ways (straight through 0xBFEF, and with the header skipped), so either is taken.
+constexpr qint64 kHeaderPlace = 0x7FF0;
 constexpr qint64 kSecondRange = 0x8000;
-constexpr int k48KbCode = 0xD;
+constexpr qint64 k48Kb = 0xC000;
 constexpr qint64 kChecksum = 0xA;
-constexpr qint64 kKeyBytes = 0x2000;
+constexpr qint64 kHeaderBytes = static_cast<qint64>(smsheader::kSegaHeaderSize);
 
 std::uint16_t sum(const std::uint8_t* rom, qint64 from, qint64 to) {
     std::uint16_t total = 0;
@@ -26,50 +23,55 @@ std::uint16_t sum(const std::uint8_t* rom, qint64 from, qint64 to) {
 }
 }  // namespace
 
-ImageChecks SmsChecksum::check(const char* image, qint64 size) {
-    ImageChecks checks;
+SmsChecksum::Stored SmsChecksum::stored(const char* image, qint64 size) {
     const auto* rom = reinterpret_cast<const std::uint8_t*>(image);
-    smsheader::SegaHeader header;
-    qint64 at = -1;
+    Stored found;
     for (const qint64 place : smsheader::kSegaHeaders) {
-        if (place + qint64{smsheader::kSegaHeaderSize} <= size) {
-            header = smsheader::segaHeader(rom + place);
-            if (header.valid) {
-                at = place;
-                break;
-            }
+        if (place + kHeaderBytes > size) {
+            continue;
+        }
+        const smsheader::SegaHeader header = smsheader::segaHeader(rom + place);
+        if (header.valid) {
+            found.at = place;
+            found.sizeCode = header.sizeCode;
+            found.range = header.checksumRange;
+            found.checksum = static_cast<std::uint16_t>(rom[place + kChecksum] | rom[place + kChecksum + 1] << 8);
+            break;
         }
     }
-    if (at < 0) {
+    return found;
+}
+
+bool SmsChecksum::matches(const char* image, qint64 size, qint64 range, std::uint16_t expected,
+                          std::uint16_t& computed) {
+    const auto* rom = reinterpret_cast<const std::uint8_t*>(image);
+    const qint64 end = qMin(range, size);
+    const std::uint16_t straight = sum(rom, 0, qMin(end, range - kHeaderBytes));
+    const std::uint16_t skipping = static_cast<std::uint16_t>(
+        sum(rom, 0, qMin(end, kHeaderPlace)) +
+        sum(rom, qMin(end, kSecondRange), range == k48Kb ? qMin(end, range - kHeaderBytes) : end));
+    if (range < kSecondRange) {
+        computed = straight;
+    } else if (range == k48Kb) {
+        computed = straight == expected ? straight : skipping;
+    } else {
+        computed = skipping;
+    }
+    return computed == expected;
+}
+
+ImageChecks SmsChecksum::check(const char* image, qint64 size) {
+    ImageChecks checks;
+    const Stored header = stored(image, size);
+    if (header.at < 0) {
         checks.missingHeader = QT_TRANSLATE_NOOP("smsThreadDump",
                                                  "No \"TMR SEGA\" header: this cartridge carries no "
                                                  "checksum.");
-    } else if (const qint64 range = header.checksumRange) {
-        // The header's range is the least the ROM holds; it is often less than the ROM.
-        checks.sizes.append({SizeClaim::Source::Header, range, false, true});
-        const qint64 end = qMin(range, size);
+    } else if (header.range != 0) {
         std::uint16_t computed = 0;
-        const std::uint32_t stored = static_cast<std::uint32_t>(rom[at + kChecksum] | rom[at + kChecksum + 1] << 8);
-        const qint64 headerStart = kSecondRange - qint64{smsheader::kSegaHeaderSize};
-        const qint64 summedEnd =
-            header.sizeCode == k48KbCode ? qMin(end, range - qint64{smsheader::kSegaHeaderSize}) : end;
-        if (range < kSecondRange) {
-            computed = sum(rom, 0, qMin(end, range - qint64{smsheader::kSegaHeaderSize}));
-        } else {
-            computed = static_cast<std::uint16_t>(sum(rom, 0, qMin(summedEnd, headerStart)) +
-                                                  sum(rom, kSecondRange, summedEnd));
-            if (header.sizeCode == k48KbCode && computed != stored) {
-                const std::uint16_t listed = sum(rom, 0, summedEnd);
-                computed = listed == stored ? listed : computed;
-            }
-        }
-        checks.checksums.append({QT_TRANSLATE_NOOP("smsThreadDump", "\"TMR SEGA\" checksum"), stored, computed, 4});
-    }
-    if (size >= kKeyBytes) {
-        const tables::SmsGame* game = tables::findSmsGame(device::crc32(image, kKeyBytes));
-        if (game != nullptr && game->romSize > 0) {
-            checks.sizes.append({SizeClaim::Source::GameTable, game->romSize});
-        }
+        matches(image, size, header.range, header.checksum, computed);
+        checks.checksums.append(
+            {QT_TRANSLATE_NOOP("smsThreadDump", "\"TMR SEGA\" checksum"), header.checksum, computed, 4});
     }
     return checks;
 }

@@ -3,14 +3,16 @@
 #include "SmsBus.h"
 #include "SmsChecksum.h"
 #include "SmsHeader.h"
+#include "SmsRomSize.h"
 #include "data/ConsoleTable.h"
 #include "device/CommandBlock.h"
 
 #include <QByteArray>
 
+#include <cstring>
+
 namespace {
 
-constexpr qint64 kUnmappedSize = smsbus::kSlots * smsbus::kSlotSize;  // 48 KB: no mapper
 constexpr int kBankSlot = 2;
 // The Codemasters mapper's registers: the first byte of slots 1 and 2.
 constexpr std::uint16_t kCodemastersSlot1 = 0x4000;
@@ -20,7 +22,7 @@ constexpr std::uint16_t kCodemastersSlot2 = 0x8000;
 
 smsThreadDump::smsThreadDump(QObject* parent) : DumpWorker(console::kSms, parent) {
     // The small path reads all three slots; the banked path reads whole 16 KB banks.
-    readsWholePieces(smsbus::kSlotSize, kUnmappedSize);
+    readsWholePieces(smsbus::kSlotSize, smssize::kUnmappedArea);
 }
 
 bool smsThreadDump::sms_write(std::uint16_t address, std::uint16_t value) {
@@ -28,32 +30,38 @@ bool smsThreadDump::sms_write(std::uint16_t address, std::uint16_t value) {
     return sendCommand(block);
 }
 
-bool smsThreadDump::readSlot(int slot, char* destination) {
-    readsInto(destination, smsbus::kSlotSize);
+bool smsThreadDump::readSlot(int slot, char* destination, qint64 bytes) {
+    readsInto(destination, bytes);
     if (!readWindow(smsbus::slotWindow(slot), window_.data(), smsbus::kSlotWindowSize)) {
         return false;
     }
-    smsbus::takeCartridgeBytes(window_.constData(), smsbus::kSlotWindowSize, destination);
+    smsbus::takeCartridgeBytes(window_.constData(), smsbus::kSlotWindowSize, bank_.data());
     return true;
 }
 
-bool smsThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
+bool smsThreadDump::smallBoard() const {
+    return romSize <= smssize::kUnmappedArea;
+}
+
+bool smsThreadDump::readRom(char* image, qint64 from, qint64 to) {
     // The window shows whatever bus the last command started, possibly another console's
     // after an Info of it, or nothing at all after the reader was plugged in: start ours.
     device::CommandBlock start(mdbus::kStartCommand);
     if (!sendCommand(start)) {
         return false;
     }
-    chunksBegin(romSize);
+    chunksBegin(to);
     // One window buffer for the whole run; it holds the bus words of one slot at a time.
     window_ = QByteArray(static_cast<int>(smsbus::kSlotWindowSize), '\0');
-    const bool complete = readBoard(image);
+    bank_ = QByteArray(static_cast<int>(smsbus::kSlotSize), '\0');
+    const bool complete = readBoard(image, from, to);
     window_.clear();
+    bank_.clear();
     return complete;
 }
 
-bool smsThreadDump::readBoard(char* image) {
-    const int bank = static_cast<int>(smsbus::kSlotSize);
+bool smsThreadDump::readBoard(char* image, qint64 from, qint64 to) {
+    const qint64 bank = static_cast<qint64>(smsbus::kSlotSize);
     // ROM, not cartridge RAM, in slot 2 and no bank shift (Sega mapper); slot 1 on bank 1
     // through either mapper's register, so that 0x7FE0 shows the Codemasters header if the
     // board has one. Each mapper takes the other's writes as ROM writes, which do nothing.
@@ -65,42 +73,32 @@ bool smsThreadDump::readBoard(char* image) {
     if (!readCartridge(smsheader::kCodemastersHeader, header, sizeof header)) {
         return false;
     }
-    const smsheader::CodemastersHeader codemasters = smsheader::codemastersHeader(header);
-    const int banks = static_cast<int>(bufferSize() / bank);
-
-    if (codemasters.valid) {
+    const bool codemasters = smsheader::codemastersHeader(header).valid;
+    const bool throughSlots = !codemasters && smallBoard();
+    if (codemasters && from == 0) {
         logText(QT_TR_NOOP("Codemasters mapper, by its header at 0x7FE0: banks are read through 0x8000."));
-        for (int k = 0; k < banks; ++k) {
-            if (!sms_write(kCodemastersSlot2, static_cast<std::uint16_t>(k)) ||
-                !readSlot(kBankSlot, image + k * bank) || !chunkDone(k * bank, romSize)) {
-                return false;
-            }
-            imageFilled((k + 1) * static_cast<qint64>(bank));
-        }
-        return true;
     }
-
-    if (romSize <= kUnmappedSize) {
-        // A small board may still carry a Sega mapper, left where the last operation put it:
-        // the power-on banks 0, 1, 2 show the ROM linearly (a board without one ignores this).
-        if (!sms_write(smsbus::kSlot0Register, 0) || !sms_write(smsbus::kSlot2Register, 2)) {
+    // A small board may still carry a Sega mapper, left where the last operation put it:
+    // the power-on banks 0, 1, 2 show the ROM linearly (a board without one ignores this).
+    if (throughSlots && (!sms_write(smsbus::kSlot0Register, 0) || !sms_write(smsbus::kSlot2Register, 2))) {
+        return false;
+    }
+    const std::uint16_t bankRegister = codemasters ? kCodemastersSlot2 : smsbus::kSlot2Register;
+    for (qint64 k = from / bank; k * bank < to; ++k) {
+        const qint64 first = qMax(k * bank, from);
+        const qint64 last = qMin((k + 1) * bank, to);
+        char* destination = image + (first - from);
+        if (!throughSlots && !sms_write(bankRegister, static_cast<std::uint16_t>(k))) {
             return false;
         }
-        for (int slot = 0; slot < smsbus::kSlots; ++slot) {
-            if (!readSlot(slot, image + slot * bank) || !chunkDone((slot + 1) * bank, romSize)) {
-                return false;
-            }
-            imageFilled((slot + 1) * static_cast<qint64>(bank));
-        }
-        return true;
-    }
-
-    for (int k = 0; k < banks; ++k) {
-        if (!sms_write(smsbus::kSlot2Register, static_cast<std::uint16_t>(k)) ||
-            !readSlot(kBankSlot, image + k * bank) || !chunkDone(k * bank, romSize)) {
+        if (!readSlot(throughSlots ? static_cast<int>(k) : kBankSlot, destination, last - first)) {
             return false;
         }
-        imageFilled((k + 1) * static_cast<qint64>(bank));
+        std::memcpy(destination, bank_.constData() + (first - k * bank), static_cast<std::size_t>(last - first));
+        imageFilled(last);
+        if (!chunkDone(static_cast<int>(throughSlots ? last : k * bank), static_cast<int>(to))) {
+            return false;
+        }
     }
     return true;
 }
@@ -113,6 +111,18 @@ bool smsThreadDump::readCartridge(std::uint16_t address, std::uint8_t* destinati
     smsbus::takeCartridgeBytes(window.constData(), static_cast<std::size_t>(window.size()),
                                reinterpret_cast<char*>(destination));
     return true;
+}
+
+qint64 smsThreadDump::largestRead() const {
+    return smallBoard() ? smssize::kUnmappedArea : smssize::kMapperArea;
+}
+
+DumpWorker::SizeRange smsThreadDump::sizeRange(const char*, qint64) const {
+    return {smssize::plausibleSizes(), largestRead()};
+}
+
+QVector<romsize::Candidate> smsThreadDump::sizeEvidence(const char* image, qint64 read) const {
+    return smssize::evidence(image, read);
 }
 
 ImageChecks smsThreadDump::checkImage(const char* image, qint64 size) const {

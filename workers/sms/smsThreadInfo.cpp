@@ -1,5 +1,6 @@
 #include "smsThreadInfo.h"
 
+#include "RomSizeDecision.h"
 #include "SettingsSelector.h"
 #include "SmsBus.h"
 #include "SmsHeader.h"
@@ -219,7 +220,13 @@ void smsThreadInfo::identifyFromCartridge(const QByteArray& head) {
         // repeats within them.
         QByteArray slot1;
         QByteArray quarter;
-        if (first != bank0) {
+        if (first != bank0 && romsize::isFill(first.constData(), first.size())) {
+            // Open bus past a smaller ROM and a blank end of a 48 KB one look alike.
+            banks = 3;
+            how =
+                text(QT_TR_NOOP("as a candidate: no mapper answers and slot 2 shows fill, as a smaller ROM may on "
+                                "a board that leaves it open; the dump reads the 48 KB and decides"));
+        } else if (first != bank0) {
             banks = 3;
             how = text(QT_TR_NOOP("no mapper answers and slot 2 does not repeat slot 0"));
         } else if (!readCartridge(kSlot1, slot1, kFingerprint)) {
@@ -237,18 +244,18 @@ void smsThreadInfo::identifyFromCartridge(const QByteArray& head) {
         }
     }
 
-    int romSize = eightKb ? 8 * 1024 : banks * kBankKb * 1024;
+    const int romSize = eightKb ? 8 * 1024 : banks * kBankKb * 1024;
+    // A header names a size; where the cartridge shows it repeating, the header is wrong, and
+    // the dump weighs both again with the whole image.
     if (romSize > 0 && sega.valid && sega.checksumRange > static_cast<std::uint32_t>(romSize)) {
-        notKnown = text(QT_TR_NOOP("the cartridge repeats after %1 KB, but its header's checksum range is %2 KB"))
-                       .arg(romSize / 1024)
-                       .arg(sega.checksumRange / 1024);
-        romSize = 0;
+        emit log(text(QT_TR_NOOP("The cartridge repeats after %1 KB, but its header's checksum range is %2 KB."))
+                     .arg(romSize / 1024)
+                     .arg(sega.checksumRange / 1024));
     }
     if (romSize > 0 && codemasters.valid && codemasters.banks * kBankKb * 1024 != romSize) {
-        notKnown = text(QT_TR_NOOP("the cartridge repeats after %1 KB, but its Codemasters header counts %2 KB"))
-                       .arg(romSize / 1024)
-                       .arg(codemasters.banks * kBankKb);
-        romSize = 0;
+        emit log(text(QT_TR_NOOP("The cartridge repeats after %1 KB, but its Codemasters header counts %2 KB."))
+                     .arg(romSize / 1024)
+                     .arg(codemasters.banks * kBankKb));
     }
     if (romSize == 0) {
         emit log(text(QT_TR_NOOP("Not known: the ROM size (%1).")).arg(notKnown));
