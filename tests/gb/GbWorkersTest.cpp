@@ -8,6 +8,7 @@
 #include "emulator/demo/GbDemoRom.h"
 #include "gb/gbcThreadDump.h"
 #include "gb/gbcThreadInfo.h"
+#include "RomSizeDecision.h"
 #include "tests/rig/ReaderRig.h"
 #include "tests/rig/RomForge.h"
 
@@ -58,10 +59,18 @@ QStringList bankSegment(const QStringList& trace, int bank) {
     return {};
 }
 
-QVector<QPair<int, int>> bankProgress(int romSize) {
+// The progress of a dump that stops first at `romSize` and then, where that is below what
+// the controller reaches, reads on to `reach`.
+QVector<QPair<int, int>> bankProgress(int romSize, int reach = 0) {
     QVector<QPair<int, int>> progress{{1, romSize}};
     for (int done = 16384; done <= romSize; done += 16384) {
         progress.append({done, romSize});
+    }
+    if (reach > romSize) {
+        progress.append({1, reach});
+        for (int done = romSize + 16384; done <= reach; done += 16384) {
+            progress.append({done, reach});
+        }
     }
     progress.append({1, 1});
     return progress;
@@ -272,27 +281,29 @@ void GbWorkersTest::dumpImage_data() {
     QTest::addColumn<int>("romSize");
     QTest::addColumn<QString>("board");
     QTest::addColumn<int>("mapper");
+    QTest::addColumn<int>("reach");  // what the controller's bank register reaches
 
-    QTest::newRow("no MBC 32 KB") << 32768 << "none" << 0;
-    QTest::newRow("MBC1 128 KB") << 131072 << "mbc1" << 1;
+    QTest::newRow("no MBC 32 KB") << 32768 << "none" << 0 << 32768;
+    QTest::newRow("MBC1 128 KB") << 131072 << "mbc1" << 1 << 2097152;
     // Banks 0x20 and 0x60 would be copies of 0x21 and 0x61 if read at 0x4000.
-    QTest::newRow("MBC1 1 MB") << 1048576 << "mbc1" << 1;
-    QTest::newRow("MBC1 2 MB") << 2097152 << "mbc1" << 1;
+    QTest::newRow("MBC1 1 MB") << 1048576 << "mbc1" << 1 << 2097152;
+    QTest::newRow("MBC1 2 MB") << 2097152 << "mbc1" << 1 << 2097152;
     // Every bank would be bank 1 if written at 0x2000.
-    QTest::newRow("MBC2 256 KB") << 262144 << "mbc2" << 2;
-    QTest::newRow("MBC3 2 MB") << 2097152 << "mbc3" << 3;
-    QTest::newRow("MBC5 8 MB") << 8388608 << "mbc5" << 4;
-    QTest::newRow("MBC5 4 MB, mapper value past the list") << 4194304 << "mbc5" << 7;
+    QTest::newRow("MBC2 256 KB") << 262144 << "mbc2" << 2 << 262144;
+    QTest::newRow("MBC3 2 MB") << 2097152 << "mbc3" << 3 << 2097152;
+    QTest::newRow("MBC5 8 MB") << 8388608 << "mbc5" << 4 << 8388608;
+    QTest::newRow("MBC5 4 MB, mapper value past the list") << 4194304 << "mbc5" << 7 << 8388608;
     // Banks 0x10-0x1F and 0x30-0x3F would be copies of 0x00-0x0F and 0x20-0x2F with MBC1 arithmetic.
-    QTest::newRow("MBC1M multicart 1 MB") << 1048576 << "mbc1m" << 5;
+    QTest::newRow("MBC1M multicart 1 MB") << 1048576 << "mbc1m" << 5 << 1048576;
     // Banks 0x20 and up would lose bit 5 through the MBC1 route.
-    QTest::newRow("HuC1 1 MB") << 1048576 << "huc1" << 6;
+    QTest::newRow("HuC1 1 MB") << 1048576 << "huc1" << 6 << 1048576;
 }
 
 void GbWorkersTest::dumpImage() {
     QFETCH(int, romSize);
     QFETCH(QString, board);
     QFETCH(int, mapper);
+    QFETCH(int, reach);
 
     const std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(romSize), board.toStdString());
     rig::ReaderRig rig(cartridgeFor(rom, board));
@@ -308,7 +319,10 @@ void GbWorkersTest::dumpImage() {
             QFAIL(qPrintable(QStringLiteral("bank 0x%1 differs from the cartridge").arg(bank, 0, 16)));
         }
     }
-    QCOMPARE(run.progress, bankProgress(romSize));
+    QCOMPARE(run.progress, bankProgress(romSize, reach));
+    QCOMPARE(run.lines.contains(QStringLiteral("Reading up to %1 to find where the ROM ends.")
+                                    .arg(romsize::sizeText(reach))),
+             reach > romSize);
     const QString crc = QString::number(device::crc32(rom.data(), rom.size()), 16);
     QVERIFY(run.lines.contains(QStringLiteral("File CRC: 0x") + crc));
     QCOMPARE(rig.reader().rejectedBlocks(), std::size_t{0});
