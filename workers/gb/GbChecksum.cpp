@@ -44,8 +44,8 @@ ImageChecks GbChecksum::check(const char* image, qint64 size) {
     checks.checksums.append(
         {QT_TRANSLATE_NOOP("gbcThreadDump", "Header checksum (0x14D)"), rom[kHeaderChecksum], header, 2});
 
-    checks.checksums.append({QT_TRANSLATE_NOOP("gbcThreadDump", "Global checksum (0x14E)"), storedGlobal(rom),
-                             globalSum(rom, size), 4});
+    checks.checksums.append(
+        {QT_TRANSLATE_NOOP("gbcThreadDump", "Global checksum (0x14E)"), storedGlobal(rom), globalSum(rom, size), 4});
     return checks;
 }
 

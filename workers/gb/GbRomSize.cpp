@@ -89,9 +89,8 @@ qint64 GbRomSize::widest(int mbc) {
 }
 
 QVector<romsize::Candidate> GbRomSize::evidence(const char* image, qint64 read, qint64 reach) {
-    const bool header =
-        read >= qint64{GbHeader::kHeaderEnd} &&
-        GbHeader::logoMatches(QByteArray::fromRawData(image, static_cast<int>(GbHeader::kHeaderEnd)));
+    const bool header = read >= qint64{GbHeader::kHeaderEnd} &&
+                        GbHeader::logoMatches(QByteArray::fromRawData(image, static_cast<int>(GbHeader::kHeaderEnd)));
     const auto* rom = reinterpret_cast<const std::uint8_t*>(image);
     const std::uint8_t sizeCode = header ? rom[GbHeader::kRomSizeOffset] : 0;
     QVector<romsize::Candidate> candidates;

@@ -98,20 +98,26 @@ bool gbcThreadInfo::checksumConfirms(int mbc, unsigned banks, bool& confirmed) {
 
 bool gbcThreadInfo::sizeAbove(int mbc, unsigned banks, unsigned maxBanks, const QByteArray& bank0, unsigned& found) {
     found = 0;
-    for (unsigned candidate = banks * 2; candidate < maxBanks && candidate <= kLargestConfirmed; candidate *= 2) {
+    // The first larger power of two whose bank shows bank 0 again; where none does, the ROM
+    // fills all the controller reaches.
+    unsigned candidate = banks * 2;
+    for (; candidate < maxBanks && candidate <= kLargestConfirmed; candidate *= 2) {
         QByteArray bytes;
         if (!readBankHeader(mbc, candidate, bytes)) {
             return false;
         }
         if (bytes == bank0) {
-            bool confirmed = false;
-            if (!checksumConfirms(mbc, candidate, confirmed)) {
-                return false;
-            }
-            found = confirmed ? candidate : 0;
-            return true;
+            break;
         }
     }
+    if (candidate > maxBanks || candidate > kLargestConfirmed) {
+        return true;
+    }
+    bool confirmed = false;
+    if (!checksumConfirms(mbc, candidate, confirmed)) {
+        return false;
+    }
+    found = confirmed ? candidate : 0;
     return true;
 }
 
@@ -257,7 +263,9 @@ void gbcThreadInfo::identify() {
     if (romSize > 0) {
         logText(QT_TR_NOOP("ROM SIZE: "), QString::number(romSize / 1024) + text(QT_TR_NOOP(" KB")));
     }
-    logText(QT_TR_NOOP("RAM SIZE: "), QString::number(ram.shown) + text(ram.unit));
+    logText(QT_TR_NOOP("RAM SIZE: "),
+            ram.known ? QString::number(ram.shown) + text(ram.unit)
+                      : text(QT_TR_NOOP("not known (size code %1 is not a documented code)")).arg(hexByte(ramCode)));
 
     // What the header says, checked against the cartridge; one line for each finding.
     QStringList findings;
@@ -358,6 +366,8 @@ void gbcThreadInfo::identify() {
         if (romSize > 0) {
             owner->selectRomSize(romSize);
         }
-        owner->selectRamSize(ram.bytes);
+        if (ram.known) {
+            owner->selectRamSize(ram.bytes);
+        }
     }
 }

@@ -21,8 +21,8 @@ protected:
 
 private:
     struct Evidence {
-        bool read = true;  // false: a command or read failed (already logged)
-        QString reason;    // empty, or how the cartridge contradicts the header
+        bool read = true;    // false: a command or read failed (already logged)
+        QString reason;      // empty, or how the cartridge contradicts the header
         unsigned banks = 0;  // where the header's size is wrong: the banks the cartridge shows
     };
 
@@ -31,8 +31,8 @@ private:
     bool readBank(int mbc, unsigned bank, std::uint32_t start, int count, QByteArray& bytes);
     // Reads the 0x50 bytes at 0x100 of ROM bank `bank`.
     bool readBankHeader(int mbc, unsigned bank, QByteArray& bytes);
-    // Where bank `banks` does not show bank 0 again: the first larger power of two that does
-    // (0 for none the checksum confirms).
+    // Where bank `banks` does not show bank 0 again: the first larger power of two that does,
+    // or all the controller reaches (0 for none the checksum confirms).
     bool sizeAbove(int mbc, unsigned banks, unsigned maxBanks, const QByteArray& bank0, unsigned& found);
     // Where bank `half` shows bank 0 again: the smallest power of two that does.
     bool sizeBelow(int mbc, unsigned half, const QByteArray& bank0, unsigned& found);
