@@ -12,6 +12,7 @@
 #include "msx/msxThreadDump.h"
 #include "msx/msxThreadInfo.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -285,6 +286,8 @@ private slots:
     void evidence();
     void batteryRamUntouched_data();
     void batteryRamUntouched();
+    void sizeFromTheImage_data();
+    void sizeFromTheImage();
 
 private:
     QTemporaryDir dir_;
@@ -981,6 +984,81 @@ void MsxWorkersTest::batteryRamUntouched() {
         const bool ramArea = (address >= 0x4000 && address < 0x6000) || (address >= 0x8000 && address < 0xC000);
         QVERIFY2(!ramArea, qPrintable(QString::number(address, 16)));
         QVERIFY2(event.u8(12) < 0x10, qPrintable(QString::number(event.u8(12), 16)));
+    }
+}
+
+void MsxWorkersTest::sizeFromTheImage_data() {
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<Rom>("rom");
+    QTest::addColumn<int>("saved");     // bytes the file holds: the ROM, then what the board shows past it
+    QTest::addColumn<int>("standing");  // a smaller size named beside it (a warning), or 0
+
+    const auto shaped = [](const char* board, std::size_t size, const std::function<void(Rom&)>& shape) {
+        Rom rom = emu::MsxDemoRom::build(board, size, 0x60, 7);
+        shape(rom);
+        return rom;
+    };
+    const auto fill = [](std::size_t from, std::size_t to, std::uint8_t value) {
+        return [=](Rom& rom) {
+            std::fill(rom.begin() + static_cast<long>(from), rom.begin() + static_cast<long>(to), value);
+        };
+    };
+    const int k = int(K);
+    QTest::newRow("konami 256K whose page 16 is blank")
+        << "konami" << shaped("konami", 256 * K, fill(16 * 0x2000, 17 * 0x2000, 0xFF)) << 256 * k << 0;
+    QTest::newRow("konami 256K whose upper half is 0xFF")
+        << "konami" << shaped("konami", 256 * K, fill(128 * K, 256 * K, 0xFF)) << 256 * k << 128 * k;
+    QTest::newRow("konami scc 512K padded with 0xFF")
+        << "konami-scc" << shaped("konami-scc", 512 * K, fill(384 * K, 512 * K, 0xFF)) << 512 * k << 0;
+    QTest::newRow("konami scc 256K padded with 0x00")
+        << "konami-scc" << shaped("konami-scc", 256 * K, fill(128 * K, 256 * K, 0x00)) << 256 * k << 0;
+    QTest::newRow("ascii16 128K with a blank page inside")
+        << "ascii16" << shaped("ascii16", 128 * K, fill(0x8000, 0xC000, 0xFF)) << 128 * k << 0;
+    QTest::newRow("ascii16 128K with a second image inside") << "ascii16" << shaped("ascii16", 128 * K, [](Rom& rom) {
+        std::copy_n(rom.begin(), 32 * K, rom.begin() + 64 * K);
+    }) << 128 * k << 0;
+    QTest::newRow("konami scc 128K whose upper half repeats a fill word")
+        << "konami-scc"
+        << shaped("konami-scc", 128 * K,
+                  [](Rom& rom) {
+                      for (std::size_t at = 64 * K; at < rom.size(); ++at) {
+                          rom[at] = at % 2 ? 0xAD : 0xDE;
+                      }
+                  })
+        << 128 * k << 0;
+    QTest::newRow("a 32K game on a konami scc board")
+        << "konami-scc" << shaped("konami-scc", 32 * K, [](Rom&) {}) << 32 * k << 0;
+    QTest::newRow("a 32K game on an ascii8 board") << "ascii8" << shaped("ascii8", 32 * K, [](Rom&) {}) << 32 * k << 0;
+}
+
+// A synthetic cartridge the table does not know, with nothing but the console given: Info
+// proposes, the dump reads on to the register's reach and saves what the cartridge shows, with
+// the warning where a smaller size also stands.
+void MsxWorkersTest::sizeFromTheImage() {
+    QFETCH(QString, board);
+    QFETCH(Rom, rom);
+    QFETCH(int, saved);
+    QFETCH(int, standing);
+
+    Rig rig(board.toStdString(), rom);
+    FakeSettings settings;
+    settings.romSize = 2097152;
+    settings.mmcType = 17;
+    RecordingInfo info;
+    info.useRecords = true;
+    const rig::InfoRun run = rig.runInfo(info, &settings);
+    QVERIFY(rig.windowReads() <= 40);
+    const rig::DumpRun result = dump(settings.romSize, settings.mmcType, dir_.filePath("size.rom"));
+    QCOMPARE(result.errors, QVector<int>{1});
+    QCOMPARE(result.file.size(), saved);
+    QByteArray shown = bytes(rom);
+    shown.append(QByteArray(saved - shown.size(), '\xFF'));
+    QCOMPARE(differences(result.file, shown), QList<int>{});
+    QCOMPARE(result.warnings.size(), standing > 0 ? 1 : 0);
+    if (standing > 0) {
+        const QString sha1 =
+            QString::fromLatin1(QCryptographicHash::hash(shown.left(standing), QCryptographicHash::Sha1).toHex());
+        QVERIFY2(!result.lines.filter(sha1).isEmpty(), qPrintable(result.lines.join('\n')));
     }
 }
 

@@ -484,7 +484,7 @@ bool MsxSlotProbe::bankedSize(int mapper, Finding& finding) {
     // The R-Type board's 24 pages: its register shows the third quarter again in the fourth.
     // (A last quarter that reads 0xFF is kept: open bus and unused ROM cannot be told apart.)
     int pages = end;
-    if (end >= 4) {
+    if (end >= 4 && mapper == kRType) {
         QByteArray threeQuarters;
         QByteArray half;
         if (!page(end / 4 * 3, threeQuarters) || !page(end / 2, half)) {
