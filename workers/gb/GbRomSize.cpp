@@ -36,10 +36,6 @@ const RouteReach* routeFor(int mbc) {
     return nullptr;
 }
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("gbcThreadDump", text);
-}
-
 // The bytes from `size` to `read` against a ROM of `size` bytes behind a bank controller:
 // bank b shows bank b mod size (1.12: the number is masked to the ROM's bank lines), or
 // bank 1 where that is bank 0 and the value reached a bank register narrower than the
@@ -105,15 +101,19 @@ QVector<romsize::Candidate> GbRomSize::evidence(const char* image, qint64 read, 
         if (past == romsize::Past::Mirror) {
             candidate.findings << romsize::Finding{
                 romsize::Evidence::Mirror,
-                tr("the bank controller shows the first %1 again past it").arg(romsize::sizeText(size))};
+                QCoreApplication::translate("gbcThreadDump", "the bank controller shows the first %1 again past it")
+                    .arg(romsize::sizeText(size))};
         }
         if (header && GbChecksum::globalMatches(image, size)) {
-            candidate.findings << romsize::Finding{romsize::Evidence::Checksum,
-                                                   tr("the global checksum (0x14E) matches")};
+            candidate.findings << romsize::Finding{
+                romsize::Evidence::Checksum,
+                QCoreApplication::translate("gbcThreadDump", "the global checksum (0x14E) matches")};
         }
         if (header && GbHeader::romSize(sizeCode) == size) {
-            candidate.findings << romsize::Finding{romsize::Evidence::Header,
-                                                   tr("the header's size code %1 names it").arg(hexByte(sizeCode))};
+            candidate.findings << romsize::Finding{
+                romsize::Evidence::Header,
+                QCoreApplication::translate("gbcThreadDump", "the header's size code %1 names it")
+                    .arg(hexByte(sizeCode))};
         }
         candidates << candidate;
     }

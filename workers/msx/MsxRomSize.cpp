@@ -33,10 +33,6 @@ const Reach* reachOf(int mapper) {
     return row == std::end(kReach) ? nullptr : row;
 }
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("msxThreadDump", text);
-}
-
 bool allBlank(const char* data, qint64 count) {
     return std::all_of(data, data + count, [](char c) { return static_cast<std::uint8_t>(c) == 0xFF; });
 }
@@ -64,7 +60,9 @@ QVector<romsize::Candidate> MsxRomSize::evidence(int mapper, const char* image, 
             if (blank) {
                 candidate.findings << romsize::Finding{
                     romsize::Evidence::Blank,
-                    tr("the pages past it read 0xFF, as this board reads past a smaller ROM, and as padding does")};
+                    QCoreApplication::translate(
+                        "msxThreadDump",
+                        "the pages past it read 0xFF, as this board reads past a smaller ROM, and as padding does")};
             }
         } else {
             const romsize::Past past = romsize::pastPowerOfTwo(image, size, read);
@@ -72,7 +70,8 @@ QVector<romsize::Candidate> MsxRomSize::evidence(int mapper, const char* image, 
             if (past == romsize::Past::Mirror) {
                 candidate.findings << romsize::Finding{
                     romsize::Evidence::Mirror,
-                    tr("the mapper shows the first %1 again past it").arg(romsize::sizeText(size))};
+                    QCoreApplication::translate("msxThreadDump", "the mapper shows the first %1 again past it")
+                        .arg(romsize::sizeText(size))};
             }
         }
         candidates << candidate;
