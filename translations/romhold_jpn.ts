@@ -652,6 +652,18 @@ Do you want to replace it?</source>
         <source>Global checksum (0x14E)</source>
         <translation>グローバルチェックサム（0x14E）</translation>
     </message>
+    <message>
+        <source>the bank controller shows the first %1 again past it</source>
+        <translation>バンクコントローラがその先で最初の %1 を再び示している</translation>
+    </message>
+    <message>
+        <source>the global checksum (0x14E) matches</source>
+        <translation>グローバルチェックサム (0x14E) が一致する</translation>
+    </message>
+    <message>
+        <source>the header&apos;s size code %1 names it</source>
+        <translation>ヘッダーのサイズコード %1 がこのサイズを示している</translation>
+    </message>
 </context>
 <context>
     <name>gbcThreadInfo</name>
@@ -754,6 +766,14 @@ Do you want to replace it?</source>
     <message>
         <source>Not known: the mapper (the header&apos;s cartridge type %1 names %2, but without a ROM size it can not be checked).</source>
         <translation>不明：マッパー（ヘッダーのカートリッジタイプ %1 は %2 を示していますが、ROMサイズが不明なので確認できません）。</translation>
+    </message>
+    <message>
+        <source>not known (size code %1 is not a documented code)</source>
+        <translation>不明 (サイズコード %1 は文書化されたコードではありません)</translation>
+    </message>
+    <message>
+        <source>ROM size %1 KB where the banks show bank 0 again, as the global checksum over them confirms (the header&apos;s size code %2 names %3 KB).</source>
+        <translation>ROM サイズ %1 KB: バンクがそこでバンク 0 を再び示し、その範囲のグローバルチェックサムが裏付けています (ヘッダーのサイズコード %2 は %3 KB を示しています)。</translation>
     </message>
 </context>
 <context>
@@ -964,6 +984,14 @@ Do you want to replace it?</source>
         <source>Debug dump 64K.</source>
         <translation>デバッグ用に64KBをダンプします。</translation>
     </message>
+    <message>
+        <source>the pages past it read 0xFF, as this board reads past a smaller ROM, and as padding does</source>
+        <translation>その先のページは 0xFF を読み出す。このボードはより小さい ROM の先をそう読み出すが、パディングも同じに読める</translation>
+    </message>
+    <message>
+        <source>the mapper shows the first %1 again past it</source>
+        <translation>マッパーがその先で最初の %1 を再び示している</translation>
+    </message>
 </context>
 <context>
     <name>msxThreadInfo</name>
@@ -1038,6 +1066,10 @@ Do you want to replace it?</source>
     <message>
         <source>Please set ROM SIZE by yourself to dump the ROM</source>
         <translation>ROMをダンプするには、ROMサイズを手動で設定してください</translation>
+    </message>
+    <message>
+        <source>ROM size %1 KB or more: page %2 reads 0xFF, as this board reads past a smaller ROM and as a blank page does; the dump reads all %3 KB to tell.</source>
+        <translation>ROM サイズ %1 KB 以上: ページ %2 は 0xFF を読み出します。このボードはより小さい ROM の先をそう読み出しますが、空のページも同じです。判別のためダンプは %3 KB すべてを読みます。</translation>
     </message>
 </context>
 <context>

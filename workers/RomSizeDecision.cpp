@@ -24,7 +24,7 @@ bool isKnownDump(Evidence evidence) {
 }
 
 bool namesSize(Evidence evidence) {
-    return evidence == Evidence::Checksum || evidence == Evidence::Header;
+    return evidence == Evidence::Checksum || evidence == Evidence::Header || evidence == Evidence::Blank;
 }
 
 std::optional<Finding> strongestOf(const Candidate& candidate, bool (*wanted)(Evidence)) {

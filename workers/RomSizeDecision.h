@@ -26,6 +26,9 @@ enum class Evidence {
     OpenBus,    // from the size on, the bus shows the pattern of no chip answering
     Mirror,     // from the size on, the image repeats ROM that is not fill, as the board's address lines do
     Header,     // the header (or a game table found through it) names the size
+    // From the size on, the bus reads what the board reads past a smaller ROM where no chip
+    // answers (0xFF); padding reads the same, so the size stands but cannot cut.
+    Blank,
 };
 
 // Whether a kind of evidence shows that the ROM ends at its size, and so may cut the read.
@@ -57,7 +60,7 @@ struct Decision {
     std::optional<Finding> decidedBy;
     // The size was cut below what was read.
     bool cut = false;
-    // A smaller size that the evidence names (checksum or header) and cannot exclude: the
+    // A smaller size that the evidence names (checksum, header or blank) and cannot exclude: the
     // bytes past it are what a board of that size could show. 0 when none.
     qint64 alsoStanding = 0;
     std::optional<Finding> alsoStandingBecause;
@@ -66,7 +69,7 @@ struct Decision {
 // Decides from the candidates (any order; those above `read` are ignored). The size is
 // the smallest candidate a known dump matches; else the smallest one that the open-bus
 // pattern or a mirror ends; else the largest candidate not above the read. A smaller
-// candidate that is not excluded and has a checksum or header finding stands beside it.
+// candidate that is not excluded and has a checksum, header or blank finding stands beside it.
 Decision decide(QVector<Candidate> candidates, qint64 read);
 
 // Power-of-two sizes from `smallest` to `largest`.

@@ -35,6 +35,7 @@ public:
     void readWindow(std::uint64_t offset, std::uint8_t* destination, std::size_t count) override;
 
     const GbCartridge& cartridge() const { return cartridge_; }
+    GbCartridge& cartridge() { return cartridge_; }
 
 private:
     GbCartridge cartridge_;

@@ -9,7 +9,6 @@ namespace emu {
 namespace {
 
 constexpr std::uint16_t kRomEnd = 0x8000;
-constexpr std::uint8_t kOpenBus = 0xFF;
 constexpr unsigned kRamEnableValue = 0x0A;
 constexpr unsigned kMbc3FirstClockRegister = 0x08;
 constexpr unsigned kMbc3LastClockRegister = 0x0C;
@@ -116,6 +115,7 @@ void GbCartridge::reset() {
 }
 
 void GbCartridge::write(std::uint16_t address, std::uint8_t value) {
+    lastDriven_ = value;
     if (address >= kRamStart && address < kRamEnd) {
         const std::size_t offset = ramOffset(address);
         if (offset < ram_.size()) {
@@ -239,19 +239,25 @@ std::size_t GbCartridge::ramOffset(std::uint16_t address) const {
 std::uint8_t GbCartridge::read(std::uint16_t address) const {
     if (address < kRomEnd) {
         const std::size_t offset = bankAt(address) * kBankSize + (address % kBankSize);
-        return offset < rom_.size() ? rom_[offset] : kOpenBus;
+        if (offset < rom_.size()) {
+            lastDriven_ = rom_[offset];
+            return lastDriven_;
+        }
+        return openBus();
     }
     if (address >= kRamStart && address < kRamEnd && ramEnabled_) {
         if (mapper_ == GbMapper::Mbc3 && ramBank_ >= kMbc3FirstClockRegister && ramBank_ <= kMbc3LastClockRegister) {
-            return 0x00;  // A stopped clock: every latched register reads 0.
+            lastDriven_ = 0x00;  // A stopped clock: every latched register reads 0.
+            return lastDriven_;
         }
         const std::size_t offset = ramOffset(address);
         if (offset < ram_.size()) {
             // MBC2's RAM drives only the low nibble.
-            return mapper_ == GbMapper::Mbc2 ? (ram_[offset] | 0xF0) : ram_[offset];
+            lastDriven_ = mapper_ == GbMapper::Mbc2 ? (ram_[offset] | 0xF0) : ram_[offset];
+            return lastDriven_;
         }
     }
-    return kOpenBus;
+    return openBus();
 }
 
 void GbCartridge::read(std::uint16_t address, std::uint8_t* destination, std::size_t count) const {
@@ -265,15 +271,16 @@ void GbCartridge::read(std::uint16_t address, std::uint8_t* destination, std::si
             const std::size_t available = offset < rom_.size() ? std::min(run, rom_.size() - offset) : 0;
             if (available > 0) {
                 std::memcpy(destination + done, rom_.data() + offset, available);
+                lastDriven_ = rom_[offset + available - 1];
             }
-            std::memset(destination + done + available, kOpenBus, run - available);
+            std::memset(destination + done + available, openBus(), run - available);
             done += run;
             at += run;
         } else if (at < kRamStart || at >= kRamEnd || !ramEnabled_) {
             // Nothing answers up to the RAM window, past it, or in it while it is disabled.
             const std::size_t stop = at < kRamStart ? kRamStart : (at < kRamEnd ? kRamEnd : 0x10000);
             const std::size_t run = std::min(count - done, stop - at);
-            std::memset(destination + done, kOpenBus, run);
+            std::memset(destination + done, openBus(), run);
             done += run;
             at += run;
         } else {
@@ -281,7 +288,7 @@ void GbCartridge::read(std::uint16_t address, std::uint8_t* destination, std::si
         }
     }
     if (done < count) {
-        std::memset(destination + done, kOpenBus, count - done);
+        std::memset(destination + done, openBus(), count - done);
     }
 }
 

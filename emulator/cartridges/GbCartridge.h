@@ -19,6 +19,11 @@ namespace emu {
 // hold, until a 0x0000-0x1FFF write with bit 6 set enables the mapping until power-off.
 enum class GbMapper { None, Mbc1, Mbc2, Mbc3, Mbc5, Mbc1m, Huc1, Mmm01 };
 
+// What a read shows where the cartridge drives nothing (0x8000-0xFFFF outside its RAM, and
+// the RAM while disabled). 1.1 gives "open bus (usually 0xFF, not guaranteed)": High is
+// that reading, Stale the data lines keeping the last value driven on them.
+enum class GbOpenBus { High, Stale };
+
 class GbCartridge {
 public:
     static constexpr std::size_t kBankSize = 0x4000;
@@ -51,6 +56,7 @@ public:
     std::size_t bankAt(std::uint16_t address) const;
 
     GbMapper mapper() const { return mapper_; }
+    void setOpenBus(GbOpenBus openBus) { openBus_ = openBus; }
     bool ramEnabled() const { return ramEnabled_; }
     const std::vector<std::uint8_t>& rom() const { return rom_; }
 
@@ -70,6 +76,12 @@ private:
     unsigned mode_ = 0;
     unsigned ramBank_ = 0;
     bool mapped_ = true;  // MMM01: false until the mapping is enabled
+
+    GbOpenBus openBus_ = GbOpenBus::High;
+    // The last value on the data lines, which a Stale open bus shows.
+    mutable std::uint8_t lastDriven_ = 0xFF;
+    std::uint8_t openBus() const { return openBus_ == GbOpenBus::High ? kOpenBusHigh : lastDriven_; }
+    static constexpr std::uint8_t kOpenBusHigh = 0xFF;
 };
 
 }  // namespace emu

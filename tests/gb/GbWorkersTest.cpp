@@ -1,6 +1,7 @@
 // The Game Boy workers end to end: synthetic cartridges in the emulated reader, the real
 // workers through the real device link; the log lines, the selections, the saved file and
 // what reached the reader.
+#include "RomSizeDecision.h"
 #include "device/Checksums.h"
 #include "emulator/CartridgeFactory.h"
 #include "emulator/cartridges/GbAdapter.h"
@@ -11,6 +12,7 @@
 #include "tests/rig/ReaderRig.h"
 #include "tests/rig/RomForge.h"
 
+#include <QCryptographicHash>
 #include <QTest>
 
 #include <cstring>
@@ -58,10 +60,18 @@ QStringList bankSegment(const QStringList& trace, int bank) {
     return {};
 }
 
-QVector<QPair<int, int>> bankProgress(int romSize) {
+// The progress of a dump that stops first at `romSize` and then, where that is below what
+// the controller reaches, reads on to `reach`.
+QVector<QPair<int, int>> bankProgress(int romSize, int reach = 0) {
     QVector<QPair<int, int>> progress{{1, romSize}};
     for (int done = 16384; done <= romSize; done += 16384) {
         progress.append({done, romSize});
+    }
+    if (reach > romSize) {
+        progress.append({1, reach});
+        for (int done = romSize + 16384; done <= reach; done += 16384) {
+            progress.append({done, reach});
+        }
     }
     progress.append({1, 1});
     return progress;
@@ -95,6 +105,8 @@ private slots:
     void blankSlotSelectsNothing();
     void headerMutations_data();
     void headerMutations();
+    void sizeFromTheImage_data();
+    void sizeFromTheImage();
 };
 
 // A board for a header's cartridge type: the controller it names where the emulator models
@@ -212,14 +224,14 @@ void GbWorkersTest::header_data() {
         select(4, 65536, 131072));
     row("RAM code 0x05 is 64 KB", 0x1B, 0x01, 0x05, "ROM SIZE: 64 KB", "RAM SIZE: 64 KBytes", mbc5Findings,
         select(4, 65536, 65536));
-    row("RAM code 0x06", 0x1B, 0x01, 0x06, "ROM SIZE: 64 KB", "RAM SIZE: 256 KBytes", mbc5Findings,
-        select(4, 65536, 262144));
-    row("RAM code 0x07", 0x1B, 0x01, 0x07, "ROM SIZE: 64 KB", "RAM SIZE: 512 Bytes", mbc5Findings,
-        select(4, 65536, 512));
-    row("RAM code 0x09", 0x1B, 0x01, 0x09, "ROM SIZE: 64 KB", "RAM SIZE: 2048 KBytes", mbc5Findings,
-        select(4, 65536, 2097152));
-    row("RAM code 0x0A", 0x1B, 0x01, 0x0A, "ROM SIZE: 64 KB", "RAM SIZE: 0 Bytes", mbc5Findings, select(4, 65536, 0));
-    row("RAM code 0xFF", 0x1B, 0x01, 0xFF, "ROM SIZE: 64 KB", "RAM SIZE: 0 Bytes", mbc5Findings, select(4, 65536, 0));
+    // Codes above 0x05 are not defined: no size is told or selected for them.
+    for (int code : {0x06, 0x07, 0x08, 0x09, 0x0A, 0xFF}) {
+        const QString name = QStringLiteral("RAM code %1 is not known").arg(byteCode(code));
+        row(qPrintable(name), 0x1B, 0x01, code, "ROM SIZE: 64 KB",
+            qPrintable(
+                QStringLiteral("RAM SIZE: not known (size code %1 is not a documented code)").arg(byteCode(code))),
+            mbc5Findings, QStringList{"selectMMCType 4", "selectRomSize 65536"});
+    }
 
     const QStringList plainFindings{mapperLine("ROM only", 0x00, "NONE"), sizeLine(32768, 0, false)};
     const QStringList plainSelections{"selectMMCType 0", "selectRomSize 32768", "selectRamSize 0"};
@@ -272,31 +284,35 @@ void GbWorkersTest::dumpImage_data() {
     QTest::addColumn<int>("romSize");
     QTest::addColumn<QString>("board");
     QTest::addColumn<int>("mapper");
+    QTest::addColumn<int>("reach");  // what the controller's bank register reaches
 
-    QTest::newRow("no MBC 32 KB") << 32768 << "none" << 0;
-    QTest::newRow("MBC1 128 KB") << 131072 << "mbc1" << 1;
+    QTest::newRow("no MBC 32 KB") << 32768 << "none" << 0 << 32768;
+    QTest::newRow("MBC1 128 KB") << 131072 << "mbc1" << 1 << 2097152;
     // Banks 0x20 and 0x60 would be copies of 0x21 and 0x61 if read at 0x4000.
-    QTest::newRow("MBC1 1 MB") << 1048576 << "mbc1" << 1;
-    QTest::newRow("MBC1 2 MB") << 2097152 << "mbc1" << 1;
+    QTest::newRow("MBC1 1 MB") << 1048576 << "mbc1" << 1 << 2097152;
+    QTest::newRow("MBC1 2 MB") << 2097152 << "mbc1" << 1 << 2097152;
     // Every bank would be bank 1 if written at 0x2000.
-    QTest::newRow("MBC2 256 KB") << 262144 << "mbc2" << 2;
-    QTest::newRow("MBC3 2 MB") << 2097152 << "mbc3" << 3;
-    QTest::newRow("MBC5 8 MB") << 8388608 << "mbc5" << 4;
-    QTest::newRow("MBC5 4 MB, mapper value past the list") << 4194304 << "mbc5" << 7;
+    QTest::newRow("MBC2 256 KB") << 262144 << "mbc2" << 2 << 262144;
+    QTest::newRow("MBC3 2 MB") << 2097152 << "mbc3" << 3 << 2097152;
+    QTest::newRow("MBC5 8 MB") << 8388608 << "mbc5" << 4 << 8388608;
+    QTest::newRow("MBC5 4 MB, mapper value past the list") << 4194304 << "mbc5" << 7 << 8388608;
     // Banks 0x10-0x1F and 0x30-0x3F would be copies of 0x00-0x0F and 0x20-0x2F with MBC1 arithmetic.
-    QTest::newRow("MBC1M multicart 1 MB") << 1048576 << "mbc1m" << 5;
+    QTest::newRow("MBC1M multicart 1 MB") << 1048576 << "mbc1m" << 5 << 1048576;
     // Banks 0x20 and up would lose bit 5 through the MBC1 route.
-    QTest::newRow("HuC1 1 MB") << 1048576 << "huc1" << 6;
+    QTest::newRow("HuC1 1 MB") << 1048576 << "huc1" << 6 << 1048576;
 }
 
 void GbWorkersTest::dumpImage() {
     QFETCH(int, romSize);
     QFETCH(QString, board);
     QFETCH(int, mapper);
+    QFETCH(int, reach);
 
     const std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(romSize), board.toStdString());
     rig::ReaderRig rig(cartridgeFor(rom, board));
     gbcThreadDump worker;
+    // The first read as such; the second read has tests of its own.
+    worker.verify = DumpWorker::Verify::Never;
     const rig::DumpRun run = dumpWith(rig, worker, romSize, mapper);
 
     QCOMPARE(run.errors, QVector<int>{1});
@@ -308,7 +324,10 @@ void GbWorkersTest::dumpImage() {
             QFAIL(qPrintable(QStringLiteral("bank 0x%1 differs from the cartridge").arg(bank, 0, 16)));
         }
     }
-    QCOMPARE(run.progress, bankProgress(romSize));
+    QCOMPARE(run.progress, bankProgress(romSize, reach));
+    QCOMPARE(run.lines.contains(
+                 QStringLiteral("Reading up to %1 to find where the ROM ends.").arg(romsize::sizeText(reach))),
+             reach > romSize);
     const QString crc = QString::number(device::crc32(rom.data(), rom.size()), 16);
     QVERIFY(run.lines.contains(QStringLiteral("File CRC: 0x") + crc));
     QCOMPARE(rig.reader().rejectedBlocks(), std::size_t{0});
@@ -364,27 +383,45 @@ void GbWorkersTest::bankCommands() {
 void GbWorkersTest::dumpWithoutController_data() {
     QTest::addColumn<int>("romSize");
     QTest::addColumn<QStringList>("reads");
+    QTest::addColumn<int>("openBus");
 
-    QTest::newRow("32 KB") << 32768 << QStringList{"read 0000 16384", "read 4000 16384"};
-    QTest::newRow("64 KB") << 65536
-                           << QStringList{"read 0000 16384", "read 4000 16384", "read 8000 16384", "read C000 16384"};
-    QTest::newRow("128 KB: the second 64 KB read again from 0")
-        << 131072 << QStringList{"read 0000 16384", "read 4000 16384", "read 8000 16384", "read C000 16384",
-                                 "read 0000 16384", "read 4000 16384", "read 8000 16384", "read C000 16384"};
+    // What 0x8000-0xFFFF shows, where no chip answers, is open bus: 0xFF or a stale value.
+    for (const auto& [option, name] : {std::make_pair(emu::GbOpenBus::High, "open bus 0xFF"),
+                                       std::make_pair(emu::GbOpenBus::Stale, "stale open bus")}) {
+        const auto row = [&, option = option, name = name](const char* size) {
+            return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(size), QLatin1String(name))));
+        };
+        *row("32 KB") << 32768 << QStringList{"read 0000 16384", "read 4000 16384"} << int(option);
+        *row("64 KB") << 65536
+                      << QStringList{"read 0000 16384", "read 4000 16384", "read 8000 16384", "read C000 16384"}
+                      << int(option);
+        *row("128 KB: the second 64 KB read again from 0")
+            << 131072 << QStringList{"read 0000 16384", "read 4000 16384", "read 8000 16384", "read C000 16384",
+                                     "read 0000 16384", "read 4000 16384", "read 8000 16384", "read C000 16384"}
+            << int(option);
+    }
 }
 
+// A cartridge without a controller is 32 KB at 0x0000-0x7FFF and nothing else (1.6): however
+// much the dump is asked to read, the saved image is those 32 KB.
 void GbWorkersTest::dumpWithoutController() {
     QFETCH(int, romSize);
     QFETCH(QStringList, reads);
+    QFETCH(int, openBus);
 
     const std::vector<std::uint8_t> rom = demoRom(32768, "none");
-    rig::ReaderRig rig(cartridgeFor(rom));
+    auto adapter = std::make_unique<emu::GbAdapter>(emu::GbCartridge(rom, emu::GbMapper::None, 0));
+    adapter->cartridge().setOpenBus(static_cast<emu::GbOpenBus>(openBus));
+    rig::ReaderRig rig(std::move(adapter));
     gbcThreadDump worker;
+    // The first read as such; the second read has tests of its own.
+    worker.verify = DumpWorker::Verify::Never;
     const rig::DumpRun run = dumpWith(rig, worker, romSize, 0);
     QCOMPARE(rig.trace(), (QStringList{"command 02F0", "command 0102"} + reads));
     QCOMPARE(run.progress, bankProgress(romSize));
     QCOMPARE(run.errors, QVector<int>{1});
-    QCOMPARE(run.file.left(32768), QByteArray(reinterpret_cast<const char*>(rom.data()), 32768));
+    QVERIFY(run.warnings.isEmpty());
+    QCOMPARE(run.file, rig::toBytes(rom));
 }
 
 void GbWorkersTest::dumpStopsOnAFailedRead() {
@@ -503,43 +540,55 @@ void GbWorkersTest::blankSlotSelectsNothing() {
     rig::ReaderRig rig(std::make_unique<emu::GbAdapter>(emu::GbCartridge(blank, emu::GbMapper::None, 0)));
     gbcThreadInfo info;
     const rig::InfoRun run = rig.runInfo(info);
-    QCOMPARE(run.selections, QStringList{"selectRamSize 0"});
+    QCOMPARE(run.selections, QStringList{});
 }
 
 void GbWorkersTest::headerMutations_data() {
     QTest::addColumn<QString>("board");
     QTest::addColumn<int>("romSize");
     QTest::addColumn<int>("offset");
+    QTest::addColumn<QList<int>>("dumped");  // the values dumped identical; every other one is refused
 
-    // Every value of the cartridge type and the ROM size code, on boards of each kind.
-    for (const auto& [board, size] : std::initializer_list<std::pair<const char*, int>>{{"none", 32768},
-                                                                                        {"mbc1", 1048576},
-                                                                                        {"mbc1m", 1048576},
-                                                                                        {"mbc2", 262144},
-                                                                                        {"mbc3", 524288},
-                                                                                        {"mbc5", 262144},
-                                                                                        {"huc1", 1048576}}) {
-        for (int offset : {0x147, 0x148}) {
-            QTest::newRow(
-                qPrintable(QStringLiteral("%1 %2 KB, byte 0x%3").arg(board).arg(size / 1024).arg(offset, 0, 16)))
-                << QString(board) << size << offset;
-        }
-    }
+    // Every value of the cartridge type and the ROM size code, on boards of each kind. A type
+    // is dumped where it names a route that reads the board right: its own; on the MBC3, MBC5
+    // and HuC1 boards, which take a plain bank number at 0x2000, every route that writes the
+    // bank there (MBC1, HuC1, MBC3, MBC5, and MBC2's 0x2100 within 16 banks). A size code
+    // other than the ROM's own is refused: the checksums no longer confirm another size.
+    const auto row = [](const char* board, int size, int offset, const QList<int>& dumped) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2 KB, byte 0x%3").arg(board).arg(size / 1024).arg(offset, 0, 16)))
+            << QString(board) << size << offset << dumped;
+    };
+    const QList<int> mbc1Types{0x01, 0x02, 0x03};
+    const QList<int> mbc2Types{0x05, 0x06};
+    const QList<int> mbc3AndMbc5Types{0x0F, 0x10, 0x11, 0x12, 0x13, 0x19, 0x1A,
+                                      0x1B, 0x1C, 0x1D, 0x1E, 0x22, 0xFC, 0xFE};
+    row("none", 32768, 0x147, {0x00, 0x08, 0x09});
+    row("none", 32768, 0x148, {0x00});
+    row("mbc1", 1048576, 0x147, {0x01, 0x02, 0x03});
+    row("mbc1", 1048576, 0x148, {0x05});
+    row("mbc1m", 1048576, 0x147, {0x01, 0x02, 0x03});
+    row("mbc1m", 1048576, 0x148, {0x05});
+    row("mbc2", 262144, 0x147, {0x05, 0x06});
+    row("mbc2", 262144, 0x148, {0x03});
+    row("mbc3", 524288, 0x147, mbc1Types + mbc3AndMbc5Types + QList<int>{0xFF});
+    row("mbc3", 524288, 0x148, {0x04});
+    row("mbc5", 262144, 0x147, mbc1Types + mbc2Types + mbc3AndMbc5Types + QList<int>{0xFF});
+    row("mbc5", 262144, 0x148, {0x03});
+    row("huc1", 1048576, 0x147, mbc3AndMbc5Types + QList<int>{0xFF});
+    row("huc1", 1048576, 0x148, {0x05});
 }
 
-// One header byte changed on a real board: Info and the dump it sets up must never end in a
-// saved image that is not the cartridge's.
+// One header byte changed on a real board, every value in turn: Info and the dump it sets
+// up end in the cartridge's exact image, or in no file at all, as the row says.
 void GbWorkersTest::headerMutations() {
     QFETCH(QString, board);
     QFETCH(int, romSize);
     QFETCH(int, offset);
+    QFETCH(QList<int>, dumped);
 
     const std::vector<std::uint8_t> original = demoRom(static_cast<std::size_t>(romSize), board.toStdString());
-    int dumps = 0;
+    QList<int> seen;
     for (int value = 0; value < 256; ++value) {
-        if (value == original[static_cast<std::size_t>(offset)]) {
-            continue;
-        }
         std::vector<std::uint8_t> rom = original;
         rom[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(value);
         std::string error;
@@ -551,17 +600,155 @@ void GbWorkersTest::headerMutations() {
         }
         gbcThreadDump dump;
         const rig::DumpRun run = dumpWith(rig, dump, selected.romSize, selected.mapper);
-        ++dumps;
-        if (run.errors == QVector<int>{1} && run.file != rig::toBytes(rom)) {
-            gbcThreadInfo again;
-            qInfo() << rig.runInfo(again).lines;
+        if (run.errors != QVector<int>{1}) {
+            QVERIFY(!run.fileExists);
+            continue;
+        }
+        if (run.file != rig::toBytes(rom)) {
             QFAIL(qPrintable(QStringLiteral("value 0x%1 saved a wrong image (%2 bytes, mapper %3)")
                                  .arg(value, 2, 16, QLatin1Char('0'))
-                                 .arg(selected.romSize)
+                                 .arg(run.file.size())
                                  .arg(selected.mapper)));
         }
+        seen << value;
     }
-    qInfo("%d of 255 mutations were dumped", dumps);
+    QCOMPARE(seen, dumped);
+}
+
+Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
+
+namespace {
+
+using Rom = std::vector<std::uint8_t>;
+
+// A ROM with a sealed header: `size` bytes on a board of `type`, its header naming
+// `sizeCode`, changed by `shape` before the checksums are computed.
+template <typename Shape>
+Rom sealedRom(std::size_t size, std::uint8_t type, std::uint8_t sizeCode, Shape shape) {
+    Rom rom = emu::GbDemoRom::make(size, type);
+    shape(rom);
+    rom[emu::GbDemoRom::kRomSizeOffset] = sizeCode;
+    emu::GbDemoRom::sealChecksums(rom);
+    return rom;
+}
+
+void fill(Rom& rom, std::size_t from, std::size_t to, std::uint8_t value) {
+    std::fill(rom.begin() + static_cast<long>(from), rom.begin() + static_cast<long>(to), value);
+}
+
+constexpr std::size_t kKb = 1024;
+
+}  // namespace
+
+void GbWorkersTest::sizeFromTheImage_data() {
+    QTest::addColumn<Rom>("rom");
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<int>("openBus");
+    QTest::addColumn<int>("saved");     // bytes of the ROM the file holds
+    QTest::addColumn<int>("standing");  // a smaller size named beside it (a warning), or 0
+    QTest::addColumn<bool>("readsOn");
+
+    struct Case {
+        const char* name;
+        Rom rom;
+        const char* board;
+        std::size_t saved;
+        std::size_t standing;
+        bool readsOn;
+    };
+    const auto code = [](std::size_t size) { return emu::GbDemoRom::romSizeCode(size); };
+    const auto plain = [](Rom&) {};
+    std::vector<Case> cases;
+    // Banks that share their framework code: bank 3 begins with bank 1's first 580 bytes.
+    cases.push_back({"MBC1 64 KB whose bank 3 begins as bank 1",
+                     sealedRom(64 * kKb, 0x01, code(64 * kKb),
+                               [](Rom& rom) { std::copy_n(rom.begin() + 0x4000, 0x244, rom.begin() + 0xC000); }),
+                     "mbc1", 64 * kKb, 0, true});
+    cases.push_back(
+        {"MBC5 1 MB padded with 0xFF",
+         sealedRom(1024 * kKb, 0x19, code(1024 * kKb), [](Rom& rom) { fill(rom, 768 * kKb, rom.size(), 0xFF); }),
+         "mbc5", 1024 * kKb, 0, true});
+    cases.push_back(
+        {"MBC5 1 MB padded with 0x00",
+         sealedRom(1024 * kKb, 0x19, code(1024 * kKb), [](Rom& rom) { fill(rom, 512 * kKb, rom.size(), 0x00); }),
+         "mbc5", 1024 * kKb, 0, true});
+    cases.push_back({"MBC3 256 KB with a blank bank inside",
+                     sealedRom(256 * kKb, 0x11, code(256 * kKb), [](Rom& rom) { fill(rom, 0x14000, 0x18000, 0xFF); }),
+                     "mbc3", 256 * kKb, 0, true});
+    cases.push_back(
+        {"MBC5 2 MB with a second game at 1 MB",
+         sealedRom(2048 * kKb, 0x19, code(2048 * kKb),
+                   [](Rom& rom) { emu::GbDemoRom::putGameHeader(rom, 1024 * kKb, "SECOND GAME", 0x19, 0x05); }),
+         "mbc5", 2048 * kKb, 0, true});
+    cases.push_back({"MBC3 512 KB whose upper half repeats a fill word",
+                     sealedRom(512 * kKb, 0x11, code(512 * kKb),
+                               [](Rom& rom) {
+                                   for (std::size_t at = 256 * kKb; at < rom.size(); ++at) {
+                                       rom[at] = at % 2 ? 0xAD : 0xDE;
+                                   }
+                               }),
+                     "mbc3", 512 * kKb, 0, true});
+    cases.push_back(
+        {"a 32 KB game on an MBC1 board", sealedRom(32 * kKb, 0x01, code(32 * kKb), plain), "mbc1", 32 * kKb, 0, true});
+    cases.push_back({"a header that names half the ROM", sealedRom(128 * kKb, 0x19, code(64 * kKb), plain), "mbc5",
+                     128 * kKb, 0, true});
+    cases.push_back({"a header that names twice the ROM", sealedRom(64 * kKb, 0x19, code(128 * kKb), plain), "mbc5",
+                     64 * kKb, 0, true});
+    // Past half the ROM only 0x00, which adds nothing to the sum: the header's size and its
+    // checksum hold at both, and the controller reaches no further to show a mirror.
+    cases.push_back(
+        {"MBC2 256 KB whose header and checksum name its first half",
+         sealedRom(256 * kKb, 0x05, code(128 * kKb), [](Rom& rom) { fill(rom, 128 * kKb, rom.size(), 0x00); }), "mbc2",
+         256 * kKb, 128 * kKb, false});
+    cases.push_back(
+        {"no controller, 32 KB", sealedRom(32 * kKb, 0x00, code(32 * kKb), plain), "none", 32 * kKb, 0, false});
+    for (const Case& c : cases) {
+        for (const auto& [option, name] : {std::make_pair(emu::GbOpenBus::High, "open bus 0xFF"),
+                                           std::make_pair(emu::GbOpenBus::Stale, "stale open bus")}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(c.name), QLatin1String(name))))
+                << c.rom << QString(c.board) << int(option) << int(c.saved) << int(c.standing) << c.readsOn;
+        }
+    }
+}
+
+// A synthetic cartridge, with nothing but the console given: Info proposes, the dump reads on
+// where the size is in doubt and saves the ROM exactly, or, where two sizes stand, the larger
+// with the warning that names the other.
+void GbWorkersTest::sizeFromTheImage() {
+    QFETCH(Rom, rom);
+    QFETCH(QString, board);
+    QFETCH(int, openBus);
+    QFETCH(int, saved);
+    QFETCH(int, standing);
+    QFETCH(bool, readsOn);
+
+    std::string error;
+    std::unique_ptr<emu::Adapter> adapter = emu::GbAdapter::fromRom(rom, board.toStdString(), error);
+    QVERIFY2(adapter, error.c_str());
+    static_cast<emu::GbAdapter&>(*adapter).cartridge().setOpenBus(static_cast<emu::GbOpenBus>(openBus));
+    rig::ReaderRig rig(std::move(adapter));
+    gbcThreadInfo info;
+    const rig::InfoRun infoRun = rig.runInfo(info);
+    const Selected selected = selectedBy(infoRun);
+    QVERIFY2(selected.mapper >= 0 && selected.romSize > 0, qPrintable(infoRun.lines.join('\n')));
+    QVERIFY(rig.trace().filter(QStringLiteral("read ")).size() <= 40);
+
+    gbcThreadDump dump;
+    const rig::DumpRun run = dumpWith(rig, dump, selected.romSize, selected.mapper);
+    QCOMPARE(run.errors, QVector<int>{1});
+    QCOMPARE(run.file.size(), saved);
+    QVERIFY(run.file == rig::toBytes(rom, 0, static_cast<std::size_t>(saved)));
+    const bool readOn = !run.lines.filter(QStringLiteral("to find where the ROM ends.")).isEmpty();
+    QCOMPARE(readOn, readsOn);
+    if (standing > 0) {
+        QCOMPARE(run.warnings.size(), 1);
+        const QString sha1 = QString::fromLatin1(
+            QCryptographicHash::hash(rig::toBytes(rom, 0, static_cast<std::size_t>(standing)), QCryptographicHash::Sha1)
+                .toHex());
+        QVERIFY2(!run.lines.filter(sha1).isEmpty(), qPrintable(run.lines.join('\n')));
+    } else {
+        QVERIFY2(run.warnings.isEmpty(), qPrintable(run.lines.join('\n')));
+    }
 }
 
 QTEST_GUILESS_MAIN(GbWorkersTest)

@@ -12,11 +12,13 @@
 #include "msx/msxThreadDump.h"
 #include "msx/msxThreadInfo.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -191,6 +193,13 @@ QString slotSize(int kilobytes) {
 QString bankSize(int kilobytes) {
     return QStringLiteral("ROM size %1 KB from where its banks repeat.").arg(kilobytes);
 }
+QString blankSize(int kilobytes, int page) {
+    return QStringLiteral(
+               "ROM size %1 KB or more: page %2 reads 0xFF, as this board reads past a smaller ROM and as a blank "
+               "page does; the dump reads all 256 KB to tell.")
+        .arg(kilobytes)
+        .arg(page);
+}
 QString reachSize(int kilobytes) {
     return QStringLiteral("ROM size %1 KB, all the pages its bank register reaches.").arg(kilobytes);
 }
@@ -202,14 +211,45 @@ QString ramLimit(int kilobytes) {
 }
 const QString kNothingAnswers = QStringLiteral("Not known: the ROM size and the mapper (nothing answers in the slot).");
 
-rig::DumpRun dump(int romSize, int mapper, const QString& path) {
+rig::DumpRun dump(int romSize, int mapper, const QString& path,
+                  DumpWorker::Verify verify = DumpWorker::Verify::Unproven) {
     msxThreadDump worker;
     worker.mapper = mapper;
+    worker.verify = verify;
     return rig::runDump(worker, path, romSize);
 }
 
 QByteArray bytes(const Rom& rom) {
     return rig::toBytes(rom);
+}
+
+// The Konami board without SCC reads 0xFF past a ROM smaller than its 256 KB reach (5.3),
+// as it would past 0xFF padding: nothing tells the two apart, so the dump saves all 256 KB
+// and warns that the ROM's own size also stands.
+bool readsBlankPast(const QString& board, std::size_t size) {
+    return (board == "konami" || board == "majutsushi") && size < 256 * K;
+}
+
+QByteArray shownImage(const QString& board, const Rom& rom) {
+    QByteArray image = bytes(rom);
+    if (readsBlankPast(board, rom.size())) {
+        image.append(QByteArray(static_cast<int>(256 * K - rom.size()), '\xFF'));
+    }
+    return image;
+}
+
+// The commands of one banked read of 16 KB chunks [first, last): the bus start, each chunk's
+// bank writes and its read, then chunk 0 banked in again.
+QStringList bankedRead(const std::function<QStringList(int)>& writes, const QString& read, int first, int last) {
+    QStringList trace{"C0114"};
+    for (int chunk = first; chunk < last; ++chunk) {
+        trace << writes(chunk) << read;
+    }
+    return trace << writes(0);
+}
+
+QString w(int address, int value) {
+    return QStringLiteral("W%1=%2").arg(address, 4, 16, QLatin1Char('0')).arg(value, 2, 16, QLatin1Char('0'));
 }
 
 QList<int> differences(const QByteArray& a, const QByteArray& b) {
@@ -248,6 +288,8 @@ private slots:
     void evidence();
     void batteryRamUntouched_data();
     void batteryRamUntouched();
+    void sizeFromTheImage_data();
+    void sizeFromTheImage();
 
 private:
     QTemporaryDir dir_;
@@ -377,63 +419,64 @@ void MsxWorkersTest::dumpCommands_data() {
     QTest::addColumn<int>("mapper");
     QTest::addColumn<QStringList>("trace");
     QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<int>("reach");  // where the dump reads on to; 0: it stops at the size given
 
-    // The windows show what the last operation left there: a small ROM is banked in too.
-    QTest::newRow("32K with mapper 5 banks both pages in")
+    // The windows show what the last operation left there: a small ROM is banked in too. Where
+    // the register reaches further, the dump reads on from the first stop, and saves what the
+    // cartridge shows: this 128 KB cartridge repeats past its end.
+    const auto page = [](int address) { return [address](int chunk) { return QStringList{w(address, chunk)}; }; };
+    const auto halves = [](int even, int odd) {
+        return [even, odd](int chunk) { return QStringList{w(even, 2 * chunk), w(odd, 2 * chunk + 1)}; };
+    };
+    QTest::newRow("32K with mapper 5 banks both pages in, then reads on")
         << "ascii16" << int(32 * K) << 5
-        << QStringList{"C0114", "W6000=00", "R4000+4000", "W6000=01", "R4000+4000", "W6000=00"} << QStringList{};
+        << bankedRead(page(0x6000), "R4000+4000", 0, 2) + bankedRead(page(0x6000), "R4000+4000", 2, 16) << QStringList{}
+        << int(128 * K) << int(256 * K);
     QTest::newRow("mapper 18 at 32K takes the small path")
-        << "plain" << int(32 * K) << 18 << QStringList{"C0114", "R4000+8000"} << QStringList{};
+        << "plain" << int(32 * K) << 18 << QStringList{"C0114", "R4000+8000"} << QStringList{} << int(32 * K) << 0;
     QTest::newRow("16K page-2 cartridge: read again at 0x8000")
-        << "plain@8000" << int(16 * K) << 0 << QStringList{"C0114", "R4000+4000", "R8000+4000"} << QStringList{};
-    {
-        QStringList trace{"C0114"};
-        for (int k = 0; k < 8; ++k) {
-            trace << QStringLiteral("W5000=%1").arg(2 * k, 2, 16, QLatin1Char('0'))
-                  << QStringLiteral("W7000=%1").arg(2 * k + 1, 2, 16, QLatin1Char('0')) << "R4000+4000";
-        }
-        trace << "W5000=00"
-              << "W7000=01";
-        QTest::newRow("128K with mapper 2") << "konami-scc" << int(128 * K) << 2 << trace << QStringList{};
-    }
-    {
-        QStringList trace{"C0114"};
-        for (int k = 0; k < 8; ++k) {
-            trace << QStringLiteral("W6000=%1").arg(2 * k, 2, 16, QLatin1Char('0'))
-                  << QStringLiteral("W8000=%1").arg(2 * k + 1, 2, 16, QLatin1Char('0')) << "R6000+4000";
-        }
-        trace << "W6000=00"
-              << "W8000=01";
-        QTest::newRow("128K with mapper 10 uses the Konami routine")
-            << "majutsushi" << int(128 * K) << 10 << trace << QStringList{};
-    }
+        << "plain@8000" << int(16 * K) << 0 << QStringList{"C0114", "R4000+4000", "R8000+4000"} << QStringList{}
+        << int(16 * K) << 0;
+    QTest::newRow("128K with mapper 2") << "konami-scc" << int(128 * K) << 2
+                                        << bankedRead(halves(0x5000, 0x7000), "R4000+4000", 0, 8) +
+                                               bankedRead(halves(0x5000, 0x7000), "R4000+4000", 8, 32)
+                                        << QStringList{} << int(128 * K) << int(512 * K);
+    QTest::newRow("128K with mapper 10 uses the Konami routine")
+        << "majutsushi" << int(128 * K) << 10
+        << bankedRead(halves(0x6000, 0x8000), "R6000+4000", 0, 8) +
+               bankedRead(halves(0x6000, 0x8000), "R6000+4000", 8, 16)
+        << QStringList{} << int(256 * K) << int(256 * K);
     QTest::newRow("64K with mapper 15") << "disk-rom" << int(64 * K) << 15
                                         << QStringList{"C0114", "R4000+4000", "R4000+4000", "RC000+4000", "RC000+4000"}
-                                        << QStringList{};
+                                        << QStringList{} << int(64 * K) << 0;
     QTest::newRow("64K with mapper 14 reads chunk 0 at 0x4000")
         << "cross-blaim" << int(64 * K) << 14
         << QStringList{"C0114",    "W4045=00",   "R4000+4000", "W4045=01",   "R8000+4000",
                        "W4045=02", "R8000+4000", "W4045=03",   "R8000+4000", "W4045=00"}
-        << QStringList{};
-    QTest::newRow("64K with mapper 1 writes all three MSX-DOS2 registers")
-        << "msx-dos2" << int(64 * K) << 1
-        << QStringList{"C0114",    "W6000=00",   "W7ff0=00",   "W7ffe=00", "R4000+4000", "W6000=01",   "W7ff0=01",
-                       "W7ffe=01", "R4000+4000", "W6000=02",   "W7ff0=02", "W7ffe=02",   "R4000+4000", "W6000=03",
-                       "W7ff0=03", "W7ffe=03",   "R4000+4000", "W6000=00", "W7ff0=00",   "W7ffe=00"}
-        << QStringList{};
+        << QStringList{} << int(64 * K) << 0;
+    {
+        const auto dos2 = [](int chunk) { return QStringList{w(0x6000, chunk), w(0x7FF0, chunk), w(0x7FFE, chunk)}; };
+        QTest::newRow("64K with mapper 1 writes all three MSX-DOS2 registers")
+            << "msx-dos2" << int(64 * K) << 1
+            << bankedRead(dos2, "R4000+4000", 0, 4) + bankedRead(dos2, "R4000+4000", 4, 128) << QStringList{}
+            << int(64 * K) << int(2048 * K);
+    }
     QTest::newRow("128K with mapper 0: one read of the whole slot from 0")
-        << "plain" << int(128 * K) << 0 << QStringList{"C0114", "R0000+20000"} << QStringList{"Debug dump 64K."};
+        << "plain" << int(128 * K) << 0 << QStringList{"C0114", "R0000+20000"} << QStringList{"Debug dump 64K."}
+        << int(128 * K) << 0;
     QTest::newRow("48K with mapper 0 at 0x4000-0xFFFF: read again from 0x4000")
         << "plain@4000" << int(48 * K) << 0 << QStringList{"C0114", "R0000+C000", "R4000+C000"}
-        << QStringList{"Debug dump 64K."};
+        << QStringList{"Debug dump 64K."} << int(48 * K) << 0;
     QTest::newRow("64K with mapper 11 locks the SRAM first")
         << "fm-pac" << int(64 * K) << 11
         << QStringList{"C0114",    "W5ffe=00",   "W7ff7=00", "R4000+4000", "W7ff7=01", "R4000+4000",
                        "W7ff7=02", "R4000+4000", "W7ff7=03", "R4000+4000", "W7ff7=00"}
-        << QStringList{};
+        << QStringList{} << int(64 * K) << 0;
     QTest::newRow("64K with mapper 13 reads on from 0x4000")
         << "synthesizer" << int(64 * K) << 13
-        << QStringList{"C0114", "R4000+4000", "R8000+4000", "Rc000+4000", "R10000+4000"} << QStringList{};
+        << QStringList{"C0114", "R4000+4000", "R8000+4000", "Rc000+4000", "R10000+4000"} << QStringList{} << int(64 * K)
+        << 0;
 }
 
 void MsxWorkersTest::dumpCommands() {
@@ -442,6 +485,8 @@ void MsxWorkersTest::dumpCommands() {
     QFETCH(int, mapper);
     QFETCH(QStringList, trace);
     QFETCH(QStringList, lines);
+    QFETCH(int, saved);
+    QFETCH(int, reach);
 
     const std::size_t cartSize = board == "plain"                                ? 32 * K
                                  : board == "plain@4000"                         ? 48 * K
@@ -452,17 +497,19 @@ void MsxWorkersTest::dumpCommands() {
                                  : board == "cross-blaim" || board == "msx-dos2" ? 64 * K
                                                                                  : 128 * K;
     Rig rig(board.toStdString(), emu::MsxDemoRom::build(board.toStdString(), cartSize));
-    const rig::DumpRun result = dump(romSize, mapper, dir_.filePath("commands.rom"));
+    // The first read as such; the second read has tests of its own.
+    const rig::DumpRun result = dump(romSize, mapper, dir_.filePath("commands.rom"), DumpWorker::Verify::Never);
 
     QCOMPARE(rig.trace().join(' ').toLower(), trace.join(' ').toLower());
     QCOMPARE(result.errors, QVector<int>{1});
     QVERIFY(result.fileExists);
-    QCOMPARE(result.file.size(), romSize);
+    QCOMPARE(result.file.size(), saved);
     for (const QString& line : lines) {
         QVERIFY2(result.lines.contains(line), qPrintable(line));
     }
+    const int end = reach > 0 ? reach : romSize;
     QCOMPARE(result.progress.first(), qMakePair(1, romSize));
-    QCOMPARE(result.progress.at(result.progress.size() - 2), qMakePair(romSize, romSize));
+    QCOMPARE(result.progress.at(result.progress.size() - 2), qMakePair(end, end));
     QCOMPARE(result.progress.last(), qMakePair(1, 1));
 }
 
@@ -556,9 +603,11 @@ void MsxWorkersTest::dumpMatchesCartridge() {
     const rig::DumpRun result = dump(static_cast<int>(rom.size()), mapper, path);
     QCOMPARE(result.errors, QVector<int>{1});
     QVERIFY(result.fileExists);
-    QCOMPARE(result.file.size(), int(rom.size()));
-    QCOMPARE(differences(result.file, bytes(rom)), QList<int>{});
-    const QString crcLine = "File CRC: 0x" + QString::number(device::crc32(rom.data(), rom.size()), 16);
+    const QByteArray shown = shownImage(board, rom);
+    QCOMPARE(result.file.size(), shown.size());
+    QCOMPARE(differences(result.file, shown), QList<int>{});
+    QCOMPARE(result.warnings.size(), readsBlankPast(board, rom.size()) ? 1 : 0);
+    const QString crcLine = "File CRC: 0x" + QString::number(device::crc32(shown.constData(), shown.size()), 16);
     QVERIFY2(result.lines.contains(crcLine), qPrintable(result.lines.join('\n')));
 
     // A second dump right after the first sets its registers again.
@@ -608,8 +657,9 @@ void MsxWorkersTest::dumpAfterOtherRoutines() {
     rig.runInfo(info);
     const rig::DumpRun result = dump(size, mapper, dir_.filePath("after-others.rom"));
     QCOMPARE(result.errors, QVector<int>{1});
-    QCOMPARE(differences(result.file, bytes(rom)), mapper == 11 ? registerBytes(size, 0x3FF6, 0x3FF7) : QList<int>{});
-    QCOMPARE(result.file.size(), size);
+    const QByteArray shown = shownImage(board, rom);
+    QCOMPARE(differences(result.file, shown), mapper == 11 ? registerBytes(size, 0x3FF6, 0x3FF7) : QList<int>{});
+    QCOMPARE(result.file.size(), shown.size());
 }
 
 void MsxWorkersTest::registersInTheRomArea_data() {
@@ -692,8 +742,9 @@ void MsxWorkersTest::infoThenDump() {
 
     const rig::DumpRun result = dump(settings.romSize, settings.mmcType, dir_.filePath("identified.rom"));
     QCOMPARE(result.errors, QVector<int>{1});
-    QCOMPARE(differences(result.file, bytes(rom)), QList<int>{});
-    QCOMPARE(result.file.size(), int(rom.size()));
+    const QByteArray shown = shownImage(board, rom);
+    QCOMPARE(differences(result.file, shown), QList<int>{});
+    QCOMPARE(result.file.size(), shown.size());
 
     // The dump banks the first page in again; the next Info sees what the first one saw.
     QCOMPARE(rig.runInfo(info).lines, identified);
@@ -763,11 +814,11 @@ void MsxWorkersTest::evidence_data() {
     row("konami scc 32K", "konami-scc", 32 * K, {probed("Konami SCC"), bankSize(32)}, 32 * k, 2);
     row("konami scc 128K", "konami-scc", 128 * K, {probed("Konami SCC"), bankSize(128)}, 128 * k, 2);
     row("konami scc 512K", "konami-scc", 512 * K, {probed("Konami SCC"), bankSize(512)}, 512 * k, 2);
-    row("konami 64K", "konami", 64 * K, {probed("Konami (no SCC)"), bankSize(64)}, 64 * k, 3);
-    row("konami 128K", "konami", 128 * K, {probed("Konami (no SCC)"), bankSize(128)}, 128 * k, 3);
+    row("konami 64K", "konami", 64 * K, {probed("Konami (no SCC)"), blankSize(64, 8)}, 64 * k, 3);
+    row("konami 128K", "konami", 128 * K, {probed("Konami (no SCC)"), blankSize(128, 16)}, 128 * k, 3);
     row("konami 256K", "konami", 256 * K, {probed("Konami (no SCC)"), reachSize(256)}, 256 * k, 3);
     // A Konami board with a DAC; the Konami routine reads it.
-    row("majutsushi 128K", "majutsushi", 128 * K, {probed("Konami (no SCC)"), bankSize(128)}, 128 * k, 3);
+    row("majutsushi 128K", "majutsushi", 128 * K, {probed("Konami (no SCC)"), blankSize(128, 16)}, 128 * k, 3);
     row("ascii8 32K", "ascii8", 32 * K, {probed("ASCII 8 KB"), bankSize(32)}, 32 * k, 4);
     row("ascii8 64K", "ascii8", 64 * K, {probed("ASCII 8 KB"), bankSize(64)}, 64 * k, 4);
     row("ascii16 64K", "ascii16", 64 * K, {probed("ASCII 16 KB"), bankSize(64)}, 64 * k, 5);
@@ -859,8 +910,9 @@ void MsxWorkersTest::evidence() {
     QCOMPARE(settings.mmcType, mapper);
     const rig::DumpRun result = dump(settings.romSize, settings.mmcType, dir_.filePath("evidence.rom"));
     QCOMPARE(result.errors, QVector<int>{1});
-    QCOMPARE(result.file.size(), int(rom.size()));
-    QCOMPARE(differences(result.file, bytes(rom)), registerOffsets);
+    const QByteArray shown = shownImage(board, rom);
+    QCOMPARE(result.file.size(), shown.size());
+    QCOMPARE(differences(result.file, shown), registerOffsets);
 }
 
 void MsxWorkersTest::batteryRamUntouched_data() {
@@ -935,6 +987,81 @@ void MsxWorkersTest::batteryRamUntouched() {
         const bool ramArea = (address >= 0x4000 && address < 0x6000) || (address >= 0x8000 && address < 0xC000);
         QVERIFY2(!ramArea, qPrintable(QString::number(address, 16)));
         QVERIFY2(event.u8(12) < 0x10, qPrintable(QString::number(event.u8(12), 16)));
+    }
+}
+
+void MsxWorkersTest::sizeFromTheImage_data() {
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<Rom>("rom");
+    QTest::addColumn<int>("saved");     // bytes the file holds: the ROM, then what the board shows past it
+    QTest::addColumn<int>("standing");  // a smaller size named beside it (a warning), or 0
+
+    const auto shaped = [](const char* board, std::size_t size, const std::function<void(Rom&)>& shape) {
+        Rom rom = emu::MsxDemoRom::build(board, size, 0x60, 7);
+        shape(rom);
+        return rom;
+    };
+    const auto fill = [](std::size_t from, std::size_t to, std::uint8_t value) {
+        return [=](Rom& rom) {
+            std::fill(rom.begin() + static_cast<long>(from), rom.begin() + static_cast<long>(to), value);
+        };
+    };
+    const int k = int(K);
+    QTest::newRow("konami 256K whose page 16 is blank")
+        << "konami" << shaped("konami", 256 * K, fill(16 * 0x2000, 17 * 0x2000, 0xFF)) << 256 * k << 0;
+    QTest::newRow("konami 256K whose upper half is 0xFF")
+        << "konami" << shaped("konami", 256 * K, fill(128 * K, 256 * K, 0xFF)) << 256 * k << 128 * k;
+    QTest::newRow("konami scc 512K padded with 0xFF")
+        << "konami-scc" << shaped("konami-scc", 512 * K, fill(384 * K, 512 * K, 0xFF)) << 512 * k << 0;
+    QTest::newRow("konami scc 256K padded with 0x00")
+        << "konami-scc" << shaped("konami-scc", 256 * K, fill(128 * K, 256 * K, 0x00)) << 256 * k << 0;
+    QTest::newRow("ascii16 128K with a blank page inside")
+        << "ascii16" << shaped("ascii16", 128 * K, fill(0x8000, 0xC000, 0xFF)) << 128 * k << 0;
+    QTest::newRow("ascii16 128K with a second image inside") << "ascii16" << shaped("ascii16", 128 * K, [](Rom& rom) {
+        std::copy_n(rom.begin(), 32 * K, rom.begin() + 64 * K);
+    }) << 128 * k << 0;
+    QTest::newRow("konami scc 128K whose upper half repeats a fill word")
+        << "konami-scc"
+        << shaped("konami-scc", 128 * K,
+                  [](Rom& rom) {
+                      for (std::size_t at = 64 * K; at < rom.size(); ++at) {
+                          rom[at] = at % 2 ? 0xAD : 0xDE;
+                      }
+                  })
+        << 128 * k << 0;
+    QTest::newRow("a 32K game on a konami scc board")
+        << "konami-scc" << shaped("konami-scc", 32 * K, [](Rom&) {}) << 32 * k << 0;
+    QTest::newRow("a 32K game on an ascii8 board") << "ascii8" << shaped("ascii8", 32 * K, [](Rom&) {}) << 32 * k << 0;
+}
+
+// A synthetic cartridge the table does not know, with nothing but the console given: Info
+// proposes, the dump reads on to the register's reach and saves what the cartridge shows, with
+// the warning where a smaller size also stands.
+void MsxWorkersTest::sizeFromTheImage() {
+    QFETCH(QString, board);
+    QFETCH(Rom, rom);
+    QFETCH(int, saved);
+    QFETCH(int, standing);
+
+    Rig rig(board.toStdString(), rom);
+    FakeSettings settings;
+    settings.romSize = 2097152;
+    settings.mmcType = 17;
+    RecordingInfo info;
+    info.useRecords = true;
+    const rig::InfoRun run = rig.runInfo(info, &settings);
+    QVERIFY(rig.windowReads() <= 40);
+    const rig::DumpRun result = dump(settings.romSize, settings.mmcType, dir_.filePath("size.rom"));
+    QCOMPARE(result.errors, QVector<int>{1});
+    QCOMPARE(result.file.size(), saved);
+    QByteArray shown = bytes(rom);
+    shown.append(QByteArray(saved - shown.size(), '\xFF'));
+    QCOMPARE(differences(result.file, shown), QList<int>{});
+    QCOMPARE(result.warnings.size(), standing > 0 ? 1 : 0);
+    if (standing > 0) {
+        const QString sha1 =
+            QString::fromLatin1(QCryptographicHash::hash(shown.left(standing), QCryptographicHash::Sha1).toHex());
+        QVERIFY2(!result.lines.filter(sha1).isEmpty(), qPrintable(result.lines.join('\n')));
     }
 }
 

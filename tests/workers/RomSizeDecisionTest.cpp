@@ -76,6 +76,9 @@ void RomSizeDecisionTest::decide_data() {
     QTest::newRow("a header alone never cuts")
         << QVector<Candidate>{sized(1 * kMb, {Evidence::Header}), sized(2 * kMb, {})} << 2 * kMb << 2 * kMb << false
         << 1 * kMb;
+    QTest::newRow("a blank end stands but never cuts")
+        << QVector<Candidate>{sized(128 * kKb, {Evidence::Blank}), sized(256 * kKb, {})} << 256 * kKb << 256 * kKb
+        << false << 128 * kKb;
     QTest::newRow("a known dump cuts past a mirror and ends the doubt")
         << QVector<Candidate>{sized(1 * kMb, {Evidence::Checksum}), sized(2 * kMb, {Evidence::KnownDump}),
                               sized(4 * kMb, {})}

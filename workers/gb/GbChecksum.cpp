@@ -11,25 +11,17 @@ constexpr qint64 kHeaderFirst = 0x134;
 constexpr qint64 kHeaderLast = 0x14C;
 constexpr qint64 kHeaderChecksum = 0x14D;
 constexpr qint64 kGlobalChecksum = 0x14E;
-constexpr qint64 kBank = 0x4000;
 
-// ROM sizes by size code beyond the plain 32 KB << code (codes 0x00-0x08).
-struct OddRomSize {
-    std::uint8_t code;
-    int banks;
-};
-constexpr OddRomSize kOddRomSizes[] = {{0x52, 72}, {0x53, 80}, {0x54, 96}};
+std::uint16_t globalSum(const std::uint8_t* rom, qint64 size) {
+    std::uint16_t global = 0;
+    for (qint64 i = 0; i < size; ++i) {
+        global = static_cast<std::uint16_t>(global + rom[i]);
+    }
+    return static_cast<std::uint16_t>(global - rom[kGlobalChecksum] - rom[kGlobalChecksum + 1]);
+}
 
-qint64 romBytes(std::uint8_t code) {
-    if (code <= 0x08) {
-        return qint64{0x8000} << code;
-    }
-    for (const OddRomSize& odd : kOddRomSizes) {
-        if (odd.code == code) {
-            return odd.banks * kBank;
-        }
-    }
-    return 0;
+std::uint16_t storedGlobal(const std::uint8_t* rom) {
+    return static_cast<std::uint16_t>(rom[kGlobalChecksum] << 8 | rom[kGlobalChecksum + 1]);
 }
 }  // namespace
 
@@ -52,16 +44,12 @@ ImageChecks GbChecksum::check(const char* image, qint64 size) {
     checks.checksums.append(
         {QT_TRANSLATE_NOOP("gbcThreadDump", "Header checksum (0x14D)"), rom[kHeaderChecksum], header, 2});
 
-    std::uint16_t global = 0;
-    for (qint64 i = 0; i < size; ++i) {
-        global = static_cast<std::uint16_t>(global + rom[i]);
-    }
-    global = static_cast<std::uint16_t>(global - rom[kGlobalChecksum] - rom[kGlobalChecksum + 1]);
-    const std::uint32_t stored = static_cast<std::uint32_t>(rom[kGlobalChecksum] << 8 | rom[kGlobalChecksum + 1]);
-    checks.checksums.append({QT_TRANSLATE_NOOP("gbcThreadDump", "Global checksum (0x14E)"), stored, global, 4});
-
-    if (const qint64 bytes = romBytes(rom[GbHeader::kRomSizeOffset])) {
-        checks.sizes.append({SizeClaim::Source::Header, bytes});
-    }
+    checks.checksums.append(
+        {QT_TRANSLATE_NOOP("gbcThreadDump", "Global checksum (0x14E)"), storedGlobal(rom), globalSum(rom, size), 4});
     return checks;
+}
+
+bool GbChecksum::globalMatches(const char* image, qint64 size) {
+    const auto* rom = reinterpret_cast<const std::uint8_t*>(image);
+    return size >= qint64{GbHeader::kHeaderEnd} && globalSum(rom, size) == storedGlobal(rom);
 }

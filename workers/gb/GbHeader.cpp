@@ -49,20 +49,17 @@ constexpr const char* kMbcLabels[] = {"NONE", "MBC1", "MBC2", "MBC3", "MBC5", "M
 constexpr std::uint8_t kLargestRomSizeCode = 0x08;
 constexpr int kSmallestRom = 32768;
 
-// Indexed by the RAM size code. 0x04 is the 128 KB part and 0x05 the 64 KB one.
+// Indexed by the RAM size code. 0x04 is the 128 KB part and 0x05 the 64 KB one; codes above
+// 0x05 are not defined.
 constexpr GbHeader::RamSize kRamSizes[] = {
-    {0, 0, QT_TRANSLATE_NOOP("gbcThreadInfo", " Bytes")},
-    {2048, 2, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
-    {8192, 8, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
-    {32768, 32, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
-    {131072, 128, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
-    {65536, 64, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
-    {262144, 256, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
-    {512, 512, QT_TRANSLATE_NOOP("gbcThreadInfo", " Bytes")},
-    {1048576, 1024, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
-    {2097152, 2048, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
+    {true, 0, 0, QT_TRANSLATE_NOOP("gbcThreadInfo", " Bytes")},
+    {true, 2048, 2, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
+    {true, 8192, 8, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
+    {true, 32768, 32, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
+    {true, 131072, 128, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
+    {true, 65536, 64, QT_TRANSLATE_NOOP("gbcThreadInfo", " KBytes")},
 };
-constexpr GbHeader::RamSize kNoRam = {0, 0, QT_TRANSLATE_NOOP("gbcThreadInfo", " Bytes")};
+constexpr GbHeader::RamSize kUnknownRam = {false, 0, 0, ""};
 
 }  // namespace
 
@@ -108,5 +105,5 @@ const std::uint8_t* GbHeader::logo() {
 }
 
 GbHeader::RamSize GbHeader::ramSize(std::uint8_t code) {
-    return code < std::size(kRamSizes) ? kRamSizes[code] : kNoRam;
+    return code < std::size(kRamSizes) ? kRamSizes[code] : kUnknownRam;
 }

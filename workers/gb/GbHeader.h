@@ -43,6 +43,7 @@ public:
     };
 
     struct RamSize {
+        bool known;  // false: a code the documentation does not define
         int bytes;
         int shown;
         const char* unit;  // " Bytes" or " KBytes"

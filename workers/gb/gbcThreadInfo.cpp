@@ -2,7 +2,9 @@
 
 #include "GbBankReader.h"
 #include "GbBus.h"
+#include "GbChecksum.h"
 #include "GbHeader.h"
+#include "RomSizeDecision.h"
 #include "SettingsSelector.h"
 #include "device/CommandBlock.h"
 
@@ -19,6 +21,8 @@ constexpr int kLogoInHeader = 4;
 constexpr int kMulticartSize = 0x100000;
 constexpr int kMulticartBanks = 64;
 constexpr unsigned kMbc1LowBanks = 32;  // what the 5-bit low register reaches alone
+// The most banks an Info reads whole to confirm a size by the global checksum.
+constexpr unsigned kLargestConfirmed = 16;
 
 QString hexByte(unsigned value) {
     return QStringLiteral("0x") + QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
@@ -34,14 +38,18 @@ bool gbcThreadInfo::writeByte(std::uint16_t address, std::uint8_t value) {
 }
 
 bool gbcThreadInfo::readBankHeader(int mbc, unsigned bank, QByteArray& bytes) {
+    return readBank(mbc, bank, kHeaderStart, kHeaderBytes, bytes);
+}
+
+bool gbcThreadInfo::readBank(int mbc, unsigned bank, std::uint32_t start, int count, QByteArray& bytes) {
     const GbBankReader::Step step = GbBankReader::step(mbc, bank * GbBankReader::kBankSize);
     for (std::size_t i = 0; i < step.beforeCount; ++i) {
         if (!writeByte(step.before[i].address, step.before[i].value)) {
             return false;
         }
     }
-    bytes = QByteArray(kHeaderBytes, '\0');
-    if (!readWindow(step.windowOffset + kHeaderStart, bytes.data(), kHeaderBytes)) {
+    bytes = QByteArray(count, '\0');
+    if (!readWindow(step.windowOffset + start, bytes.data(), static_cast<std::size_t>(count))) {
         return false;
     }
     for (std::size_t i = 0; i < step.afterCount; ++i) {
@@ -71,6 +79,72 @@ bool gbcThreadInfo::isMulticart(const QByteArray& header, bool& multicart) {
     return true;
 }
 
+bool gbcThreadInfo::checksumConfirms(int mbc, unsigned banks, bool& confirmed) {
+    confirmed = false;
+    if (banks > kLargestConfirmed) {
+        return true;
+    }
+    QByteArray rom;
+    for (unsigned bank = 0; bank < banks; ++bank) {
+        QByteArray bytes;
+        if (!readBank(mbc, bank, 0, static_cast<int>(GbBankReader::kBankSize), bytes)) {
+            return false;
+        }
+        rom += bytes;
+    }
+    confirmed = GbChecksum::globalMatches(rom.constData(), rom.size());
+    return true;
+}
+
+bool gbcThreadInfo::sizeAbove(int mbc, unsigned banks, unsigned maxBanks, const QByteArray& bank0, unsigned& found) {
+    found = 0;
+    // The first larger power of two whose bank shows bank 0 again; where none does, the ROM
+    // fills all the controller reaches.
+    unsigned candidate = banks * 2;
+    for (; candidate < maxBanks && candidate <= kLargestConfirmed; candidate *= 2) {
+        QByteArray bytes;
+        if (!readBankHeader(mbc, candidate, bytes)) {
+            return false;
+        }
+        if (bytes == bank0) {
+            break;
+        }
+    }
+    if (candidate > maxBanks || candidate > kLargestConfirmed) {
+        return true;
+    }
+    bool confirmed = false;
+    if (!checksumConfirms(mbc, candidate, confirmed)) {
+        return false;
+    }
+    found = confirmed ? candidate : 0;
+    return true;
+}
+
+bool gbcThreadInfo::sizeBelow(int mbc, unsigned half, const QByteArray& bank0, unsigned& found) {
+    found = half;
+    for (unsigned candidate = 2; candidate < half; candidate *= 2) {
+        QByteArray bytes;
+        if (!readBankHeader(mbc, candidate, bytes)) {
+            return false;
+        }
+        if (bytes == bank0) {
+            found = candidate;
+            break;
+        }
+    }
+    if (found < 2) {
+        found = 0;  // no board holds less than 32 KB
+        return true;
+    }
+    bool confirmed = false;
+    if (!checksumConfirms(mbc, found, confirmed)) {
+        return false;
+    }
+    found = confirmed ? found : 0;
+    return true;
+}
+
 gbcThreadInfo::Evidence gbcThreadInfo::checkSize(int mbc, unsigned banks, unsigned maxBanks, const QByteArray& header) {
     Evidence evidence;
     if (mbc == GbHeader::kMbcNone) {
@@ -84,9 +158,16 @@ gbcThreadInfo::Evidence gbcThreadInfo::checkSize(int mbc, unsigned banks, unsign
             return evidence;
         }
         if (bytes != bank0) {
-            evidence.reason = text(QT_TR_NOOP("bank %1 does not repeat bank 0: the cartridge holds more than %2 KB"))
-                                  .arg(hexByte(banks))
-                                  .arg(banks * 16);
+            unsigned found = 0;
+            if (!sizeAbove(mbc, banks, maxBanks, bank0, found)) {
+                evidence.read = false;
+            } else if (found == 0) {
+                evidence.reason =
+                    text(QT_TR_NOOP("bank %1 does not repeat bank 0: the cartridge holds more than %2 KB"))
+                        .arg(hexByte(banks))
+                        .arg(banks * 16);
+            }
+            evidence.banks = found;
             return evidence;
         }
     }
@@ -97,24 +178,27 @@ gbcThreadInfo::Evidence gbcThreadInfo::checkSize(int mbc, unsigned banks, unsign
             return evidence;
         }
         if (bytes == bank0) {
-            evidence.reason = text(QT_TR_NOOP("the ROM repeats from bank %1, %2 KB")).arg(hexByte(half)).arg(half * 16);
-            return evidence;
-        }
-    }
-    QByteArray bank1;
-    if (half >= 2 || (mbc == GbHeader::kMbc1 && banks <= kMbc1LowBanks)) {
-        if (!readBankHeader(mbc, 1, bank1)) {
-            evidence.read = false;
+            unsigned found = 0;
+            if (!sizeBelow(mbc, half, bank0, found)) {
+                evidence.read = false;
+            } else if (found == 0) {
+                evidence.reason =
+                    text(QT_TR_NOOP("the ROM repeats from bank %1, %2 KB")).arg(hexByte(half)).arg(half * 16);
+            }
+            evidence.banks = found;
             return evidence;
         }
     }
     // The highest bank bit must reach the ROM: a controller that drops it shows bank 1 again.
+    // Whole banks are compared, as banks often begin with the same code.
     if (half >= 2) {
-        if (!readBankHeader(mbc, half + 1, bytes)) {
+        QByteArray bank1;
+        if (!readBank(mbc, 1, 0, static_cast<int>(GbBankReader::kBankSize), bank1) ||
+            !readBank(mbc, half + 1, 0, static_cast<int>(GbBankReader::kBankSize), bytes)) {
             evidence.read = false;
             return evidence;
         }
-        if (bytes == bank1) {
+        if (bytes == bank1 && !romsize::isFill(bank1.constData(), bank1.size())) {
             evidence.reason = text(QT_TR_NOOP("bank %1 shows bank 0x01 again")).arg(hexByte(half + 1));
             return evidence;
         }
@@ -122,6 +206,11 @@ gbcThreadInfo::Evidence gbcThreadInfo::checkSize(int mbc, unsigned banks, unsign
     // An MBC1 of 512 KB or less has no ROM on its upper bank register: with it set, 0x4000
     // still shows bank 1. (A multicart's menu looks like a 256 KB MBC1 cartridge otherwise.)
     if (mbc == GbHeader::kMbc1 && banks <= kMbc1LowBanks) {
+        QByteArray bank1;
+        if (!readBankHeader(mbc, 1, bank1)) {
+            evidence.read = false;
+            return evidence;
+        }
         bytes = QByteArray(kHeaderBytes, '\0');
         if (!writeByte(0x6000, 0x00) || !writeByte(0x2000, 0x01) || !writeByte(0x4000, 0x01) ||
             !readWindow(GbBankReader::kBankSize + kHeaderStart, bytes.data(), kHeaderBytes) ||
@@ -174,7 +263,9 @@ void gbcThreadInfo::identify() {
     if (romSize > 0) {
         logText(QT_TR_NOOP("ROM SIZE: "), QString::number(romSize / 1024) + text(QT_TR_NOOP(" KB")));
     }
-    logText(QT_TR_NOOP("RAM SIZE: "), QString::number(ram.shown) + text(ram.unit));
+    logText(QT_TR_NOOP("RAM SIZE: "),
+            ram.known ? QString::number(ram.shown) + text(ram.unit)
+                      : text(QT_TR_NOOP("not known (size code %1 is not a documented code)")).arg(hexByte(ramCode)));
 
     // What the header says, checked against the cartridge; one line for each finding.
     QStringList findings;
@@ -203,6 +294,7 @@ void gbcThreadInfo::identify() {
                 : text(QT_TR_NOOP("Mapper: %1 (read as %2), from the header's cartridge type %3."))
                       .arg(name, label, hexByte(type));
         QString contradiction;
+        unsigned shown = 0;
         bool multicart = false;
         if (mbc == GbHeader::kMbc1 && romSize >= kMulticartSize && !isMulticart(header, multicart)) {
             return;
@@ -222,8 +314,17 @@ void gbcThreadInfo::identify() {
                 return;
             }
             contradiction = evidence.reason;
+            shown = evidence.banks;
         }
-        if (contradiction.isEmpty()) {
+        if (contradiction.isEmpty() && shown > 0) {
+            findings << mapperLine;
+            findings << text(QT_TR_NOOP("ROM size %1 KB where the banks show bank 0 again, as the global checksum "
+                                        "over them confirms (the header's size code %2 names %3 KB)."))
+                            .arg(shown * 16)
+                            .arg(hexByte(romCode))
+                            .arg(romSize / 1024);
+            romSize = static_cast<int>(shown * GbBankReader::kBankSize);
+        } else if (contradiction.isEmpty()) {
             findings << mapperLine;
             findings << (mbc == GbHeader::kMbcNone
                              ? text(QT_TR_NOOP("ROM size %1 KB from the header's size code %2."))
@@ -265,6 +366,8 @@ void gbcThreadInfo::identify() {
         if (romSize > 0) {
             owner->selectRomSize(romSize);
         }
-        owner->selectRamSize(ram.bytes);
+        if (ram.known) {
+            owner->selectRamSize(ram.bytes);
+        }
     }
 }

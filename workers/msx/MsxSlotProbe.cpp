@@ -430,6 +430,9 @@ bool MsxSlotProbe::bankedSize(int mapper, Finding& finding) {
         ++highExponent;
     }
     int end = 0;
+    // Where the page that ended the search read 0xFF rather than page 0 again: the board reads
+    // so past a smaller ROM, but so does a blank page of a larger one.
+    bool blankEnd = false;
     while (lowExponent <= highExponent) {
         const int exponent = (lowExponent + highExponent) / 2;
         QByteArray bytes;
@@ -437,6 +440,7 @@ bool MsxSlotProbe::bankedSize(int mapper, Finding& finding) {
             return false;
         }
         bool repeats = bytes == first;
+        bool blank = false;
         if (!repeats && board.openPastEnd && isBlank(bytes)) {
             // The whole page, not just its start, must read open: ROM pages may start blank.
             QByteArray whole(board.bankSize, '\0');
@@ -444,10 +448,12 @@ bool MsxSlotProbe::bankedSize(int mapper, Finding& finding) {
                 failed_ = true;
                 return false;
             }
-            repeats = isBlank(whole);
+            blank = isBlank(whole);
+            repeats = blank;
         }
         if (repeats) {
             end = 1 << exponent;
+            blankEnd = blank;
             highExponent = exponent - 1;
         } else {
             lowExponent = exponent + 1;
@@ -478,7 +484,7 @@ bool MsxSlotProbe::bankedSize(int mapper, Finding& finding) {
     // The R-Type board's 24 pages: its register shows the third quarter again in the fourth.
     // (A last quarter that reads 0xFF is kept: open bus and unused ROM cannot be told apart.)
     int pages = end;
-    if (end >= 4) {
+    if (end >= 4 && mapper == kRType) {
         QByteArray threeQuarters;
         QByteArray half;
         if (!page(end / 4 * 3, threeQuarters) || !page(end / 2, half)) {
@@ -489,6 +495,15 @@ bool MsxSlotProbe::bankedSize(int mapper, Finding& finding) {
         }
     }
     finding.romSize = pages * board.bankSize;
+    if (blankEnd) {
+        finding.lines.push_back(
+            {QT_TRANSLATE_NOOP("msxThreadInfo",
+                               "ROM size %1 KB or more: page %2 reads 0xFF, as this board reads past a smaller ROM "
+                               "and as a blank page does; the dump reads all %3 KB to tell."),
+             {kilobytes(finding.romSize), QString::number(end),
+              kilobytes(static_cast<long long>(board.reach) * board.bankSize)}});
+        return true;
+    }
     finding.lines.push_back({QT_TRANSLATE_NOOP("msxThreadInfo", "ROM size %1 KB from where its banks repeat."),
                              {kilobytes(finding.romSize)}});
     return true;

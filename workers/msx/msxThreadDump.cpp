@@ -4,6 +4,7 @@
 #include "device/Checksums.h"
 #include "device/CommandBlock.h"
 #include "msx/MsxBus.h"
+#include "msx/MsxRomSize.h"
 
 #include <QStringList>
 
@@ -153,7 +154,7 @@ msxThreadDump::msxThreadDump(QObject* parent) : MapperDumpWorker(console::kMsx, 
     readsWholePieces(kChunkSize, msx::kBlockSize);
 }
 
-bool msxThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
+bool msxThreadDump::readRom(char* image, qint64 from, qint64 to) {
     const MapperRoutine* routine = routineFor(mapper);
     const bool small = romSize <= kSmallRomLimit;
     if (!small && mapper != 0 && !routine) {
@@ -169,7 +170,7 @@ bool msxThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
     // A small ROM on a mapper board is banked in too: its windows show whatever pages the
     // last operation left there.
     if (routine && routine->writeCount > 0) {
-        return readBanked(image, mapper);
+        return readBanked(image, mapper, from, to);
     }
     if (small) {
         return readSmall(image);
@@ -177,7 +178,24 @@ bool msxThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
     if (mapper == 0) {
         return readWholeSlot(image);
     }
-    return readBanked(image, mapper);
+    return readBanked(image, mapper, from, to);
+}
+
+bool msxThreadDump::decidesSize() const {
+    return MsxRomSize::reach(mapper) > 0;
+}
+
+DumpWorker::SizeRange msxThreadDump::sizeRange(const char*, qint64 read) const {
+    const qint64 reach = qMax(MsxRomSize::reach(mapper), read);
+    return {romsize::powersOfTwo(MsxRomSize::kSmallest, reach), reach};
+}
+
+qint64 msxThreadDump::largestRead() const {
+    return MsxRomSize::reach(mapper);
+}
+
+QVector<romsize::Candidate> msxThreadDump::sizeEvidence(const char* image, qint64 read) const {
+    return MsxRomSize::evidence(mapper, image, read);
 }
 
 bool msxThreadDump::readSmall(char* image) {
@@ -229,22 +247,22 @@ bool msxThreadDump::bankIn(int mapperValue, int page) {
     return true;
 }
 
-bool msxThreadDump::readBanked(char* image, int mapperValue) {
+bool msxThreadDump::readBanked(char* image, int mapperValue, qint64 from, qint64 to) {
     const MapperRoutine& routine = *routineFor(mapperValue);
-    chunksBegin(romSize);
+    chunksBegin(to);
     for (const SetupWrite& setup : kSetupWrites) {
         if (setup.mapper == routine.mapper && !writeByte(setup.address, setup.value)) {
             return false;
         }
     }
-    for (int offset = 0; offset < romSize; offset += kChunkSize) {
+    for (int offset = static_cast<int>(from); offset < to; offset += kChunkSize) {
         if (!bankIn(mapperValue, offset / kChunkSize)) {
             return false;
         }
-        if (!readWindow(windowFor(routine, offset), image + offset, kChunkSize)) {
+        if (!readWindow(windowFor(routine, offset), image + (offset - from), kChunkSize)) {
             return false;
         }
-        if (!chunkDone(offset + kChunkSize, romSize)) {
+        if (!chunkDone(offset + kChunkSize, static_cast<int>(to))) {
             return false;
         }
         imageFilled(offset + kChunkSize);
