@@ -8,7 +8,7 @@
 #include "emulator/CartridgeFactory.h"
 #include "emulator/demo/DemoRoms.h"
 #include "gb/gbcThreadDump.h"
-#include "gba/GbaRomEnd.h"
+#include "gba/GbaSaveString.h"
 #include "gba/gbaThreadDump.h"
 #include "md/mdThreadDump.h"
 #include "msx/msxThreadDump.h"

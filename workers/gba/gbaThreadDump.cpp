@@ -2,82 +2,134 @@
 
 #include "GbaBus.h"
 #include "GbaChecksum.h"
-#include "GbaRomEnd.h"
-#include "ImageDigest.h"
+#include "GbaSaveString.h"
 #include "data/ConsoleTable.h"
 #include "device/CommandBlock.h"
 
+#include <algorithm>
+
 namespace {
-// One read command per piece, and every piece inside one 128 KB span, where the cartridge's
-// 16-bit address counter cannot wrap.
-constexpr qint64 kPieceSize = 32768;
+constexpr qint64 kPieceSize = GbaRomEnd::kPiece;
+// How far past the size where the open bus first shows the image is read to prove it.
+constexpr qint64 kProofPast = 0x100000;
 }  // namespace
 
 gbaThreadDump::gbaThreadDump(QObject* parent) : MapperDumpWorker(console::kGba, parent) {
     readsWholePieces(kPieceSize);
 }
 
-bool gbaThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
+bool gbaThreadDump::startBus() {
     device::CommandBlock slotMode(gbabus::kSlotMode);
     device::CommandBlock busStart(gbabus::kBusStart);
-    if (!sendCommand(slotMode) || !sendCommand(busStart)) {
+    return sendCommand(slotMode) && sendCommand(busStart);
+}
+
+bool gbaThreadDump::readRom(char* destination, qint64 from, qint64 to) {
+    if (!startBus()) {
         return false;
     }
-    emit set_progress(1, romSize);
-    for (qint64 offset = 0; offset < romSize; offset += kPieceSize) {
+    if (from == 0 && !sampleEnds(to)) {
+        return false;
+    }
+    emit set_progress(1, static_cast<int>(to));
+    for (qint64 offset = from; offset < to; offset += kPieceSize) {
         device::CommandBlock romRead(gbabus::kRomRead);
         romRead.put32(gbabus::kAddressParameter, static_cast<std::uint32_t>(offset));
-        if (!sendCommand(romRead) || !readWindow(0, image + offset, kPieceSize)) {
+        if (!sendCommand(romRead) || !readWindow(0, destination + (offset - from), kPieceSize)) {
             return false;
         }
         imageFilled(offset + kPieceSize);
-        if (!chunkDone(static_cast<int>(offset + kPieceSize), romSize)) {
+        if (!chunkDone(static_cast<int>(offset + kPieceSize), static_cast<int>(to))) {
             return false;
         }
     }
     // An empty slot reads as the open bus from address 0 on, each halfword its own address.
-    if (GbaRomEnd::isOpenBus(image, 0, romSize)) {
+    if (from == 0 && GbaRomEnd::isOpenBus(destination, 0, to)) {
         logText(
             QT_TR_NOOP("Every halfword the reader gave is its own address, the open bus of an empty slot: no "
                        "cartridge answered. Nothing was saved."));
         return false;
     }
-    keepRom(image);
     return true;
 }
 
-QString gbaThreadDump::sizeText(qint64 bytes) const {
-    return text(QT_TR_NOOP("%1 Mbit")).arg(bytes / 0x20000);
+bool gbaThreadDump::sample(qint64 address, GbaRomEnd::Sample& read) {
+    device::CommandBlock romRead(gbabus::kRomRead);
+    romRead.put32(gbabus::kAddressParameter, static_cast<std::uint32_t>(address));
+    unsigned char bytes[2] = {};
+    if (!sendCommand(romRead) || !readWindow(0, bytes, sizeof bytes)) {
+        return false;
+    }
+    read = {address, static_cast<quint16>(bytes[0] | (bytes[1] << 8))};
+    return true;
 }
 
-void gbaThreadDump::keepRom(const char* image) {
-    findings_.clear();
-    const GbaRomEnd::End end = GbaRomEnd::find(image, romSize);
-    if (end.evidence == GbaRomEnd::Evidence::None) {
-        return;
+bool gbaThreadDump::sampleAll(const QVector<qint64>& places, QVector<GbaRomEnd::Sample>& samples) {
+    samples.clear();
+    for (qint64 place : places) {
+        GbaRomEnd::Sample read;
+        if (!sample(place, read)) {
+            return false;
+        }
+        samples << read;
     }
-    const std::optional<QString> whole = findKnownDump(ImageDigest::of(image, romSize), romSize);
-    if (whole && !whole->isEmpty()) {
-        return;
+    return true;
+}
+
+bool gbaThreadDump::sampleEnds(qint64 from) {
+    firstOpenBus_ = 0;
+    eepromAnswers_ = false;
+    QVector<GbaRomEnd::Sample> samples;
+    for (qint64 size : GbaRomEnd::plausibleSizes()) {
+        if (size < from || size >= GbaRomEnd::kLargestRom) {
+            continue;
+        }
+        if (!sampleAll(GbaRomEnd::endPlaces(size), samples)) {
+            return false;
+        }
+        if (GbaRomEnd::showOpenBus(samples)) {
+            firstOpenBus_ = size;
+            return true;
+        }
     }
-    keepFirst(static_cast<int>(end.size));
-    const char* how = end.evidence == GbaRomEnd::Evidence::Mirror
-                          ? QT_TR_NOOP(
-                                "ROM size %1 from the cartridge: the ROM repeats, then the open bus shows, "
-                                "from %1 on; the %2 read past it are not saved.")
-                      : end.evidence == GbaRomEnd::Evidence::Eeprom
-                          ? QT_TR_NOOP(
-                                "ROM size %1 from the cartridge: the EEPROM answers or the open bus shows from "
-                                "%1 on; the %2 read past it are not saved.")
-                          : QT_TR_NOOP(
-                                "ROM size %1 from the cartridge: the open bus shows from %1 on; the %2 read "
-                                "past it are not saved.");
-    findings_ << text(how).arg(sizeText(end.size), sizeText(romSize - end.size));
+    if (!sampleAll(GbaRomEnd::eepromPlaces(), samples)) {
+        return false;
+    }
+    eepromAnswers_ = GbaRomEnd::showEeprom(samples);
+    return true;
+}
+
+qint64 gbaThreadDump::boardEnd(const char* image, qint64 read) const {
+    // The EEPROM's answer to single accesses is trusted only on a ROM that names an EEPROM;
+    // without the name the upper 16 MB is read and the image shows what answers there.
+    const bool eeprom = eepromAnswers_ && GbaRomEnd::namesEeprom(image, read);
+    return eeprom ? GbaRomEnd::kEepromUpperStart : GbaRomEnd::kLargestRom;
+}
+
+DumpWorker::SizeRange gbaThreadDump::sizeRange(const char* image, qint64 read) const {
+    const qint64 end = boardEnd(image, read);
+    qint64 largest = end;
+    if (firstOpenBus_ > 0) {
+        largest = std::min(end, firstOpenBus_ + std::min(firstOpenBus_, kProofPast));
+    }
+    return {GbaRomEnd::plausibleSizes(), std::max(read, largest)};
+}
+
+qint64 gbaThreadDump::largestRead() const {
+    return GbaRomEnd::kLargestRom;
+}
+
+QVector<romsize::Candidate> gbaThreadDump::sizeEvidence(const char* image, qint64 read) const {
+    GbaRomEnd::Reading reading;
+    reading.image = image;
+    reading.read = read;
+    reading.boardEnd = boardEnd(image, std::min(read, GbaRomEnd::kEepromUpperStart));
+    reading.tableSize = GbaChecksum::tableSize(image, read);
+    return GbaRomEnd::candidates(reading);
 }
 
 ImageChecks gbaThreadDump::checkImage(const char* image, qint64 size) const {
     ImageChecks checks = GbaChecksum::check(image, size);
-    checks.notes << findings_;
     const GbaSaveString::Found save = GbaSaveString::find(image, size);
     if (save.id.isEmpty()) {
         checks.notes << text(QT_TR_NOOP("Save memory: no library string names one in the ROM."));
