@@ -142,6 +142,11 @@ bool GbaRomEnd::showEeprom(const QVector<Sample>& samples) {
     });
 }
 
+qint64 GbaRomEnd::quietEnd(const char* image, qint64 read) {
+    const qint64 quiet = quietFrom(image, read, false);
+    return quiet <= read - kQuietInside ? quiet : read;
+}
+
 bool GbaRomEnd::namesEeprom(const char* image, qint64 size) {
     return GbaSaveString::find(image, size).id.startsWith("EEPROM_V");
 }

@@ -65,6 +65,11 @@ public:
     // Every plausible size up to the read, with what the image says of it.
     static QVector<romsize::Candidate> candidates(const Reading& reading);
 
+    // Where the run of reads in which no ROM chip answers begins, when it reaches the end of
+    // the `read` bytes of `image` and is long enough not to be ROM holding the value by
+    // chance; `read` when there is none.
+    static qint64 quietEnd(const char* image, qint64 read);
+
     // The ROM names an EEPROM in its library string.
     static bool namesEeprom(const char* image, qint64 size);
 };

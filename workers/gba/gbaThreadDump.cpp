@@ -109,7 +109,9 @@ qint64 gbaThreadDump::boardEnd(const char* image, qint64 read) const {
 DumpWorker::SizeRange gbaThreadDump::sizeRange(const char* image, qint64 read) const {
     const qint64 end = boardEnd(image, read);
     qint64 largest = end;
-    if (firstOpenBus_ > 0) {
+    if (GbaRomEnd::quietEnd(image, read) < read) {
+        largest = read;  // the image already shows where the chip stops answering
+    } else if (firstOpenBus_ > 0) {
         largest = std::min(end, firstOpenBus_ + std::min(firstOpenBus_, kProofPast));
     }
     return {GbaRomEnd::plausibleSizes(), std::max(read, largest)};
