@@ -607,21 +607,66 @@ void GbaWorkersTest::sizeDecision() {
     }
 }
 
-// One byte of the header changed (logo, title, game code, the fixed value, the complement):
-// Info with nothing given, then the dump with the size Info selected. The dump must never end
-// in success with an image that is not the cartridge's ROM, whatever record the changed game
-// code finds in the table.
+// One byte of the header changed (entry branch, logo, title, game code, the fixed value, the
+// complement), then Info with nothing given and the dump with the size Info selected, as
+// "auto" runs them. Each row says what must come of it: the cartridge's ROM saved byte for
+// byte (with the complement's warning where the byte is one it covers), or, where the logo
+// the console checks is broken, no dump and no file. The rows take the behaviours of the
+// undriven lines in turn.
+namespace {
+
+enum class Outcome { Identical, IdenticalWithWarning, Refused };
+
+const char* describe(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Identical:
+            return "saved identical";
+        case Outcome::IdenticalWithWarning:
+            return "saved identical, the complement fails";
+        case Outcome::Refused:
+            return "refused, no file";
+    }
+    return "";
+}
+
+std::vector<std::uint8_t> mutationRom() {
+    return emu::GbaDemoRom::make(0x100000, "AWRE");
+}
+
+Outcome outcomeOf(const std::vector<std::uint8_t>& rom, int at, int value) {
+    const bool logo = at >= 0x04 && at < 0xA0 && at != 0x9C && at != 0x9E;
+    if (logo && rom[static_cast<std::size_t>(at)] != value) {
+        return Outcome::Refused;
+    }
+    const bool complemented = at >= 0xA0 && at <= 0xBD;
+    return complemented && rom[static_cast<std::size_t>(at)] != value ? Outcome::IdenticalWithWarning
+                                                                      : Outcome::Identical;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
 void GbaWorkersTest::headerMutations_data() {
     QTest::addColumn<int>("at");
     QTest::addColumn<int>("value");
-    const std::vector<std::uint8_t> rom = emu::GbaDemoRom::make(0x100000, "AWRE");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<Undriven>("undriven");
+    const std::vector<std::uint8_t> rom = mutationRom();
+    int row = 0;
+    const auto add = [&](const QString& name, int at, int value) {
+        const Outcome outcome = outcomeOf(rom, at, value);
+        const Undriven undriven = emu::GbaCartridge::kUndrivenOptions[row++ % 3];
+        QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(name, QLatin1String(describe(outcome)))))
+            << at << value << outcome << undriven;
+    };
     for (int at = 0; at < 0xC0; ++at) {
-        QTest::addRow("0x%02X ^ 0xFF", at) << at << int(rom[static_cast<std::size_t>(at)] ^ 0xFF);
+        add(QString::asprintf("0x%02X ^ 0xFF", at), at, rom[static_cast<std::size_t>(at)] ^ 0xFF);
     }
     // Game codes of records of other sizes, and codes that find nothing.
     for (int value : {int('W'), int('B'), int('X'), int('0'), 0x00}) {
         for (int at = 0xAC; at < 0xB0; ++at) {
-            QTest::addRow("code byte 0x%02X = 0x%02X", at, value) << at << value;
+            add(QString::asprintf("code byte 0x%02X = 0x%02X", at, value), at, value);
         }
     }
 }
@@ -629,28 +674,25 @@ void GbaWorkersTest::headerMutations_data() {
 void GbaWorkersTest::headerMutations() {
     QFETCH(int, at);
     QFETCH(int, value);
-    std::vector<std::uint8_t> rom = emu::GbaDemoRom::make(0x100000, "AWRE");
+    QFETCH(Outcome, outcome);
+    QFETCH(Undriven, undriven);
+    std::vector<std::uint8_t> rom = mutationRom();
     rom[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(value);
-    ReaderRig rig(cartridge(rom));
-    gbaThreadInfo info;
-    const InfoRun identified = rig.runInfo(info);
-    static const QVector<int> kListSizes{0x100000, 0x200000, 0x400000, 0x800000, 0x1000000, 0x2000000, 0x4000000};
-    int size = 0;
-    for (int selected : identified.romSizes) {
-        if (kListSizes.contains(selected)) {
-            size = selected;
-        }
-    }
-    if (size == 0) {
+    ReaderRig rig(cartridge(rom, undriven));
+    const AutoDump result = autoDump(rig);
+    const QString log = result.run.lines.join('\n');
+    if (outcome == Outcome::Refused) {
+        QCOMPARE(result.outcome, InfoWorker::Outcome::NoCartridge);
+        QVERIFY(!result.dumped);
+        QVERIFY(pieceAddresses(rig.trace()).isEmpty());
         return;
     }
-    gbaThreadDump dump;
-    const DumpRun run = rig.runDump(dump, size);
-    if (run.errors == QVector<int>{1}) {
-        QVERIFY2(run.file == QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size())),
-                 qPrintable(QStringLiteral("success with a wrong image of %1 bytes\n").arg(run.file.size()) +
-                            run.lines.join('\n')));
-    }
+    QCOMPARE(result.outcome, InfoWorker::Outcome::Completed);
+    QVERIFY2(result.dumped, "Info selected no size");
+    QVERIFY2(result.run.errors == QVector<int>{1}, qPrintable(log));
+    QVERIFY2(result.run.file == bytesOf(rom, rom.size()),
+             qPrintable(QStringLiteral("%1 bytes saved\n").arg(result.run.file.size()) + log));
+    QCOMPARE(result.run.warnings.size(), outcome == Outcome::IdenticalWithWarning ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(GbaWorkersTest)
