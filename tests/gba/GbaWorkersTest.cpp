@@ -137,6 +137,7 @@ QByteArray bytesOf(const std::vector<std::uint8_t>& rom, std::size_t count) {
 struct AutoDump {
     InfoWorker::Outcome outcome = InfoWorker::Outcome::Failed;
     int romSize = 0;  // the last size Info selected, 0 for none
+    std::size_t infoReads = 0;
     bool dumped = false;
     DumpRun run;
 };
@@ -147,6 +148,7 @@ AutoDump autoDump(ReaderRig& rig, int givenSize = 0) {
     const InfoRun identified = rig.runInfo(info);
     result.outcome = info.outcome();
     result.romSize = identified.romSizes.isEmpty() ? 0 : identified.romSizes.last();
+    result.infoReads = rig.reads().size();
     const int size = givenSize != 0 ? givenSize : result.romSize;
     if ((givenSize == 0 && result.outcome != InfoWorker::Outcome::Completed) || size <= 0) {
         return result;
@@ -400,17 +402,33 @@ void GbaWorkersTest::sizeFromTheCartridge_data() {
     QTest::addColumn<QByteArray>("library");  // written at 0x1000, empty for none
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("saveLine");
+    QTest::addColumn<Undriven>("undriven");
 
     const QString none = QStringLiteral("Save memory: no library string names one in the ROM.");
+    struct Row {
+        const char* name;
+        int romSize;
+        QByteArray library;
+        QString how;
+        QString saveLine;
+    };
     // clang-format off
-    QTest::newRow("1 MB repeats") << 0x100000 << QByteArray("SRAM_V113") << "the ROM repeats from 8 Mbit on" << "Save memory: SRAM 32 KB, from the library string SRAM_V113 in the ROM.";
-    QTest::newRow("2 MB") << 0x200000 << QByteArray("FLASH_V126") << "the open bus from 16 Mbit on" << "Save memory: Flash 64 KB, from the library string FLASH_V126 in the ROM.";
-    QTest::newRow("4 MB with EEPROM") << 0x400000 << QByteArray("EEPROM_V124") << "the open bus from 32 Mbit on" << "Save memory: EEPROM, 512 bytes or 8 KB, from the library string EEPROM_V124 in the ROM.";
-    QTest::newRow("8 MB") << 0x800000 << QByteArray("FLASH1M_V103") << "the open bus from 64 Mbit on" << "Save memory: Flash 128 KB, from the library string FLASH1M_V103 in the ROM.";
-    QTest::newRow("16 MB with EEPROM") << 0x1000000 << QByteArray("EEPROM_V122") << "the EEPROM answers from 128 Mbit on" << "Save memory: EEPROM, 512 bytes or 8 KB, from the library string EEPROM_V122 in the ROM.";
-    QTest::newRow("16 MB without save memory") << 0x1000000 << QByteArray() << "the open bus from 128 Mbit on" << none;
-    QTest::newRow("32 MB") << 0x2000000 << QByteArray("FLASH512_V131") << "no end shows below 256 Mbit" << "Save memory: Flash 64 KB, from the library string FLASH512_V131 in the ROM.";
+    const Row rows[] = {
+        {"1 MB repeats", 0x100000, QByteArray("SRAM_V113"), "the ROM repeats from 8 Mbit on", "Save memory: SRAM 32 KB, from the library string SRAM_V113 in the ROM."},
+        {"2 MB", 0x200000, QByteArray("FLASH_V126"), "the open bus from 16 Mbit on", "Save memory: Flash 64 KB, from the library string FLASH_V126 in the ROM."},
+        {"4 MB with EEPROM", 0x400000, QByteArray("EEPROM_V124"), "the open bus from 32 Mbit on", "Save memory: EEPROM, 512 bytes or 8 KB, from the library string EEPROM_V124 in the ROM."},
+        {"8 MB", 0x800000, QByteArray("FLASH1M_V103"), "the open bus from 64 Mbit on", "Save memory: Flash 128 KB, from the library string FLASH1M_V103 in the ROM."},
+        {"16 MB with EEPROM", 0x1000000, QByteArray("EEPROM_V122"), "the EEPROM answers from 128 Mbit on", "Save memory: EEPROM, 512 bytes or 8 KB, from the library string EEPROM_V122 in the ROM."},
+        {"16 MB without save memory", 0x1000000, QByteArray(), "the open bus from 128 Mbit on", none},
+        {"32 MB", 0x2000000, QByteArray("FLASH512_V131"), "no end shows below 256 Mbit", "Save memory: Flash 64 KB, from the library string FLASH512_V131 in the ROM."},
+    };
     // clang-format on
+    for (const Row& row : rows) {
+        for (Undriven undriven : emu::GbaCartridge::kUndrivenOptions) {
+            QTest::addRow("%s; %s", row.name, emu::GbaCartridge::name(undriven))
+                << row.romSize << row.library << row.how << row.saveLine << undriven;
+        }
+    }
 }
 
 void GbaWorkersTest::sizeFromTheCartridge() {
@@ -418,10 +436,11 @@ void GbaWorkersTest::sizeFromTheCartridge() {
     QFETCH(QByteArray, library);
     QFETCH(QString, how);
     QFETCH(QString, saveLine);
+    QFETCH(Undriven, undriven);
 
     std::vector<std::uint8_t> rom = emu::GbaDemoRom::make(static_cast<std::size_t>(romSize), "ZZZZ");
     std::memcpy(rom.data() + 0x1000, library.constData(), static_cast<std::size_t>(library.size()));
-    ReaderRig rig(cartridge(rom));
+    ReaderRig rig(cartridge(rom, undriven));
 
     gbaThreadInfo info;
     const InfoRun identified = rig.runInfo(info);
@@ -588,6 +607,13 @@ void GbaWorkersTest::sizeDecision() {
     const AutoDump result = autoDump(rig, c.given);
     const QString log = result.run.lines.join('\n');
     QVERIFY2(result.dumped, "Info selected no size");
+    // Info proposes the chip the cartridge shows (4 MB where a 3 MB image is), in its budget.
+    int chip = 0x10000;
+    while (chip < c.saved || (c.saved == 0 && chip < 4 * int(kMB))) {
+        chip *= 2;
+    }
+    QCOMPARE(result.romSize, chip);
+    QVERIFY(result.infoReads <= 40);
     if (c.saved == 0) {
         QCOMPARE(result.run.errors, QVector<int>{0});
         QVERIFY2(!result.run.fileExists, qPrintable(log));
