@@ -170,8 +170,7 @@ void GbaCartridge::holdUndriven(std::uint32_t halfwordAddress, unsigned lane, st
             busKnown = true;
         }
         const std::uint16_t floating = undriven_ == Undriven::HeldValue ? bus : 0xFFFF;
-        const std::uint16_t value =
-            driven == Driven::D0 ? static_cast<std::uint16_t>((floating & ~1u) | 1u) : floating;
+        const std::uint16_t value = driven == Driven::D0 ? static_cast<std::uint16_t>((floating & ~1u) | 1u) : floating;
         bus = value;
         for (unsigned half = 0; half < 2; ++half) {
             const std::size_t at = h * 2 + half;

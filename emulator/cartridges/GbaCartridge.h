@@ -77,8 +77,7 @@ private:
     Driven drivenAt(std::size_t byte) const;
     // The sequential halfwords of a burst (the first one already in place) as the undriven
     // lines show them under HeldValue or PulledHigh.
-    void holdUndriven(std::uint32_t halfwordAddress, unsigned lane, std::uint8_t* destination,
-                      std::size_t count) const;
+    void holdUndriven(std::uint32_t halfwordAddress, unsigned lane, std::uint8_t* destination, std::size_t count) const;
 
     std::vector<std::uint8_t> rom_;
     Save save_ = Save::None;

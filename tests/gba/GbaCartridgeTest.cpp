@@ -195,13 +195,25 @@ void testUndriven() {
         int halfwords[3][4];
     };
     const Row rows[] = {
-        {"burst past the end", 0x400000, Save::None, 0x400100,
+        {"burst past the end",
+         0x400000,
+         Save::None,
+         0x400100,
          {{0x0080, 0x0081, 0x0082, 0x0083}, {0x0080, 0x0080, 0x0080, 0x0080}, {0x0080, 0xFFFF, 0xFFFF, 0xFFFF}}},
-        {"burst across the end holds the last ROM halfword", 0x3F1000, Save::None, 0x3F0FFC,
+        {"burst across the end holds the last ROM halfword",
+         0x3F1000,
+         Save::None,
+         0x3F0FFC,
          {{-1, -1, 0x8800, 0x8801}, {-1, -1, -2, -2}, {-1, -1, 0xFFFF, 0xFFFF}}},
-        {"EEPROM answers with D0 set", 0x400000, Save::Eeprom, 0x1000000,
+        {"EEPROM answers with D0 set",
+         0x400000,
+         Save::Eeprom,
+         0x1000000,
          {{0x0001, 0x0001, 0x0003, 0x0003}, {0x0001, 0x0001, 0x0001, 0x0001}, {0x0001, 0xFFFF, 0xFFFF, 0xFFFF}}},
-        {"a 1 MB ROM's repeats are driven", 0x100000, Save::None, 0x200000,
+        {"a 1 MB ROM's repeats are driven",
+         0x100000,
+         Save::None,
+         0x200000,
          {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}}},
     };
     for (const Row& row : rows) {

@@ -333,8 +333,9 @@ void GbaWorkersTest::dumpCommands() {
         return QStringLiteral("address ") + QStringLiteral("%1").arg(at, 8, 16, QLatin1Char('0')).toUpper();
     };
     // The link reads the window in 2 KB at least; the first halfword is the access with its own address.
-    QStringList trace{"command 03F0", "command 0103", address(kRomSize + 0x0A58), "read 0000 2048",
-                      address(kRomSize + 0x5C38), "read 0000 2048"};
+    QStringList trace{
+        "command 03F0",  "command 0103", address(kRomSize + 0x0A58), "read 0000 2048", address(kRomSize + 0x5C38),
+        "read 0000 2048"};
     QVector<QPair<int, int>> progress{{1, kRomSize}};
     for (int at = 0; at < kRomSize; at += 32768) {
         trace << address(at) << QStringLiteral("read 0000 32768");
@@ -363,8 +364,8 @@ void GbaWorkersTest::dumpPastTheCartridge() {
     const DumpRun run = rig.runDump(worker, 8388608);
     QCOMPARE(run.errors, QVector<int>{1});
     QCOMPARE(run.file, bytesOf(rom, rom.size()));
-    QVERIFY2(run.lines.contains(QStringLiteral(
-                 "ROM size 4 MB: every read started from here on shows its own address, the open bus.")),
+    QVERIFY2(run.lines.contains(
+                 QStringLiteral("ROM size 4 MB: every read started from here on shows its own address, the open bus.")),
              qPrintable(run.lines.join('\n')));
     // The open bus is already in the image: nothing more is read.
     QCOMPARE(pieceAddresses(rig.trace()).size(), 256);
@@ -522,17 +523,28 @@ const std::vector<SizeCase>& sizeCases() {
         }
         const int all = 32 * static_cast<int>(kMB);
         std::vector<SizeCase> rows = {
-            {"4 MB, its last 1.5 MB 0xFF", [=] { return filledFrom(demo(4 * kMB), 0x280000, ff); }, {}, 0,
-             4 * int(kMB), false},
-            {"4 MB, its last 1.5 MB 0x00", [=] { return filledFrom(demo(4 * kMB), 0x280000, zero); }, {}, 0,
-             4 * int(kMB), false},
+            {"4 MB, its last 1.5 MB 0xFF",
+             [=] { return filledFrom(demo(4 * kMB), 0x280000, ff); },
+             {},
+             0,
+             4 * int(kMB),
+             false},
+            {"4 MB, its last 1.5 MB 0x00",
+             [=] { return filledFrom(demo(4 * kMB), 0x280000, zero); },
+             {},
+             0,
+             4 * int(kMB),
+             false},
             {"8 MB with a blank 64 KB page inside",
              [=] {
                  std::vector<std::uint8_t> rom = demo(8 * kMB);
                  std::fill(rom.begin() + 0x230000, rom.begin() + 0x240000, 0xFF);
                  return rom;
              },
-             {}, 0, 8 * int(kMB), false},
+             {},
+             0,
+             8 * int(kMB),
+             false},
             {"16 MB holding a second image at 8 MB, with the same entry branch and logo",
              [=] {
                  std::vector<std::uint8_t> rom = demo(16 * kMB);
@@ -540,12 +552,22 @@ const std::vector<SizeCase>& sizeCases() {
                  std::copy(second.begin(), second.end(), rom.begin() + 8 * kMB);
                  return rom;
              },
-             {}, 0, 16 * int(kMB), true},
+             {},
+             0,
+             16 * int(kMB),
+             true},
             {"8 MB ending in the word 0xC000 repeated, the open bus's value every 128 KB",
-             [=] { return filledFrom(demo(8 * kMB), 6 * kMB, QByteArray("\x00\xC0", 2)); }, {}, 0, 8 * int(kMB),
+             [=] { return filledFrom(demo(8 * kMB), 6 * kMB, QByteArray("\x00\xC0", 2)); },
+             {},
+             0,
+             8 * int(kMB),
              false},
             {"8 MB ending in a 256-byte pattern repeated",
-             [=] { return filledFrom(demo(8 * kMB), 5 * kMB, page); }, {}, 0, 8 * int(kMB), false},
+             [=] { return filledFrom(demo(8 * kMB), 5 * kMB, page); },
+             {},
+             0,
+             8 * int(kMB),
+             false},
             {"1 MB, repeated to 4 MB by its board", [=] { return demo(kMB); }, {}, 0, int(kMB), false},
             {"2 MB whose halves are the same: not a 1 MB board, the open bus shows from 2 MB",
              [=] {
@@ -553,28 +575,57 @@ const std::vector<SizeCase>& sizeCases() {
                  std::copy(rom.begin(), rom.begin() + kMB, rom.begin() + kMB);
                  return rom;
              },
-             {}, 0, 2 * int(kMB), false},
-            {"1 MB of program in a 4 MB chip, the rest 0xFF", [=] { return filledFrom(demo(4 * kMB), kMB, ff); }, {},
-             0, 4 * int(kMB), false},
+             {},
+             0,
+             2 * int(kMB),
+             false},
+            {"1 MB of program in a 4 MB chip, the rest 0xFF",
+             [=] { return filledFrom(demo(4 * kMB), kMB, ff); },
+             {},
+             0,
+             4 * int(kMB),
+             false},
             {"256 KB", [=] { return demo(0x40000); }, {}, 0, 0x40000, false},
-            {"3 MB: no board holds it, the open bus shows inside 4 MB", [=] { return demo(3 * kMB); }, {}, 0, 0,
+            {"3 MB: no board holds it, the open bus shows inside 4 MB", [=] { return demo(3 * kMB); }, {}, 0, 0, false},
+            {"the game table says 16 MB, the cartridge holds 4 MB",
+             [=] { return demo(4 * kMB, code16); },
+             {},
+             0,
+             4 * int(kMB),
              false},
-            {"the game table says 16 MB, the cartridge holds 4 MB", [=] { return demo(4 * kMB, code16); }, {}, 0,
-             4 * int(kMB), false},
-            {"the game table says 4 MB, the cartridge holds 16 MB", [=] { return demo(16 * kMB, code4); }, {}, 0,
-             16 * int(kMB), true},
+            {"the game table says 4 MB, the cartridge holds 16 MB",
+             [=] { return demo(16 * kMB, code4); },
+             {},
+             0,
+             16 * int(kMB),
+             true},
             {"the game table says 4 MB, the cartridge holds 16 MB, the dump is given 4 MB",
-             [=] { return demo(16 * kMB, code4); }, {}, 4 * int(kMB), 16 * int(kMB), true},
+             [=] { return demo(16 * kMB, code4); },
+             {},
+             4 * int(kMB),
+             16 * int(kMB),
+             true},
             {"16 MB with EEPROM: the upper 16 MB is not read",
-             [=] { return withString(demo(16 * kMB), "EEPROM_V124"); }, {}, 0, 16 * int(kMB), false},
-            {"16 MB with EEPROM and no library string", [=] { return demo(16 * kMB); }, Save::Eeprom, 0,
-             16 * int(kMB), true},
-            {"16 MB with EEPROM, the dump given 32 MB",
-             [=] { return withString(demo(16 * kMB), "EEPROM_V124"); }, {}, all, 16 * int(kMB), true},
-            {"8 MB with EEPROM", [=] { return withString(demo(8 * kMB), "EEPROM_V122"); }, {}, 0, 8 * int(kMB),
+             [=] { return withString(demo(16 * kMB), "EEPROM_V124"); },
+             {},
+             0,
+             16 * int(kMB),
              false},
+            {"16 MB with EEPROM and no library string", [=] { return demo(16 * kMB); }, Save::Eeprom, 0, 16 * int(kMB),
+             true},
+            {"16 MB with EEPROM, the dump given 32 MB",
+             [=] { return withString(demo(16 * kMB), "EEPROM_V124"); },
+             {},
+             all,
+             16 * int(kMB),
+             true},
+            {"8 MB with EEPROM", [=] { return withString(demo(8 * kMB), "EEPROM_V122"); }, {}, 0, 8 * int(kMB), false},
             {"32 MB with EEPROM: the last 256 bytes are not ROM",
-             [=] { return withString(demo(32 * kMB), "EEPROM_V124"); }, {}, 0, all - 256, true},
+             [=] { return withString(demo(32 * kMB), "EEPROM_V124"); },
+             {},
+             0,
+             all - 256,
+             true},
             {"32 MB", [=] { return demo(32 * kMB); }, {}, 0, all, true},
         };
         if (code16.isEmpty() || code4.isEmpty()) {

@@ -63,7 +63,8 @@ qint64 quietFrom(const char* image, qint64 read, bool eepromAbove) {
 // The cartridge shows its first 1 MB again through 4 MB, then no chip: a 1 MB ROM's board.
 bool mirrorsFirstMegabyte(const char* image, qint64 read, qint64 quiet) {
     constexpr qint64 kSize = GbaRomEnd::kMirroredRom;
-    if (read <= kSize || romsize::isFill(image, kSize) || (read > GbaRomEnd::kMirrorSpan && quiet > GbaRomEnd::kMirrorSpan)) {
+    if (read <= kSize || romsize::isFill(image, kSize) ||
+        (read > GbaRomEnd::kMirrorSpan && quiet > GbaRomEnd::kMirrorSpan)) {
         return false;
     }
     const qint64 end = std::min(read, GbaRomEnd::kMirrorSpan);
