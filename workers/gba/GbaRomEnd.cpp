@@ -20,7 +20,8 @@ constexpr qint64 kEepromOffset = 0x0A58;
 // shorter one can be ROM that happens to hold the value).
 constexpr qint64 kQuietInside = 2 * GbaRomEnd::kPiece;
 
-QString tr(const char* text) {
+// The log's phrase for a finding, marked for translation where it is written.
+QString said(const char* text) {
     return QCoreApplication::translate("gbaThreadDump", text);
 }
 
@@ -79,15 +80,21 @@ bool mirrorsFirstMegabyte(const char* image, qint64 read, qint64 quiet) {
 romsize::Finding openBusFinding(qint64 size, bool eepromAbove) {
     if (eepromAbove && size == GbaRomEnd::kEepromUpperStart) {
         return {romsize::Evidence::OpenBus,
-                tr("the EEPROM answers from here on (D0 set at every halfword read), as on a cartridge of 16 MB or "
-                   "less with EEPROM")};
+                said(QT_TRANSLATE_NOOP(
+                    "gbaThreadDump",
+                    "the EEPROM answers from here on (D0 set at every halfword read), as on a cartridge of 16 MB or "
+                    "less with EEPROM"))};
     }
     if (eepromAbove) {
         return {romsize::Evidence::OpenBus,
-                tr("every read started from here on shows its own address, the open bus, up to 16 MB, and the "
-                   "EEPROM answers above")};
+                said(QT_TRANSLATE_NOOP(
+                    "gbaThreadDump",
+                    "every read started from here on shows its own address, the open bus, up to 16 MB, and the "
+                    "EEPROM answers above"))};
     }
-    return {romsize::Evidence::OpenBus, tr("every read started from here on shows its own address, the open bus")};
+    return {romsize::Evidence::OpenBus,
+            said(QT_TRANSLATE_NOOP("gbaThreadDump",
+                                   "every read started from here on shows its own address, the open bus"))};
 }
 
 }  // namespace
@@ -177,19 +184,24 @@ QVector<romsize::Candidate> GbaRomEnd::candidates(const Reading& reading) {
             candidate.excluded = quietInside;
             candidate.findings << romsize::Finding{
                 romsize::Evidence::OpenBus,
-                tr("the EEPROM answers in the last 256 bytes (D0 set at every halfword), as on a 32 MB "
-                   "cartridge with EEPROM")};
+                said(QT_TRANSLATE_NOOP(
+                    "gbaThreadDump",
+                    "the EEPROM answers in the last 256 bytes (D0 set at every halfword), as on a 32 MB "
+                    "cartridge with EEPROM"))};
         } else if (size == read) {
             candidate.excluded = quietInside;
             if (reading.boardEnd == kEepromUpperStart) {
                 candidate.findings << romsize::Finding{
                     romsize::Evidence::OpenBus,
-                    tr("the EEPROM the ROM names answers from here on (D0 set at every single read there)")};
+                    said(QT_TRANSLATE_NOOP(
+                        "gbaThreadDump",
+                        "the EEPROM the ROM names answers from here on (D0 set at every single read there)"))};
             }
         } else if (size == kMirroredRom && mirrored) {
             candidate.findings << romsize::Finding{
                 romsize::Evidence::Mirror,
-                tr("the cartridge repeats its first 1 MB up to 4 MB, as a 1 MB ROM's board does")};
+                said(QT_TRANSLATE_NOOP("gbaThreadDump",
+                                       "the cartridge repeats its first 1 MB up to 4 MB, as a 1 MB ROM's board does"))};
         } else {
             candidate.excluded = quietInside || quiet > size;
             if (!candidate.excluded) {
@@ -197,8 +209,9 @@ QVector<romsize::Candidate> GbaRomEnd::candidates(const Reading& reading) {
             }
         }
         if (size == reading.tableSize) {
-            candidate.findings << romsize::Finding{romsize::Evidence::Header,
-                                                   tr("the game table gives this size for the header's game code")};
+            candidate.findings << romsize::Finding{
+                romsize::Evidence::Header,
+                said(QT_TRANSLATE_NOOP("gbaThreadDump", "the game table gives this size for the header's game code"))};
         }
         candidates << candidate;
     }
