@@ -627,6 +627,12 @@ const std::vector<SizeCase>& sizeCases() {
              all - 256,
              true},
             {"32 MB", [=] { return demo(32 * kMB); }, {}, 0, all, true},
+            {"4 MB, the dump given 64 MB: no address line reaches past 32 MB",
+             [=] { return demo(4 * kMB); },
+             {},
+             2 * all,
+             4 * int(kMB),
+             true},
         };
         if (code16.isEmpty() || code4.isEmpty()) {
             qFatal("the game table has no 4 MB or 16 MB record with a code of its own");
@@ -658,8 +664,9 @@ void GbaWorkersTest::sizeDecision() {
     const AutoDump result = autoDump(rig, c.given);
     const QString log = result.run.lines.join('\n');
     QVERIFY2(result.dumped, "Info selected no size");
-    // Info proposes the chip the cartridge shows (4 MB where a 3 MB image is), in its budget.
-    int chip = 0x10000;
+    // Info proposes the chip the cartridge shows (4 MB where a 3 MB image is), from the 1 MB
+    // that the settings' list starts with, in its budget.
+    int chip = int(kMB);
     while (chip < c.saved || (c.saved == 0 && chip < 4 * int(kMB))) {
         chip *= 2;
     }

@@ -6,6 +6,8 @@
 #include "data/ConsoleTable.h"
 #include "device/CommandBlock.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 
 namespace {
@@ -32,14 +34,32 @@ bool gbaThreadDump::readRom(char* destination, qint64 from, qint64 to) {
         return false;
     }
     emit set_progress(1, static_cast<int>(to));
-    for (qint64 offset = from; offset < to; offset += kPieceSize) {
+    // Every read starts on a piece boundary, so that none crosses a 128 KB span; a piece the
+    // range covers only in part goes through a buffer of its own.
+    QByteArray partial;
+    for (qint64 piece = from / kPieceSize * kPieceSize; piece < to; piece += kPieceSize) {
+        const qint64 first = std::max(piece, from);
+        const qint64 end = std::min(piece + kPieceSize, to);
         device::CommandBlock romRead(gbabus::kRomRead);
-        romRead.put32(gbabus::kAddressParameter, static_cast<std::uint32_t>(offset));
-        if (!sendCommand(romRead) || !readWindow(0, destination + (offset - from), kPieceSize)) {
+        romRead.put32(gbabus::kAddressParameter, static_cast<std::uint32_t>(piece));
+        if (!sendCommand(romRead)) {
             return false;
         }
-        imageFilled(offset + kPieceSize);
-        if (!chunkDone(static_cast<int>(offset + kPieceSize), static_cast<int>(to))) {
+        char* target = destination + (first - from);
+        if (first == piece && end == piece + kPieceSize) {
+            if (!readWindow(0, target, kPieceSize)) {
+                return false;
+            }
+        } else {
+            partial.resize(static_cast<int>(kPieceSize));
+            readsInto(target, end - first);
+            if (!readWindow(0, partial.data(), kPieceSize)) {
+                return false;
+            }
+            std::copy(partial.constData() + (first - piece), partial.constData() + (end - piece), target);
+        }
+        imageFilled(end);
+        if (!chunkDone(static_cast<int>(end), static_cast<int>(to))) {
             return false;
         }
     }
@@ -124,7 +144,8 @@ qint64 gbaThreadDump::largestRead() const {
 QVector<romsize::Candidate> gbaThreadDump::sizeEvidence(const char* image, qint64 read) const {
     GbaRomEnd::Reading reading;
     reading.image = image;
-    reading.read = read;
+    // No address line reaches past 32 MB: what a longer read shows there is the start again.
+    reading.read = std::min(read, GbaRomEnd::kLargestRom);
     reading.boardEnd = boardEnd(image, std::min(read, GbaRomEnd::kEepromUpperStart));
     reading.tableSize = GbaChecksum::tableSize(image, read);
     return GbaRomEnd::candidates(reading);

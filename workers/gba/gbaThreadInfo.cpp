@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
@@ -246,7 +248,8 @@ void gbaThreadInfo::reportSize(const QByteArray& header, std::uint32_t tableSize
             text(QT_TR_NOOP("Not known: the save memory (the game table does not list this game; the dump "
                             "names it from the ROM's library string).")));
     }
+    // The settings' list starts at the smallest mask ROM; the dump finds a smaller ROM's end.
     if (owner != nullptr) {
-        owner->selectRomSize(static_cast<int>(end.size));
+        owner->selectRomSize(static_cast<int>(std::max(end.size, GbaRomEnd::kMirroredRom)));
     }
 }
