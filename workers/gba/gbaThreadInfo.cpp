@@ -24,8 +24,6 @@ constexpr std::uint32_t kBytesPerMbit = 131072;
 // Bytes compared where a 1 MB ROM repeats: few and small reads, as every read costs on a reader.
 constexpr int kProbeBytes = 128;
 constexpr qint64 kMirrorSample = 0xA5A40;
-// Single reads in the upper 16 MB where an EEPROM answers (the dump looks at more).
-constexpr int kEepromSamples = 4;
 
 constexpr std::uint8_t kLogo[kLogoSize] = {
     0x24, 0xFF, 0xAE, 0x51, 0x69, 0x9A, 0xA2, 0x21, 0x3D, 0x84, 0x82, 0x0A, 0x84, 0xE4, 0x09, 0xAD, 0x11, 0x24,
@@ -191,9 +189,8 @@ bool gbaThreadInfo::findEnd(End& end) {
             return true;
         }
     }
-    const QVector<qint64> eeprom = GbaRomEnd::eepromPlaces().mid(0, kEepromSamples);
     bool shown = false;
-    if (!samplesShow(eeprom, GbaRomEnd::showEeprom, shown)) {
+    if (!samplesShow(GbaRomEnd::eepromPlaces(), GbaRomEnd::showEeprom, shown)) {
         return false;
     }
     if (shown) {
