@@ -162,7 +162,7 @@ bool GbaRomEnd::namesEeprom(const char* image, qint64 size) {
 QVector<romsize::Candidate> GbaRomEnd::candidates(const Reading& reading) {
     const char* image = reading.image;
     const qint64 read = reading.read;
-    const bool names = namesEeprom(image, std::min(read, kEepromUpperStart));
+    const bool names = namesEeprom(image, read);
     const bool eepromAbove = eepromAnswersAbove(image, read, names);
     const qint64 quiet = quietFrom(image, read, eepromAbove);
     const bool mirrored = mirrorsFirstMegabyte(image, read, quiet);
