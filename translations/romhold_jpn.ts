@@ -511,22 +511,6 @@ Do you want to replace it?</source>
         <translation>フラッシュメモリ 64 KB</translation>
     </message>
     <message>
-        <source>%1 Mbit</source>
-        <translation>%1 Mbit</translation>
-    </message>
-    <message>
-        <source>ROM size %1 from the cartridge: the ROM repeats, then the open bus shows, from %1 on; the %2 read past it are not saved.</source>
-        <translation>ROMサイズ %1（カートリッジによる）：%1 以降はROMが繰り返し、その後オープンバスになります。その先を読んだ %2 は保存しません。</translation>
-    </message>
-    <message>
-        <source>ROM size %1 from the cartridge: the EEPROM answers or the open bus shows from %1 on; the %2 read past it are not saved.</source>
-        <translation>ROMサイズ %1（カートリッジによる）：%1 以降はEEPROMが応答するかオープンバスになります。その先を読んだ %2 は保存しません。</translation>
-    </message>
-    <message>
-        <source>ROM size %1 from the cartridge: the open bus shows from %1 on; the %2 read past it are not saved.</source>
-        <translation>ROMサイズ %1（カートリッジによる）：%1 以降はオープンバスになります。その先を読んだ %2 は保存しません。</translation>
-    </message>
-    <message>
         <source>Save memory: no library string names one in the ROM.</source>
         <translation>セーブメモリ：ROM内にセーブメモリを示すライブラリ文字列がありません。</translation>
     </message>
@@ -537,6 +521,34 @@ Do you want to replace it?</source>
     <message>
         <source>Every halfword the reader gave is its own address, the open bus of an empty slot: no cartridge answered. Nothing was saved.</source>
         <translation>リーダーから読み込んだハーフワードがすべて自身のアドレスで、空のスロットのオープンバスです。カートリッジが応答していません。何も保存していません。</translation>
+    </message>
+    <message>
+        <source>the EEPROM answers from here on (D0 set at every halfword read), as on a cartridge of 16 MB or less with EEPROM</source>
+        <translation>ここから先はEEPROMが応答します（読み込んだすべてのハーフワードでD0がセット）。16 MB以下のEEPROM付きカートリッジと同じです</translation>
+    </message>
+    <message>
+        <source>every read started from here on shows its own address, the open bus, up to 16 MB, and the EEPROM answers above</source>
+        <translation>ここから16 MBまでは、開始したすべての読み込みが自身のアドレス（オープンバス）を示し、その上ではEEPROMが応答します</translation>
+    </message>
+    <message>
+        <source>every read started from here on shows its own address, the open bus</source>
+        <translation>ここから先は、開始したすべての読み込みが自身のアドレス（オープンバス）を示します</translation>
+    </message>
+    <message>
+        <source>the EEPROM answers in the last 256 bytes (D0 set at every halfword), as on a 32 MB cartridge with EEPROM</source>
+        <translation>最後の256バイトではEEPROMが応答します（すべてのハーフワードでD0がセット）。32 MBのEEPROM付きカートリッジと同じです</translation>
+    </message>
+    <message>
+        <source>the EEPROM the ROM names answers from here on (D0 set at every single read there)</source>
+        <translation>ROMが示すEEPROMがここから先で応答します（そこでの単独読み込みすべてでD0がセット）</translation>
+    </message>
+    <message>
+        <source>the cartridge repeats its first 1 MB up to 4 MB, as a 1 MB ROM&apos;s board does</source>
+        <translation>カートリッジは最初の1 MBを4 MBまで繰り返します。1 MB ROMの基板と同じです</translation>
+    </message>
+    <message>
+        <source>the game table gives this size for the header&apos;s game code</source>
+        <translation>ゲームテーブルがヘッダーのゲームコードに対してこのサイズを示しています</translation>
     </message>
 </context>
 <context>
@@ -632,6 +644,10 @@ Do you want to replace it?</source>
     <message>
         <source>Not known: the save memory (the game table does not list this game; the dump names it from the ROM&apos;s library string).</source>
         <translation>不明：セーブメモリ（ゲーム表にこのゲームがありません。ダンプ時にROMのライブラリ文字列から示します）。</translation>
+    </message>
+    <message>
+        <source>%1 Kbit</source>
+        <translation>%1 Kbit</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,9 @@ protected:
     // console whose address decoding showed, after the read, where the ROM ends.
     void keepFirst(int bytes);
 
+    // Whether readRom() is called for the second read (which must read as the first did, but
+    // need not find anything out about the cartridge again).
+    bool secondRead() const { return verifying_; }
     // Emits set_progress (1, to) before the first chunk of a read up to `to` (the second
     // read's progress is the skeleton's own).
     void chunksBegin(qint64 to);

@@ -32,6 +32,31 @@ GbaCartridge::Save GbaCartridge::saveNamedIn(const std::vector<std::uint8_t>& ro
     return Save::None;
 }
 
+const char* GbaCartridge::name(Undriven undriven) {
+    switch (undriven) {
+        case Undriven::CountedAddress:
+            return "address per halfword";
+        case Undriven::HeldValue:
+            return "value held";
+        case Undriven::PulledHigh:
+            return "pulled high";
+    }
+    return "";
+}
+
+GbaCartridge::Driven GbaCartridge::drivenAt(std::size_t byte) const {
+    if (byte < romAnswers() || (rom_.size() == kMirroredRomBytes && byte < kMirrorSpan)) {
+        return Driven::All;
+    }
+    if (save_ == Save::Eeprom) {
+        const std::size_t eepromStart = rom_.size() <= kEepromUpperStart ? kEepromUpperStart : kEepromTopStart;
+        if (byte >= eepromStart) {
+            return Driven::D0;
+        }
+    }
+    return byte < rom_.size() ? Driven::All : Driven::None;
+}
+
 std::size_t GbaCartridge::romAnswers() const {
     if (save_ == Save::Eeprom && rom_.size() > kEepromUpperStart) {
         return std::min(rom_.size(), kEepromTopStart);
@@ -103,6 +128,7 @@ void GbaCartridge::readBurst(std::uint32_t halfwordAddress, unsigned lane, std::
     const std::uint32_t upper = halfwordAddress & kHalfwordAddressMask & ~kCounterMask;
     std::uint32_t counter = halfwordAddress & kCounterMask;
     lane &= 1;
+    const unsigned firstLane = lane;
     std::size_t done = 0;
     while (done < count) {
         // One run: from the counter to its wrap, where the address jumps back by 128 KB.
@@ -118,6 +144,40 @@ void GbaCartridge::readBurst(std::uint32_t halfwordAddress, unsigned lane, std::
         done += runBytes;
         counter = 0;
         lane = 0;
+    }
+    if (undriven_ != Undriven::CountedAddress) {
+        holdUndriven(halfwordAddress, firstLane, destination, count);
+    }
+}
+
+void GbaCartridge::holdUndriven(std::uint32_t halfwordAddress, unsigned lane, std::uint8_t* destination,
+                                std::size_t count) const {
+    const std::uint32_t upper = halfwordAddress & kHalfwordAddressMask & ~kCounterMask;
+    const std::uint32_t first = halfwordAddress & kCounterMask;
+    const auto addressOf = [&](std::size_t h) { return upper | ((first + h) & kCounterMask); };
+    std::uint16_t bus = 0;
+    bool busKnown = false;
+    // Byte i of the burst is byte (lane + i) % 2 of halfword (lane + i) / 2.
+    const std::size_t halfwords = (lane + count + 1) / 2;
+    for (std::size_t h = 1; h < halfwords; ++h) {
+        const Driven driven = drivenAt(std::size_t{addressOf(h)} * 2);
+        if (driven == Driven::All) {
+            busKnown = false;
+            continue;
+        }
+        if (!busKnown) {
+            bus = readHalfword(addressOf(h - 1));
+            busKnown = true;
+        }
+        const std::uint16_t floating = undriven_ == Undriven::HeldValue ? bus : 0xFFFF;
+        const std::uint16_t value = driven == Driven::D0 ? static_cast<std::uint16_t>((floating & ~1u) | 1u) : floating;
+        bus = value;
+        for (unsigned half = 0; half < 2; ++half) {
+            const std::size_t at = h * 2 + half;
+            if (at >= lane && at - lane < count) {
+                destination[at - lane] = static_cast<std::uint8_t>(half == 0 ? value & 0xFF : value >> 8);
+            }
+        }
     }
 }
 

@@ -7,6 +7,12 @@
 // the upper 16 MB (ROM of 16 MB or less) or in the last 256 bytes (32 MB ROM): its data
 // line D0 reads 1 while idle, and the undriven D1-D15 keep what the console put on the bus,
 // the address, as open bus does.
+//
+// The notes give the open-bus value for an access that drives its own address; what the
+// undriven lines show on the sequential reads of a burst past the end depends on the reader
+// (hardware notes 2.4). That is an option of the model: the address counted on for every
+// halfword, the value last on the bus held, or the lines pulled high. The first halfword of
+// a burst is an access with its address and shows it under every option.
 #pragma once
 
 #include <cstddef>
@@ -22,10 +28,23 @@ public:
 
     enum class Save { None, Sram, Flash, Eeprom };
 
+    // What the lines no chip drives show on the sequential reads of a burst.
+    enum class Undriven {
+        CountedAddress,  // the low 16 bits of each halfword's own address
+        HeldValue,       // the value last on the bus, held
+        PulledHigh,      // every line reads 1
+    };
+    static constexpr Undriven kUndrivenOptions[] = {Undriven::CountedAddress, Undriven::HeldValue,
+                                                    Undriven::PulledHigh};
+    static const char* name(Undriven undriven);
+
     // The save memory the board carries: the one the game's library string names
     // ("EEPROM_V", "SRAM_V", "SRAM_F_V", "FLASH_V", "FLASH512_V", "FLASH1M_V"), none without.
     explicit GbaCartridge(std::vector<std::uint8_t> rom);
     GbaCartridge(std::vector<std::uint8_t> rom, Save save);
+
+    void setUndriven(Undriven undriven) { undriven_ = undriven; }
+    Undriven undriven() const { return undriven_; }
 
     static Save saveNamedIn(const std::vector<std::uint8_t>& rom);
     Save save() const { return save_; }
@@ -52,9 +71,17 @@ private:
     std::uint8_t outsideByte(std::size_t byte) const;
     // `count` bytes from a byte address outside romAnswers() on, each as outsideByte() gives it.
     void copyOutside(std::size_t byte, std::uint8_t* destination, std::size_t count) const;
+    // Which data lines a chip drives at a byte address: all (ROM or its mirror), D0 only (the
+    // EEPROM) or none.
+    enum class Driven { All, D0, None };
+    Driven drivenAt(std::size_t byte) const;
+    // The sequential halfwords of a burst (the first one already in place) as the undriven
+    // lines show them under HeldValue or PulledHigh.
+    void holdUndriven(std::uint32_t halfwordAddress, unsigned lane, std::uint8_t* destination, std::size_t count) const;
 
     std::vector<std::uint8_t> rom_;
     Save save_ = Save::None;
+    Undriven undriven_ = Undriven::CountedAddress;
 };
 
 }  // namespace emu

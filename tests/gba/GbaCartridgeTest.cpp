@@ -178,6 +178,73 @@ void testPastTheEnd() {
     }
 }
 
+// What the lines no chip drives show on a burst's sequential reads is the reader's (hardware
+// notes 2.4): each option against the halfwords it must give. The first halfword of a burst
+// is an access with its address and reads the open bus under every option; a chip's lines
+// (ROM, the 1 MB ROM's repeats, the EEPROM's D0) are never touched.
+void testUndriven() {
+    using Undriven = GbaCartridge::Undriven;
+    using Save = GbaCartridge::Save;
+    struct Row {
+        const char* name;
+        std::size_t romSize;
+        Save save;
+        std::uint32_t address;  // byte address of the burst's first halfword
+        // The first four halfwords under each option, in kUndrivenOptions order; -1 for the
+        // ROM's own halfword at that place.
+        int halfwords[3][4];
+    };
+    const Row rows[] = {
+        {"burst past the end",
+         0x400000,
+         Save::None,
+         0x400100,
+         {{0x0080, 0x0081, 0x0082, 0x0083}, {0x0080, 0x0080, 0x0080, 0x0080}, {0x0080, 0xFFFF, 0xFFFF, 0xFFFF}}},
+        {"burst across the end holds the last ROM halfword",
+         0x3F1000,
+         Save::None,
+         0x3F0FFC,
+         {{-1, -1, 0x8800, 0x8801}, {-1, -1, -2, -2}, {-1, -1, 0xFFFF, 0xFFFF}}},
+        {"EEPROM answers with D0 set",
+         0x400000,
+         Save::Eeprom,
+         0x1000000,
+         {{0x0001, 0x0001, 0x0003, 0x0003}, {0x0001, 0x0001, 0x0001, 0x0001}, {0x0001, 0xFFFF, 0xFFFF, 0xFFFF}}},
+        {"a 1 MB ROM's repeats are driven",
+         0x100000,
+         Save::None,
+         0x200000,
+         {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}}},
+    };
+    for (const Row& row : rows) {
+        for (int option = 0; option < 3; ++option) {
+            const Undriven undriven = GbaCartridge::kUndrivenOptions[option];
+            GbaCartridge cartridge(demoImage(row.romSize), row.save);
+            cartridge.setUndriven(undriven);
+            GbaAdapter adapter{cartridge};
+            adapter.command(romRead(row.address).data());
+            std::uint8_t bytes[8] = {};
+            adapter.readWindow(0, bytes, sizeof bytes);
+            const std::vector<std::uint8_t>& rom = demoImage(row.romSize);
+            const auto romHalfword = [&](std::size_t byte) {
+                byte %= rom.size();
+                return rom[byte] | (rom[byte + 1] << 8);
+            };
+            bool same = true;
+            for (int h = 0; h < 4; ++h) {
+                int want = row.halfwords[option][h];
+                if (want == -1) {
+                    want = romHalfword(row.address + 2 * h);
+                } else if (want == -2) {
+                    want = romHalfword(row.romSize - 2);  // the last ROM halfword, held
+                }
+                same = same && (bytes[2 * h] | (bytes[2 * h + 1] << 8)) == want;
+            }
+            check::expect(same, row.name, GbaCartridge::name(undriven));
+        }
+    }
+}
+
 void testDemoRom() {
     const std::size_t sizes[] = {0x100000, 0x400000, 0x1000000, 0x2000000};
     for (std::size_t size : sizes) {
@@ -206,6 +273,7 @@ int main() {
     testWindow();
     testOpenBusValues();
     testPastTheEnd();
+    testUndriven();
     testDemoRom();
     return check::finish("gba_cartridge_test");
 }

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 
 using rig::DumpRun;
 using rig::InfoRun;
@@ -114,11 +115,64 @@ std::vector<std::uint8_t> demoRom(std::size_t size) {
     return rom;
 }
 
-std::unique_ptr<emu::Adapter> cartridge(std::vector<std::uint8_t> rom) {
-    return std::make_unique<emu::GbaAdapter>(emu::GbaCartridge(std::move(rom)));
+using Undriven = emu::GbaCartridge::Undriven;
+using Save = emu::GbaCartridge::Save;
+
+// A cartridge holding `rom`, its save memory the one its library string names unless given,
+// the lines no chip drives showing on a burst's sequential reads what `undriven` says.
+std::unique_ptr<emu::Adapter> cartridge(std::vector<std::uint8_t> rom, Undriven undriven = Undriven::CountedAddress,
+                                        std::optional<Save> save = std::nullopt) {
+    const Save board = save ? *save : emu::GbaCartridge::saveNamedIn(rom);
+    emu::GbaCartridge cart(std::move(rom), board);
+    cart.setUndriven(undriven);
+    return std::make_unique<emu::GbaAdapter>(std::move(cart));
+}
+
+QByteArray bytesOf(const std::vector<std::uint8_t>& rom, std::size_t count) {
+    return QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(count));
+}
+
+// What the command line's "auto" does: Info with nothing given, then, where it completed
+// and selected a size, the dump with that size.
+struct AutoDump {
+    InfoWorker::Outcome outcome = InfoWorker::Outcome::Failed;
+    int romSize = 0;  // the last size Info selected, 0 for none
+    std::size_t infoReads = 0;
+    bool dumped = false;
+    DumpRun run;
+};
+
+AutoDump autoDump(ReaderRig& rig, int givenSize = 0) {
+    AutoDump result;
+    gbaThreadInfo info;
+    const InfoRun identified = rig.runInfo(info);
+    result.outcome = info.outcome();
+    result.romSize = identified.romSizes.isEmpty() ? 0 : identified.romSizes.last();
+    result.infoReads = rig.reads().size();
+    const int size = givenSize != 0 ? givenSize : result.romSize;
+    if ((givenSize == 0 && result.outcome != InfoWorker::Outcome::Completed) || size <= 0) {
+        return result;
+    }
+    gbaThreadDump dump;
+    result.run = rig.runDump(dump, size);
+    result.dumped = true;
+    return result;
+}
+
+// The 32 KB pieces a dump read, by their address.
+QVector<qint64> pieceAddresses(const QStringList& trace) {
+    QVector<qint64> pieces;
+    for (int i = 0; i + 1 < trace.size(); ++i) {
+        if (trace[i].startsWith(QLatin1String("address ")) && trace[i + 1] == QLatin1String("read 0000 32768")) {
+            pieces << trace[i].mid(8).toLongLong(nullptr, 16);
+        }
+    }
+    return pieces;
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Undriven)
 
 class GbaWorkersTest : public QObject {
     Q_OBJECT
@@ -137,6 +191,8 @@ private slots:
     void sizeFromTheCartridge_data();
     void sizeFromTheCartridge();
     void tableSizeContradicted();
+    void sizeDecision_data();
+    void sizeDecision();
     void headerMutations_data();
     void headerMutations();
 };
@@ -263,49 +319,71 @@ void GbaWorkersTest::dumpImage() {
     QCOMPARE(rig.reader().unknownCommands(), std::size_t{0});
 }
 
+// The commands of a dump: the bus started, single reads past the first stop (the notes'
+// size detection, which finds the open bus at 4 MB), the ROM in 32 KB pieces, then the bus
+// started again and 1 MB past the open bus's start read to prove it.
 void GbaWorkersTest::dumpCommands() {
     constexpr int kRomSize = 4194304;
+    constexpr int kProof = 5242880;
     ReaderRig rig(cartridge(demoRom(kRomSize)));
     gbaThreadDump worker;
+    // The first read as such; the second read has tests of its own.
+    worker.verify = DumpWorker::Verify::Never;
     const DumpRun run = rig.runDump(worker, kRomSize);
 
-    QStringList trace{"command 03F0", "command 0103"};
+    const auto address = [](int at) {
+        return QStringLiteral("address ") + QStringLiteral("%1").arg(at, 8, 16, QLatin1Char('0')).toUpper();
+    };
+    // The link reads the window in 2 KB at least; the first halfword is the access with its own address.
+    QStringList trace{
+        "command 03F0",  "command 0103", address(kRomSize + 0x0A58), "read 0000 2048", address(kRomSize + 0x5C38),
+        "read 0000 2048"};
     QVector<QPair<int, int>> progress{{1, kRomSize}};
-    for (int address = 0; address < kRomSize; address += 32768) {
-        trace << QStringLiteral("address ") + QStringLiteral("%1").arg(address, 8, 16, QLatin1Char('0')).toUpper()
-              << QStringLiteral("read 0000 32768");
-        progress.append({address + 32768, kRomSize});
+    for (int at = 0; at < kRomSize; at += 32768) {
+        trace << address(at) << QStringLiteral("read 0000 32768");
+        progress.append({at + 32768, kRomSize});
+    }
+    trace << "command 03F0"
+          << "command 0103";
+    progress.append({1, kProof});
+    for (int at = kRomSize; at < kProof; at += 32768) {
+        trace << address(at) << QStringLiteral("read 0000 32768");
+        progress.append({at + 32768, kProof});
     }
     progress.append({1, 1});
-    QCOMPARE(trace.size(), 2 + 2 * 128);
     QCOMPARE(rig.trace(), trace);
     QCOMPARE(run.progress, progress);
     QCOMPARE(run.errors, QVector<int>{1});
+    QVERIFY(run.lines.contains(QStringLiteral("Reading up to 5 MB to find where the ROM ends.")));
 }
 
 void GbaWorkersTest::dumpPastTheCartridge() {
-    // A size larger than the cartridge reads on: past its end the bus shows each halfword's
-    // own address, which is not ROM and is not saved.
+    // A size larger than the cartridge: the reads past its end start with their own address,
+    // the open bus, which is not ROM and is not saved.
     const std::vector<std::uint8_t> rom = demoRom(4194304);
     ReaderRig rig(cartridge(rom));
     gbaThreadDump worker;
+    // The first read as such; the second read has tests of its own.
+    worker.verify = DumpWorker::Verify::Never;
     const DumpRun run = rig.runDump(worker, 8388608);
     QCOMPARE(run.errors, QVector<int>{1});
-    QCOMPARE(run.file, QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size())));
-    QVERIFY(
-        run.lines.contains(QStringLiteral("ROM size 32 Mbit from the cartridge: the open bus shows from 32 Mbit "
-                                          "on; the 32 Mbit read past it are not saved.")));
-    QCOMPARE(rig.trace().filter(QStringLiteral("address ")).size(), 256);
+    QCOMPARE(run.file, bytesOf(rom, rom.size()));
+    QVERIFY2(run.lines.contains(
+                 QStringLiteral("ROM size 4 MB: every read started from here on shows its own address, the open bus.")),
+             qPrintable(run.lines.join('\n')));
+    // The open bus is already in the image: nothing more is read.
+    QCOMPARE(pieceAddresses(rig.trace()).size(), 256);
 }
 
 void GbaWorkersTest::dumpStopsOnAFailedRead() {
     ReaderRig rig(cartridge(demoRom(4194304)));
+    // Two single reads past the first stop, then three pieces.
     rig.reader().vanishAfterReads(5);
     gbaThreadDump worker;
     const DumpRun run = rig.runDump(worker, 4194304);
     QCOMPARE(run.errors, QVector<int>{0});
     QVERIFY(!run.fileExists);
-    QCOMPARE(run.progress.size(), 1 + 5 + 1);
+    QCOMPARE(run.progress.size(), 1 + 3 + 1);
     QCOMPARE(run.progress.last(), qMakePair(1, 1));
 }
 
@@ -317,7 +395,7 @@ void GbaWorkersTest::dumpStopsOnCancel() {
     QVERIFY(!run.fileExists);
     QVERIFY(run.lines.contains(QStringLiteral("Dump canceled.")));
     QCOMPARE(run.progress.size(), 1 + 3 + 1);
-    QCOMPARE(rig.trace().filter(QStringLiteral("address ")).size(), 3);
+    QCOMPARE(pieceAddresses(rig.trace()).size(), 3);
 }
 
 // Cartridges the game table does not know: Info finds the ROM size from the cartridge with a
@@ -329,17 +407,33 @@ void GbaWorkersTest::sizeFromTheCartridge_data() {
     QTest::addColumn<QByteArray>("library");  // written at 0x1000, empty for none
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("saveLine");
+    QTest::addColumn<Undriven>("undriven");
 
     const QString none = QStringLiteral("Save memory: no library string names one in the ROM.");
+    struct Row {
+        const char* name;
+        int romSize;
+        QByteArray library;
+        QString how;
+        QString saveLine;
+    };
     // clang-format off
-    QTest::newRow("1 MB repeats") << 0x100000 << QByteArray("SRAM_V113") << "the ROM repeats from 8 Mbit on" << "Save memory: SRAM 32 KB, from the library string SRAM_V113 in the ROM.";
-    QTest::newRow("2 MB") << 0x200000 << QByteArray("FLASH_V126") << "the open bus from 16 Mbit on" << "Save memory: Flash 64 KB, from the library string FLASH_V126 in the ROM.";
-    QTest::newRow("4 MB with EEPROM") << 0x400000 << QByteArray("EEPROM_V124") << "the open bus from 32 Mbit on" << "Save memory: EEPROM, 512 bytes or 8 KB, from the library string EEPROM_V124 in the ROM.";
-    QTest::newRow("8 MB") << 0x800000 << QByteArray("FLASH1M_V103") << "the open bus from 64 Mbit on" << "Save memory: Flash 128 KB, from the library string FLASH1M_V103 in the ROM.";
-    QTest::newRow("16 MB with EEPROM") << 0x1000000 << QByteArray("EEPROM_V122") << "the EEPROM answers from 128 Mbit on" << "Save memory: EEPROM, 512 bytes or 8 KB, from the library string EEPROM_V122 in the ROM.";
-    QTest::newRow("16 MB without save memory") << 0x1000000 << QByteArray() << "the open bus from 128 Mbit on" << none;
-    QTest::newRow("32 MB") << 0x2000000 << QByteArray("FLASH512_V131") << "no end shows below 256 Mbit" << "Save memory: Flash 64 KB, from the library string FLASH512_V131 in the ROM.";
+    const Row rows[] = {
+        {"1 MB repeats", 0x100000, QByteArray("SRAM_V113"), "the ROM repeats from 8 Mbit on", "Save memory: SRAM 32 KB, from the library string SRAM_V113 in the ROM."},
+        {"2 MB", 0x200000, QByteArray("FLASH_V126"), "the open bus from 16 Mbit on", "Save memory: Flash 64 KB, from the library string FLASH_V126 in the ROM."},
+        {"4 MB with EEPROM", 0x400000, QByteArray("EEPROM_V124"), "the open bus from 32 Mbit on", "Save memory: EEPROM, 512 bytes or 8 KB, from the library string EEPROM_V124 in the ROM."},
+        {"8 MB", 0x800000, QByteArray("FLASH1M_V103"), "the open bus from 64 Mbit on", "Save memory: Flash 128 KB, from the library string FLASH1M_V103 in the ROM."},
+        {"16 MB with EEPROM", 0x1000000, QByteArray("EEPROM_V122"), "the EEPROM answers from 128 Mbit on", "Save memory: EEPROM, 512 bytes or 8 KB, from the library string EEPROM_V122 in the ROM."},
+        {"16 MB without save memory", 0x1000000, QByteArray(), "the open bus from 128 Mbit on", none},
+        {"32 MB", 0x2000000, QByteArray("FLASH512_V131"), "no end shows below 256 Mbit", "Save memory: Flash 64 KB, from the library string FLASH512_V131 in the ROM."},
+    };
     // clang-format on
+    for (const Row& row : rows) {
+        for (Undriven undriven : emu::GbaCartridge::kUndrivenOptions) {
+            QTest::addRow("%s; %s", row.name, emu::GbaCartridge::name(undriven))
+                << row.romSize << row.library << row.how << row.saveLine << undriven;
+        }
+    }
 }
 
 void GbaWorkersTest::sizeFromTheCartridge() {
@@ -347,10 +441,11 @@ void GbaWorkersTest::sizeFromTheCartridge() {
     QFETCH(QByteArray, library);
     QFETCH(QString, how);
     QFETCH(QString, saveLine);
+    QFETCH(Undriven, undriven);
 
     std::vector<std::uint8_t> rom = emu::GbaDemoRom::make(static_cast<std::size_t>(romSize), "ZZZZ");
     std::memcpy(rom.data() + 0x1000, library.constData(), static_cast<std::size_t>(library.size()));
-    ReaderRig rig(cartridge(rom));
+    ReaderRig rig(cartridge(rom, undriven));
 
     gbaThreadInfo info;
     const InfoRun identified = rig.runInfo(info);
@@ -389,21 +484,277 @@ void GbaWorkersTest::tableSizeContradicted() {
     QCOMPARE(run.file, QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size())));
 }
 
-// One byte of the header changed (logo, title, game code, the fixed value, the complement):
-// Info with nothing given, then the dump with the size Info selected. The dump must never end
-// in success with an image that is not the cartridge's ROM, whatever record the changed game
-// code finds in the table.
+// Cartridges whose end is easy to mistake, each served under every behaviour of the lines no
+// chip drives, Info then the dump as the command line's "auto" runs them: the file is the
+// cartridge's ROM byte for byte with no warning, or there is none.
+namespace {
+
+constexpr std::size_t kMB = 0x100000;
+
+std::vector<std::uint8_t> filledFrom(std::vector<std::uint8_t> rom, std::size_t from, const QByteArray& pattern) {
+    for (std::size_t at = from; at < rom.size(); ++at) {
+        rom[at] = static_cast<std::uint8_t>(pattern.at(static_cast<int>((at - from) % pattern.size())));
+    }
+    return rom;
+}
+
+std::vector<std::uint8_t> withString(std::vector<std::uint8_t> rom, const char* text) {
+    std::memcpy(rom.data() + 0x1000, text, std::strlen(text));
+    return rom;
+}
+
+struct SizeCase {
+    QString name;
+    std::function<std::vector<std::uint8_t>()> build;
+    std::optional<Save> save;  // the board's, where not the one its library string names
+    int given;                 // the size given to the dump; 0: the one Info selects
+    int saved;                 // bytes of the ROM the file holds; 0: refused, no file
+    bool readsAbove16Mb;       // the dump may read pieces in the upper 16 MB (where no EEPROM answers)
+};
+
+const std::vector<SizeCase>& sizeCases() {
+    static const std::vector<SizeCase> cases = [] {
+        const QString code16 = findKey(1, [](const tables::GbaGame& g) { return g.romSize == 16 * kMB; });
+        const QString code4 = findKey(1, [](const tables::GbaGame& g) { return g.romSize == 4 * kMB; });
+        const auto demo = [](std::size_t size, const QString& code = QStringLiteral("ZZZZ")) {
+            return emu::GbaDemoRom::make(size, code.toStdString());
+        };
+        const QByteArray ff(1, '\xFF');
+        const QByteArray zero(1, '\0');
+        QByteArray page(256, '\0');
+        for (int i = 0; i < page.size(); ++i) {
+            page[i] = static_cast<char>(i * 7 + 3);
+        }
+        const int all = 32 * static_cast<int>(kMB);
+        std::vector<SizeCase> rows = {
+            {"4 MB, its last 1.5 MB 0xFF",
+             [=] { return filledFrom(demo(4 * kMB), 0x280000, ff); },
+             {},
+             0,
+             4 * int(kMB),
+             false},
+            {"4 MB, its last 1.5 MB 0x00",
+             [=] { return filledFrom(demo(4 * kMB), 0x280000, zero); },
+             {},
+             0,
+             4 * int(kMB),
+             false},
+            {"8 MB with a blank 64 KB page inside",
+             [=] {
+                 std::vector<std::uint8_t> rom = demo(8 * kMB);
+                 std::fill(rom.begin() + 0x230000, rom.begin() + 0x240000, 0xFF);
+                 return rom;
+             },
+             {},
+             0,
+             8 * int(kMB),
+             false},
+            {"16 MB holding a second image at 8 MB, with the same entry branch and logo",
+             [=] {
+                 std::vector<std::uint8_t> rom = demo(16 * kMB);
+                 const std::vector<std::uint8_t> second = demo(8 * kMB, QStringLiteral("ZZZY"));
+                 std::copy(second.begin(), second.end(), rom.begin() + 8 * kMB);
+                 return rom;
+             },
+             {},
+             0,
+             16 * int(kMB),
+             true},
+            {"8 MB ending in the word 0xC000 repeated, the open bus's value every 128 KB",
+             [=] { return filledFrom(demo(8 * kMB), 6 * kMB, QByteArray("\x00\xC0", 2)); },
+             {},
+             0,
+             8 * int(kMB),
+             false},
+            {"8 MB ending in a 256-byte pattern repeated",
+             [=] { return filledFrom(demo(8 * kMB), 5 * kMB, page); },
+             {},
+             0,
+             8 * int(kMB),
+             false},
+            {"1 MB, repeated to 4 MB by its board", [=] { return demo(kMB); }, {}, 0, int(kMB), false},
+            {"2 MB whose halves are the same: not a 1 MB board, the open bus shows from 2 MB",
+             [=] {
+                 std::vector<std::uint8_t> rom = demo(2 * kMB);
+                 std::copy(rom.begin(), rom.begin() + kMB, rom.begin() + kMB);
+                 return rom;
+             },
+             {},
+             0,
+             2 * int(kMB),
+             false},
+            {"1 MB of program in a 4 MB chip, the rest 0xFF",
+             [=] { return filledFrom(demo(4 * kMB), kMB, ff); },
+             {},
+             0,
+             4 * int(kMB),
+             false},
+            {"256 KB", [=] { return demo(0x40000); }, {}, 0, 0x40000, false},
+            {"3 MB: no board holds it, the open bus shows inside 4 MB", [=] { return demo(3 * kMB); }, {}, 0, 0, false},
+            {"the game table says 16 MB, the cartridge holds 4 MB",
+             [=] { return demo(4 * kMB, code16); },
+             {},
+             0,
+             4 * int(kMB),
+             false},
+            {"the game table says 4 MB, the cartridge holds 16 MB",
+             [=] { return demo(16 * kMB, code4); },
+             {},
+             0,
+             16 * int(kMB),
+             true},
+            {"the game table says 4 MB, the cartridge holds 16 MB, the dump is given 4 MB",
+             [=] { return demo(16 * kMB, code4); },
+             {},
+             4 * int(kMB),
+             16 * int(kMB),
+             true},
+            {"16 MB with EEPROM: the upper 16 MB is not read",
+             [=] { return withString(demo(16 * kMB), "EEPROM_V124"); },
+             {},
+             0,
+             16 * int(kMB),
+             false},
+            {"16 MB with EEPROM and no library string", [=] { return demo(16 * kMB); }, Save::Eeprom, 0, 16 * int(kMB),
+             true},
+            {"16 MB with EEPROM, the dump given 32 MB",
+             [=] { return withString(demo(16 * kMB), "EEPROM_V124"); },
+             {},
+             all,
+             16 * int(kMB),
+             true},
+            {"8 MB with EEPROM", [=] { return withString(demo(8 * kMB), "EEPROM_V122"); }, {}, 0, 8 * int(kMB), false},
+            {"32 MB with EEPROM: the last 256 bytes are not ROM",
+             [=] { return withString(demo(32 * kMB), "EEPROM_V124"); },
+             {},
+             0,
+             all - 256,
+             true},
+            {"32 MB", [=] { return demo(32 * kMB); }, {}, 0, all, true},
+            {"4 MB, the dump given 64 MB: no address line reaches past 32 MB",
+             [=] { return demo(4 * kMB); },
+             {},
+             2 * all,
+             4 * int(kMB),
+             true},
+        };
+        if (code16.isEmpty() || code4.isEmpty()) {
+            qFatal("the game table has no 4 MB or 16 MB record with a code of its own");
+        }
+        return rows;
+    }();
+    return cases;
+}
+
+}  // namespace
+
+void GbaWorkersTest::sizeDecision_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<Undriven>("undriven");
+    for (std::size_t row = 0; row < sizeCases().size(); ++row) {
+        for (Undriven undriven : emu::GbaCartridge::kUndrivenOptions) {
+            QTest::addRow("%s; %s", qPrintable(sizeCases()[row].name), emu::GbaCartridge::name(undriven))
+                << int(row) << undriven;
+        }
+    }
+}
+
+void GbaWorkersTest::sizeDecision() {
+    QFETCH(int, row);
+    QFETCH(Undriven, undriven);
+    const SizeCase& c = sizeCases()[static_cast<std::size_t>(row)];
+    const std::vector<std::uint8_t> rom = c.build();
+    ReaderRig rig(cartridge(rom, undriven, c.save));
+    const AutoDump result = autoDump(rig, c.given);
+    const QString log = result.run.lines.join('\n');
+    QVERIFY2(result.dumped, "Info selected no size");
+    // Info proposes the chip the cartridge shows (4 MB where a 3 MB image is), from the 1 MB
+    // that the settings' list starts with, in its budget.
+    int chip = int(kMB);
+    while (chip < c.saved || (c.saved == 0 && chip < 4 * int(kMB))) {
+        chip *= 2;
+    }
+    QCOMPARE(result.romSize, chip);
+    QVERIFY(result.infoReads <= 40);
+    if (c.saved == 0) {
+        QCOMPARE(result.run.errors, QVector<int>{0});
+        QVERIFY2(!result.run.fileExists, qPrintable(log));
+        QVERIFY2(result.run.lines.contains(QStringLiteral("What the cartridge shows fits no ROM size a board of this "
+                                                          "console can hold. Nothing was saved.")),
+                 qPrintable(log));
+        return;
+    }
+    QVERIFY2(result.run.errors == QVector<int>{1}, qPrintable(log));
+    QVERIFY2(result.run.warnings.isEmpty(), qPrintable(log));
+    QVERIFY2(result.run.file == bytesOf(rom, static_cast<std::size_t>(c.saved)),
+             qPrintable(QStringLiteral("%1 bytes saved\n").arg(result.run.file.size()) + log));
+    if (!c.readsAbove16Mb) {
+        for (qint64 piece : pieceAddresses(rig.trace())) {
+            QVERIFY2(piece < 0x1000000, qPrintable(QStringLiteral("read at 0x%1").arg(piece, 0, 16)));
+        }
+    }
+}
+
+// One byte of the header changed (entry branch, logo, title, game code, the fixed value, the
+// complement), then Info with nothing given and the dump with the size Info selected, as
+// "auto" runs them. Each row says what must come of it: the cartridge's ROM saved byte for
+// byte (with the complement's warning where the byte is one it covers), or, where the logo
+// the console checks is broken, no dump and no file. The rows take the behaviours of the
+// undriven lines in turn.
+namespace {
+
+enum class Outcome { Identical, IdenticalWithWarning, Refused };
+
+const char* describe(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Identical:
+            return "saved identical";
+        case Outcome::IdenticalWithWarning:
+            return "saved identical, the complement fails";
+        case Outcome::Refused:
+            return "refused, no file";
+    }
+    return "";
+}
+
+std::vector<std::uint8_t> mutationRom() {
+    return emu::GbaDemoRom::make(0x100000, "AWRE");
+}
+
+Outcome outcomeOf(const std::vector<std::uint8_t>& rom, int at, int value) {
+    const bool logo = at >= 0x04 && at < 0xA0 && at != 0x9C && at != 0x9E;
+    if (logo && rom[static_cast<std::size_t>(at)] != value) {
+        return Outcome::Refused;
+    }
+    const bool complemented = at >= 0xA0 && at <= 0xBD;
+    return complemented && rom[static_cast<std::size_t>(at)] != value ? Outcome::IdenticalWithWarning
+                                                                      : Outcome::Identical;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
 void GbaWorkersTest::headerMutations_data() {
     QTest::addColumn<int>("at");
     QTest::addColumn<int>("value");
-    const std::vector<std::uint8_t> rom = emu::GbaDemoRom::make(0x100000, "AWRE");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<Undriven>("undriven");
+    const std::vector<std::uint8_t> rom = mutationRom();
+    int row = 0;
+    const auto add = [&](const QString& name, int at, int value) {
+        const Outcome outcome = outcomeOf(rom, at, value);
+        const Undriven undriven = emu::GbaCartridge::kUndrivenOptions[row++ % 3];
+        QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(name, QLatin1String(describe(outcome)))))
+            << at << value << outcome << undriven;
+    };
     for (int at = 0; at < 0xC0; ++at) {
-        QTest::addRow("0x%02X ^ 0xFF", at) << at << int(rom[static_cast<std::size_t>(at)] ^ 0xFF);
+        add(QString::asprintf("0x%02X ^ 0xFF", at), at, rom[static_cast<std::size_t>(at)] ^ 0xFF);
     }
     // Game codes of records of other sizes, and codes that find nothing.
     for (int value : {int('W'), int('B'), int('X'), int('0'), 0x00}) {
         for (int at = 0xAC; at < 0xB0; ++at) {
-            QTest::addRow("code byte 0x%02X = 0x%02X", at, value) << at << value;
+            add(QString::asprintf("code byte 0x%02X = 0x%02X", at, value), at, value);
         }
     }
 }
@@ -411,28 +762,25 @@ void GbaWorkersTest::headerMutations_data() {
 void GbaWorkersTest::headerMutations() {
     QFETCH(int, at);
     QFETCH(int, value);
-    std::vector<std::uint8_t> rom = emu::GbaDemoRom::make(0x100000, "AWRE");
+    QFETCH(Outcome, outcome);
+    QFETCH(Undriven, undriven);
+    std::vector<std::uint8_t> rom = mutationRom();
     rom[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(value);
-    ReaderRig rig(cartridge(rom));
-    gbaThreadInfo info;
-    const InfoRun identified = rig.runInfo(info);
-    static const QVector<int> kListSizes{0x100000, 0x200000, 0x400000, 0x800000, 0x1000000, 0x2000000, 0x4000000};
-    int size = 0;
-    for (int selected : identified.romSizes) {
-        if (kListSizes.contains(selected)) {
-            size = selected;
-        }
-    }
-    if (size == 0) {
+    ReaderRig rig(cartridge(rom, undriven));
+    const AutoDump result = autoDump(rig);
+    const QString log = result.run.lines.join('\n');
+    if (outcome == Outcome::Refused) {
+        QCOMPARE(result.outcome, InfoWorker::Outcome::NoCartridge);
+        QVERIFY(!result.dumped);
+        QVERIFY(pieceAddresses(rig.trace()).isEmpty());
         return;
     }
-    gbaThreadDump dump;
-    const DumpRun run = rig.runDump(dump, size);
-    if (run.errors == QVector<int>{1}) {
-        QVERIFY2(run.file == QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size())),
-                 qPrintable(QStringLiteral("success with a wrong image of %1 bytes\n").arg(run.file.size()) +
-                            run.lines.join('\n')));
-    }
+    QCOMPARE(result.outcome, InfoWorker::Outcome::Completed);
+    QVERIFY2(result.dumped, "Info selected no size");
+    QVERIFY2(result.run.errors == QVector<int>{1}, qPrintable(log));
+    QVERIFY2(result.run.file == bytesOf(rom, rom.size()),
+             qPrintable(QStringLiteral("%1 bytes saved\n").arg(result.run.file.size()) + log));
+    QCOMPARE(result.run.warnings.size(), outcome == Outcome::IdenticalWithWarning ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(GbaWorkersTest)

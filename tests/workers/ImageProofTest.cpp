@@ -8,7 +8,7 @@
 #include "emulator/CartridgeFactory.h"
 #include "emulator/demo/DemoRoms.h"
 #include "gb/gbcThreadDump.h"
-#include "gba/GbaRomEnd.h"
+#include "gba/GbaSaveString.h"
 #include "gba/gbaThreadDump.h"
 #include "md/mdThreadDump.h"
 #include "msx/msxThreadDump.h"
@@ -212,8 +212,8 @@ void ImageProofTest::digestsOfTheSavedFile_data() {
     // the hasher, and anew for an image saved shorter than it was read.
     QTest::newRow("gb mbc5, 2 MB") << "gb"
                                    << "mbc5" << 0x200000 << 0x200000 << 4;
-    QTest::newRow("gba, 3 MB") << "gba"
-                               << "" << 0x300000 << 0x300000 << 0;
+    QTest::newRow("gba, 2 MB read as 4 MB and saved as 2 MB") << "gba"
+                                                              << "" << 0x200000 << 0x400000 << 0;
     QTest::newRow("md, 2 MB") << "md"
                               << "" << 0x200000 << 0x200000 << 0;
     QTest::newRow("sms, banked 512 KB") << "sms"

@@ -29,19 +29,21 @@ ImageChecks GbaChecksum::check(const char* image, qint64 size) {
     complement = static_cast<std::uint8_t>(complement - kComplementBias);
     checks.checksums.append(
         {QT_TRANSLATE_NOOP("gbaThreadDump", "Header complement (0xBD)"), rom[kComplement], complement, 2});
+    return checks;
+}
 
+qint64 GbaChecksum::tableSize(const char* image, qint64 size) {
+    if (size < kHeaderEnd) {
+        return 0;
+    }
     // Every record of the code must name the same size for the table to say one.
     const QString code = QString::fromLatin1(image + kGameCode, kGameCodeSize);
     qint64 bytes = 0;
     for (const tables::GbaGame* game : tables::findGbaGames(code)) {
         if (game->romSize == 0 || (bytes != 0 && bytes != game->romSize)) {
-            bytes = -1;
-            break;
+            return 0;
         }
         bytes = game->romSize;
     }
-    if (bytes > 0) {
-        checks.sizes.append({SizeClaim::Source::GameTable, bytes});
-    }
-    return checks;
+    return bytes;
 }

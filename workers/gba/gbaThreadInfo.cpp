@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
@@ -19,8 +21,9 @@ constexpr int kLogoSize = 156;
 constexpr int kGameCodeOffset = 0xAC;
 constexpr int kGameCodeSize = 4;
 constexpr std::uint32_t kBytesPerMbit = 131072;
-// Bytes compared at each candidate end: few and small reads, as every read costs on a reader.
+// Bytes compared where a 1 MB ROM repeats: few and small reads, as every read costs on a reader.
 constexpr int kProbeBytes = 128;
+constexpr qint64 kMirrorSample = 0xA5A40;
 
 constexpr std::uint8_t kLogo[kLogoSize] = {
     0x24, 0xFF, 0xAE, 0x51, 0x69, 0x9A, 0xA2, 0x21, 0x3D, 0x84, 0x82, 0x0A, 0x84, 0xE4, 0x09, 0xAD, 0x11, 0x24,
@@ -120,14 +123,86 @@ bool gbaThreadInfo::cartridgeAnswers(const QByteArray& header) {
     return header.count(header.at(0)) != header.size();
 }
 
-bool gbaThreadInfo::readRom(std::uint32_t address, QByteArray& bytes) {
-    bytes = QByteArray(kProbeBytes, '\0');
+bool gbaThreadInfo::readRom(std::uint32_t address, QByteArray& bytes, int count) {
+    bytes = QByteArray(count, '\0');
     device::CommandBlock romRead(gbabus::kRomRead);
     romRead.put32(gbabus::kAddressParameter, address);
     return sendCommand(romRead) && readWindow(0, bytes.data(), static_cast<std::size_t>(bytes.size()));
 }
 
+bool gbaThreadInfo::samplesShow(const QVector<qint64>& places, bool (*shows)(const QVector<GbaRomEnd::Sample>&),
+                                bool& shown) {
+    QVector<GbaRomEnd::Sample> samples;
+    for (qint64 place : places) {
+        QByteArray bytes;
+        if (!readRom(static_cast<std::uint32_t>(place), bytes, 2)) {
+            return false;
+        }
+        samples << GbaRomEnd::Sample{place, GbaRomEnd::halfwordAt(bytes.constData(), 0)};
+    }
+    shown = shows(samples);
+    return true;
+}
+
+bool gbaThreadInfo::repeatsFirstMegabyte(bool& repeats) {
+    // Bytes well past the header and the start-up code that images share; fill proves nothing.
+    repeats = false;
+    QByteArray original;
+    if (!readRom(kMirrorSample, original, kProbeBytes)) {
+        return false;
+    }
+    if (original.count(original.at(0)) == original.size()) {
+        return true;
+    }
+    for (qint64 at = GbaRomEnd::kMirroredRom; at < GbaRomEnd::kMirrorSpan; at += GbaRomEnd::kMirroredRom) {
+        QByteArray again;
+        if (!readRom(static_cast<std::uint32_t>(at + kMirrorSample), again, kProbeBytes)) {
+            return false;
+        }
+        if (again != original) {
+            return true;
+        }
+    }
+    repeats = true;
+    return true;
+}
+
+bool gbaThreadInfo::findEnd(End& end) {
+    end = {GbaRomEnd::kLargestRom, Shows::Nothing};
+    for (qint64 size : GbaRomEnd::plausibleSizes()) {
+        if (size == GbaRomEnd::kLargestRom) {
+            break;
+        }
+        bool shown = false;
+        if (!samplesShow(GbaRomEnd::endPlaces(size), GbaRomEnd::showOpenBus, shown)) {
+            return false;
+        }
+        if (shown) {
+            end = {size, Shows::OpenBus};
+            return true;
+        }
+        if (size == GbaRomEnd::kMirroredRom && !repeatsFirstMegabyte(shown)) {
+            return false;
+        }
+        if (shown) {
+            end = {size, Shows::Mirror};
+            return true;
+        }
+    }
+    bool shown = false;
+    if (!samplesShow(GbaRomEnd::eepromPlaces(), GbaRomEnd::showEeprom, shown)) {
+        return false;
+    }
+    if (shown) {
+        end = {GbaRomEnd::kEepromUpperStart, Shows::Eeprom};
+    }
+    return true;
+}
+
 QString gbaThreadInfo::sizeText(qint64 bytes) const {
+    if (bytes % kBytesPerMbit != 0) {
+        return text(QT_TR_NOOP("%1 Kbit")).arg(bytes / 128);
+    }
     return text(QT_TR_NOOP("%1 Mbit")).arg(bytes / kBytesPerMbit);
 }
 
@@ -137,36 +212,22 @@ void gbaThreadInfo::reportSize(const QByteArray& header, std::uint32_t tableSize
         noCartridge();
         return;
     }
-    const QByteArray start = header.left(kProbeBytes);
-    GbaRomEnd::End end{GbaRomEnd::kLargestRom, GbaRomEnd::Evidence::None};
-    for (qint64 size = GbaRomEnd::kMegabyte; size <= GbaRomEnd::kEepromUpperStart; size *= 2) {
-        QByteArray probe;
-        if (!readRom(static_cast<std::uint32_t>(size), probe)) {
-            return;
-        }
-        if (GbaRomEnd::isOpenBus(probe.constData(), size, probe.size())) {
-            end = {size, GbaRomEnd::Evidence::OpenBus};
-        } else if (probe == start) {
-            end = {size, GbaRomEnd::Evidence::Mirror};
-        } else if (size == GbaRomEnd::kEepromUpperStart && GbaRomEnd::isEepromAnswer(probe.constData(), probe.size())) {
-            end = {size, GbaRomEnd::Evidence::Eeprom};
-        } else {
-            continue;
-        }
-        break;
+    End end;
+    if (!findEnd(end)) {
+        return;
     }
     QString how;
-    switch (end.evidence) {
-        case GbaRomEnd::Evidence::OpenBus:
+    switch (end.shows) {
+        case Shows::OpenBus:
             how = text(QT_TR_NOOP("the open bus from %1 on")).arg(sizeText(end.size));
             break;
-        case GbaRomEnd::Evidence::Mirror:
+        case Shows::Mirror:
             how = text(QT_TR_NOOP("the ROM repeats from %1 on")).arg(sizeText(end.size));
             break;
-        case GbaRomEnd::Evidence::Eeprom:
+        case Shows::Eeprom:
             how = text(QT_TR_NOOP("the EEPROM answers from %1 on")).arg(sizeText(end.size));
             break;
-        case GbaRomEnd::Evidence::None:
+        case Shows::Nothing:
             how = text(QT_TR_NOOP("no end shows below %1")).arg(sizeText(end.size));
             break;
     }
@@ -184,7 +245,8 @@ void gbaThreadInfo::reportSize(const QByteArray& header, std::uint32_t tableSize
             text(QT_TR_NOOP("Not known: the save memory (the game table does not list this game; the dump "
                             "names it from the ROM's library string).")));
     }
+    // The settings' list starts at the smallest mask ROM; the dump finds a smaller ROM's end.
     if (owner != nullptr) {
-        owner->selectRomSize(static_cast<int>(end.size));
+        owner->selectRomSize(static_cast<int>(std::max(end.size, GbaRomEnd::kMirroredRom)));
     }
 }

@@ -75,7 +75,7 @@ bool smsThreadDump::readBoard(char* image, qint64 from, qint64 to) {
     }
     const bool codemasters = smsheader::codemastersHeader(header).valid;
     const bool throughSlots = !codemasters && smallBoard();
-    if (codemasters && from == 0) {
+    if (codemasters && from == 0 && !secondRead()) {
         logText(QT_TR_NOOP("Codemasters mapper, by its header at 0x7FE0: banks are read through 0x8000."));
     }
     // A small board may still carry a Sega mapper, left where the last operation put it:
