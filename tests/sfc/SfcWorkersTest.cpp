@@ -17,6 +17,7 @@
 #include "sfc/sfcThreadDump.h"
 #include "sfc/sfcThreadInfo.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <climits>
@@ -166,10 +167,18 @@ QString writeLine(std::uint32_t address, int value) {
     return QStringLiteral("write %1 %2").arg(address, 6, 16, QLatin1Char('0')).arg(value, 2, 16, QLatin1Char('0'));
 }
 
-QVector<QPair<int, int>> chunkProgress(int romSize) {
+// The progress of a dump that stops first at `romSize` and, when `reach` is larger, reads
+// on to it.
+QVector<QPair<int, int>> chunkProgress(int romSize, int reach = 0) {
     QVector<QPair<int, int>> progress{{1, romSize}};
     for (int done = 0x8000; done <= romSize; done += 0x8000) {
         progress.append({done, romSize});
+    }
+    if (reach > romSize) {
+        progress.append({1, reach});
+        for (int done = romSize + 0x8000; done <= reach; done += 0x8000) {
+            progress.append({done, reach});
+        }
     }
     progress.append({1, 1});
     return progress;
@@ -421,15 +430,18 @@ void SfcWorkersTest::dumpCommands_data() {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<int>("mapper");
     QTest::addColumn<int>("romSize");
+    QTest::addColumn<int>("reach");  // where the read goes on to, past the first stop
     QTest::addColumn<QStringList>("expected");
 
     // Before its chunks, a dump reads the header and bank 0's lower half (to see whether the
-    // board's wiring and header call for another routine); the 48 Mbit routine does not.
+    // board's wiring and header call for another routine); the 48 Mbit routine does not. The
+    // HiROM routine also reads bank 0xC0's header place, which tells an ExHiROM board.
     const QStringList headerReads{QStringLiteral("start"), QStringLiteral("half 0"), QStringLiteral("read 00e000 2000"),
                                   QStringLiteral("half 0"), QStringLiteral("read 007c00 800")};
+    const QStringList highHeaderRead{QStringLiteral("half 1"), QStringLiteral("read 40fc00 800")};
 
     // LoROM 32 Mbit: bank k's upper half for chunk k, the two 0x007F52 writes once, just
-    // before chunk 64 (bank 0x40).
+    // before chunk 64 (bank 0x40). 32 Mbit is all a LoROM board's address lines reach.
     QStringList lorom = headerReads;
     for (std::uint32_t k = 0; k < 128; ++k) {
         if (k == 64) {
@@ -437,10 +449,10 @@ void SfcWorkersTest::dumpCommands_data() {
         }
         lorom << QStringLiteral("half 0") << readLine(k * 0x10000 + 0x8000);
     }
-    QTest::newRow("LoROM 32 Mbit") << Kind::LoRom << 1 << 0x400000 << lorom;
+    QTest::newRow("LoROM 32 Mbit") << Kind::LoRom << 1 << 0x400000 << 0 << lorom;
 
     // 48 Mbit: block m written to 0x004804 before its first chunk and read back through bank
-    // 0x80, all reads in half 1.
+    // 0x80, all reads in half 1. A coprocessor decodes the bus past the ROM: no read past it.
     QStringList sdd1{QStringLiteral("start")};
     for (std::uint32_t offset = 0; offset < 0x600000; offset += 0x8000) {
         if (offset % 0x100000 == 0) {
@@ -449,30 +461,33 @@ void SfcWorkersTest::dumpCommands_data() {
         }
         sdd1 << QStringLiteral("half 1") << readLine(0x400000 + (offset & 0xFFFFF));
     }
-    QTest::newRow("48 Mbit S-DD1") << Kind::Sdd1 << 1 << 0x600000 << sdd1;
+    QTest::newRow("48 Mbit S-DD1") << Kind::Sdd1 << 1 << 0x600000 << 0 << sdd1;
 
-    // ExHiROM 48 Mbit: banks 0xC0-0xFF (half 1 from 0x400000), then banks 0x40-0x5F (half 0).
-    QStringList exhirom = headerReads;
-    for (std::uint32_t offset = 0; offset < 0x600000; offset += 0x8000) {
+    // ExHiROM 48 Mbit: banks 0xC0-0xFF (half 1 from 0x400000), then banks 0x40-0x5F (half 0),
+    // and on through banks 0x60-0x7F, the most the board's address lines reach.
+    QStringList exhirom = headerReads + highHeaderRead;
+    for (std::uint32_t offset = 0; offset < 0x800000; offset += 0x8000) {
         if (offset < 0x400000) {
             exhirom << QStringLiteral("half 1") << readLine(0x400000 + offset);
         } else {
             exhirom << QStringLiteral("half 0") << readLine(offset);
         }
     }
-    QTest::newRow("ExHiROM 48 Mbit") << Kind::ExHiRom << 3 << 0x600000 << exhirom;
+    QTest::newRow("ExHiROM 48 Mbit") << Kind::ExHiRom << 3 << 0x600000 << 0x800000 << exhirom;
 
-    QStringList hirom = headerReads;
-    for (std::uint32_t offset = 0; offset < 0x100000; offset += 0x8000) {
+    // HiROM 8 Mbit: banks 0xC0-0xCF, then on through 0xFF.
+    QStringList hirom = headerReads + highHeaderRead;
+    for (std::uint32_t offset = 0; offset < 0x400000; offset += 0x8000) {
         hirom << QStringLiteral("half 1") << readLine(0x400000 + offset);
     }
-    QTest::newRow("HiROM 8 Mbit") << Kind::HiRom << 2 << 0x100000 << hirom;
+    QTest::newRow("HiROM 8 Mbit") << Kind::HiRom << 2 << 0x100000 << 0x400000 << hirom;
 }
 
 void SfcWorkersTest::dumpCommands() {
     QFETCH(Kind, kind);
     QFETCH(int, mapper);
     QFETCH(int, romSize);
+    QFETCH(int, reach);
     QFETCH(QStringList, expected);
 
     const std::vector<std::uint8_t> image = demoImage(kind, static_cast<std::size_t>(romSize), 0);
@@ -483,7 +498,8 @@ void SfcWorkersTest::dumpCommands() {
 
     QCOMPARE(run.errors, QVector<int>{1});
     QCOMPARE(readerLog(rig.reader()), expected);
-    QCOMPARE(run.progress, chunkProgress(romSize));
+    QCOMPARE(run.progress, chunkProgress(romSize, reach));
+    QCOMPARE(run.file.size(), romSize);
 }
 
 void SfcWorkersTest::infoThenDump_data() {
@@ -643,7 +659,7 @@ void SfcWorkersTest::boardTable() {
     QVERIFY2(std::equal(image.begin(), image.end(), reinterpret_cast<const std::uint8_t*>(run.file.constData())),
              "the saved file differs from the cartridge's ROM");
     if (romSelected > static_cast<int>(image.size())) {
-        QVERIFY2(!run.lines.filter(QStringLiteral("from where the cartridge repeats")).isEmpty(),
+        QVERIFY2(!run.lines.filter(QStringLiteral(": what was read past it repeats the ROM")).isEmpty(),
                  qPrintable(run.lines.join('\n')));
     }
 }
@@ -791,14 +807,20 @@ void SfcWorkersTest::oneMbitProgress() {
     sfcThreadDump worker;
     worker.mapper = 1;
     const DumpRun run = rig.runDump(worker, 0x20000);
-    QCOMPARE(run.progress,
-             (QVector<QPair<int, int>>{
-                 {1, 0x20000}, {0x8000, 0x20000}, {0x10000, 0x20000}, {0x18000, 0x20000}, {0x20000, 0x20000}, {1, 1}}));
+    QCOMPARE(run.progress.mid(0, 5), (QVector<QPair<int, int>>{{1, 0x20000},
+                                                               {0x8000, 0x20000},
+                                                               {0x10000, 0x20000},
+                                                               {0x18000, 0x20000},
+                                                               {0x20000, 0x20000}}));
+    QCOMPARE(run.progress.mid(5, 2), (QVector<QPair<int, int>>{{1, 0x400000}, {0x28000, 0x400000}}));
+    QCOMPARE(run.progress.last(), qMakePair(1, 1));
     QCOMPARE(run.errors, QVector<int>{1});
+    QCOMPARE(run.file.size(), 0x20000);
 }
 
-// A size that is not a whole number of chunks (the table's prototype row has one): the last
-// chunk is read whole into the buffer's spare room and only the size asked for is saved.
+// A size that is not a whole number of chunks (the table's prototype row has one) is where
+// the read stops first: the read goes on from there, and what is saved is the ROM the board
+// shows, no part of a chunk lost or read twice.
 void SfcWorkersTest::sizeNotWholeChunks() {
     constexpr int kOddSize = 0x1B852;
     const std::vector<std::uint8_t> image = demoImage(Kind::LoRom, 0x20000, 0);
@@ -807,8 +829,9 @@ void SfcWorkersTest::sizeNotWholeChunks() {
     worker.mapper = 1;
     const DumpRun run = rig.runDump(worker, kOddSize);
     QCOMPARE(run.errors, QVector<int>{1});
-    QCOMPARE(run.file, QByteArray(reinterpret_cast<const char*>(image.data()), kOddSize));
-    QCOMPARE(run.progress.at(run.progress.size() - 2), qMakePair(kOddSize, kOddSize));
+    QCOMPARE(run.file, QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<int>(image.size())));
+    QVERIFY(run.progress.contains(qMakePair(kOddSize, kOddSize)));
+    QVERIFY(run.progress.contains(qMakePair(0x20000, 0x400000)));
 }
 
 void SfcWorkersTest::cancel() {
@@ -819,7 +842,7 @@ void SfcWorkersTest::cancel() {
     QCOMPARE(run.errors, QVector<int>{0});
     QVERIFY(!run.fileExists);
     // Two chunks read, nothing after the cancel.
-    QCOMPARE(readerLog(rig.reader()).count(QStringLiteral("half 1")), 2);
+    QCOMPARE(readerLog(rig.reader()).filter(QRegularExpression(QStringLiteral("^read .* 8000$"))).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(SfcWorkersTest)
