@@ -333,18 +333,18 @@ QVector<romsize::Candidate> sfcThreadDump::sizeEvidence(const char* image, qint6
             break;
         }
         romsize::Candidate candidate{size, false, {}};
-        switch (SfcRomSize::past(image, size, read)) {
-            case romsize::Past::Rom:
-                candidate.excluded = true;
-                break;
-            case romsize::Past::Mirror:
-                candidate.findings << romsize::Finding{
-                    romsize::Evidence::Mirror,
-                    text(QT_TR_NOOP("what was read past it repeats the ROM as the console's address decoding "
-                                    "mirrors it"))};
-                break;
-            default:
-                break;
+        const romsize::Past past = SfcRomSize::past(image, size, read);
+        if (past == romsize::Past::Rom) {
+            // More ROM follows: nothing said of this size counts.
+            candidate.excluded = true;
+            candidates << candidate;
+            continue;
+        }
+        if (past == romsize::Past::Mirror) {
+            candidate.findings << romsize::Finding{
+                romsize::Evidence::Mirror,
+                text(QT_TR_NOOP("what was read past it repeats the ROM as the console's address decoding "
+                                "mirrors it"))};
         }
         if (SfcChecksum::matches(image, size, mapper)) {
             candidate.findings << romsize::Finding{romsize::Evidence::Checksum,
