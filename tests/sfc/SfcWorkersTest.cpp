@@ -567,59 +567,77 @@ void SfcWorkersTest::infoThenDump() {
 
 // Each board with nothing given: Info selects the ROM size and MMC type the dump needs, and
 // the dump saves exactly the ROM (sizes that are not powers of two included, read past the
-// end and cut where the console's address decoding repeats the ROM).
+// end and cut where the console's address decoding repeats the ROM). What a coprocessor board
+// shows past its ROM the notes do not say: each such row runs again with the model's other
+// answer, open bus, where a ROM smaller than the board's view cannot be told from one padded
+// with 0xFF, so the whole view is saved with the warning naming the smaller size.
 void SfcWorkersTest::boardTable_data() {
     QTest::addColumn<SfcDemoRom::Options>("options");
     QTest::addColumn<int>("sizeCode");  // -1: the header's own
     QTest::addColumn<int>("romSelected");
     QTest::addColumn<int>("mmcSelected");
+    QTest::addColumn<QString>("model");  // the board option, "" for the model's default
+    QTest::addColumn<int>("saved");      // 0: the ROM, byte for byte, with no warning
 
     constexpr int M = 0x100000;
     const auto title = [](const char* text) { return [text](SfcDemoRom::Options& o) { o.title = text; }; };
     const auto chip = [](std::uint8_t value) { return [value](SfcDemoRom::Options& o) { o.chipType = value; }; };
-    // clang-format off
-    QTest::newRow("LoROM 4 Mbit") << demoOptions(Board::LoRom, M / 2) << -1 << M / 2 << 1;
-    QTest::newRow("LoROM 10 Mbit: 16 Mbit read, cut") << demoOptions(Board::LoRom, 0x140000) << -1 << 2 * M << 1;
-    QTest::newRow("LoROM 12 Mbit") << demoOptions(Board::LoRom, 0x180000) << -1 << 2 * M << 1;
-    QTest::newRow("LoROM 20 Mbit") << demoOptions(Board::LoRom, 0x280000) << -1 << 4 * M << 1;
-    QTest::newRow("LoROM 24 Mbit with battery RAM") << demoOptions(Board::LoRom, 3 * M, 3) << -1 << 4 * M << 1;
-    QTest::newRow("HiROM 10 Mbit") << demoOptions(Board::HiRom, 0x140000) << -1 << 2 * M << 2;
-    QTest::newRow("HiROM 20 Mbit") << demoOptions(Board::HiRom, 0x280000) << -1 << 4 * M << 2;
-    QTest::newRow("HiROM 24 Mbit") << demoOptions(Board::HiRom, 3 * M) << -1 << 4 * M << 2;
-    QTest::newRow("ExHiROM 40 Mbit, size code 0x0D") << demoOptions(Board::ExHiRom, 5 * M) << -1 << 5 * M << 2;
-    QTest::newRow("ExHiROM 48 Mbit, size code 0x0D") << demoOptions(Board::ExHiRom, 6 * M) << -1 << 6 * M << 2;
-    QTest::newRow("size code 0x03 (8 KB) on 8 Mbit LoROM") << demoOptions(Board::LoRom, M) << 0x03 << M << 1;
-    QTest::newRow("size code 0x01 on 4 Mbit HiROM") << demoOptions(Board::HiRom, M / 2) << 0x01 << M / 2 << 2;
-    QTest::newRow("size code 0x06 (below the list) on 1 Mbit LoROM") << demoOptions(Board::LoRom, M / 8) << 0x06 << M / 8 << 1;
-    QTest::newRow("size code 0x0E (128 Mbit) on 16 Mbit HiROM") << demoOptions(Board::HiRom, 2 * M) << 0x0E << 2 * M << 2;
-    QTest::newRow("size code below the ROM: 0x09 on 16 Mbit LoROM") << demoOptions(Board::LoRom, 2 * M) << 0x09 << 2 * M << 1;
-    QTest::newRow("size code above the ROM: 0x0C on 8 Mbit HiROM") << demoOptions(Board::HiRom, M) << 0x0C << 4 * M << 2;
-    QTest::newRow("S-DD1 32 Mbit (0x43)") << demoOptions(Board::Sdd1, 4 * M) << -1 << 4 * M << 1;
-    QTest::newRow("S-DD1 48 Mbit (0x45)") << demoOptions(Board::Sdd1, 6 * M, 3) << -1 << 6 * M << 1;
-    QTest::newRow("SA-1 32 Mbit with BW-RAM") << demoOptions(Board::Sa1, 4 * M, 3) << -1 << 4 * M << 2;
-    QTest::newRow("SA-1 12 Mbit") << demoOptions(Board::Sa1, 0x180000) << -1 << 2 * M << 2;
-    QTest::newRow("SPC7110 24 Mbit (0xF5)") << demoOptions(Board::Spc7110, 3 * M, 3) << -1 << 3 * M << 2;
-    QTest::newRow("SPC7110 40 Mbit (0xF9)") << demoOptions(Board::Spc7110, 5 * M, 3, chip(0xF9)) << -1 << 5 * M << 2;
-    QTest::newRow("Cx4 12 Mbit on two chips") << demoOptions(Board::Cx4, 0x180000, 0, title("MEGAMAN X2")) << -1 << 0x180000 << 1;
-    QTest::newRow("Cx4 16 Mbit") << demoOptions(Board::Cx4, 2 * M, 0, title("MEGAMAN X3")) << -1 << 2 * M << 1;
-    QTest::newRow("DSP LoROM 4 Mbit with battery RAM") << demoOptions(Board::DspLoRom, M / 2, 1) << -1 << M / 2 << 1;
-    QTest::newRow("DSP HiROM 8 Mbit") << demoOptions(Board::DspHiRom, M) << -1 << M << 2;
-    QTest::newRow("OBC1 8 Mbit") << demoOptions(Board::Obc1, M) << -1 << M << 1;
-    QTest::newRow("Super FX 16 Mbit") << demoOptions(Board::SuperFx, 2 * M) << -1 << 2 * M << 1;
+    const auto plain = [](const char* name, const SfcDemoRom::Options& options, int sizeCode, int rom, int mmc) {
+        QTest::newRow(name) << options << sizeCode << rom << mmc << QString() << 0;
+    };
+    // `openRom` and `openSaved`: what Info selects and the dump saves under open bus (0: the ROM).
+    const auto coprocessor = [](const char* name, const SfcDemoRom::Options& options, int sizeCode, int rom, int mmc,
+                                int openRom, int openSaved) {
+        QTest::newRow(name) << options << sizeCode << rom << mmc << QString() << 0;
+        QTest::addRow("%s, open bus past the ROM", name)
+            << options << sizeCode << openRom << mmc << QString(emu::SfcAdapter::kPastRomOpenBus) << openSaved;
+    };
+    plain("LoROM 4 Mbit", demoOptions(Board::LoRom, M / 2), -1, M / 2, 1);
+    plain("LoROM 10 Mbit: 16 Mbit read, cut", demoOptions(Board::LoRom, 0x140000), -1, 2 * M, 1);
+    plain("LoROM 12 Mbit", demoOptions(Board::LoRom, 0x180000), -1, 2 * M, 1);
+    plain("LoROM 20 Mbit", demoOptions(Board::LoRom, 0x280000), -1, 4 * M, 1);
+    plain("LoROM 24 Mbit with battery RAM", demoOptions(Board::LoRom, 3 * M, 3), -1, 4 * M, 1);
+    plain("HiROM 10 Mbit", demoOptions(Board::HiRom, 0x140000), -1, 2 * M, 2);
+    plain("HiROM 20 Mbit", demoOptions(Board::HiRom, 0x280000), -1, 4 * M, 2);
+    plain("HiROM 24 Mbit", demoOptions(Board::HiRom, 3 * M), -1, 4 * M, 2);
+    plain("ExHiROM 40 Mbit, size code 0x0D", demoOptions(Board::ExHiRom, 5 * M), -1, 5 * M, 2);
+    plain("ExHiROM 48 Mbit, size code 0x0D", demoOptions(Board::ExHiRom, 6 * M), -1, 6 * M, 2);
+    plain("size code 0x03 (8 KB) on 8 Mbit LoROM", demoOptions(Board::LoRom, M), 0x03, M, 1);
+    plain("size code 0x01 on 4 Mbit HiROM", demoOptions(Board::HiRom, M / 2), 0x01, M / 2, 2);
+    plain("size code 0x06 (below the list) on 1 Mbit LoROM", demoOptions(Board::LoRom, M / 8), 0x06, M / 8, 1);
+    plain("size code 0x0E (128 Mbit) on 16 Mbit HiROM", demoOptions(Board::HiRom, 2 * M), 0x0E, 2 * M, 2);
+    plain("size code below the ROM: 0x09 on 16 Mbit LoROM", demoOptions(Board::LoRom, 2 * M), 0x09, 2 * M, 1);
+    plain("size code above the ROM: 0x0C on 8 Mbit HiROM", demoOptions(Board::HiRom, M), 0x0C, 4 * M, 2);
+    coprocessor("S-DD1 32 Mbit (0x43)", demoOptions(Board::Sdd1, 4 * M), -1, 4 * M, 1, 4 * M, 0);
+    coprocessor("S-DD1 48 Mbit (0x45)", demoOptions(Board::Sdd1, 6 * M, 3), -1, 6 * M, 1, 6 * M, 0);
+    coprocessor("SA-1 32 Mbit with BW-RAM", demoOptions(Board::Sa1, 4 * M, 3), -1, 4 * M, 2, 4 * M, 0);
+    coprocessor("SA-1 12 Mbit", demoOptions(Board::Sa1, 0x180000), -1, 2 * M, 2, 4 * M, 4 * M);
+    coprocessor("SPC7110 24 Mbit (0xF5)", demoOptions(Board::Spc7110, 3 * M, 3), -1, 3 * M, 2, 3 * M, 0);
+    coprocessor("SPC7110 40 Mbit (0xF9)", demoOptions(Board::Spc7110, 5 * M, 3, chip(0xF9)), -1, 5 * M, 2, 5 * M, 0);
+    coprocessor("Cx4 12 Mbit on two chips", demoOptions(Board::Cx4, 0x180000, 0, title("MEGAMAN X2")), -1, 0x180000, 1,
+                0x180000, 0);
+    coprocessor("Cx4 16 Mbit", demoOptions(Board::Cx4, 2 * M, 0, title("MEGAMAN X3")), -1, 2 * M, 1, 2 * M, 0);
+    coprocessor("DSP LoROM 4 Mbit with battery RAM", demoOptions(Board::DspLoRom, M / 2, 1), -1, M / 2, 1, M, M);
+    coprocessor("DSP HiROM 8 Mbit", demoOptions(Board::DspHiRom, M), -1, M, 2, 4 * M, 4 * M);
+    coprocessor("OBC1 8 Mbit", demoOptions(Board::Obc1, M), -1, M, 1, 2 * M, 2 * M);
+    coprocessor("Super FX 16 Mbit", demoOptions(Board::SuperFx, 2 * M), -1, 2 * M, 1, 2 * M, 0);
     // Coprocessor boards whose size code is implausible or too small: where the board's own
     // view of its ROM repeats decides.
-    QTest::newRow("SA-1 with size code 0x02: where its ROM repeats") << demoOptions(Board::Sa1, M) << 0x02 << M << 2;
-    QTest::newRow("SA-1 16 Mbit, size code 0x0A says 8") << demoOptions(Board::Sa1, 2 * M) << 0x0A << 2 * M << 2;
-    QTest::newRow("Super FX 8 Mbit, size code 0x03") << demoOptions(Board::SuperFx, M) << 0x03 << M << 1;
-    QTest::newRow("Cx4 8 Mbit, size code 0x02") << demoOptions(Board::Cx4, M, 0, title("ROCKMAN X")) << 0x02 << M << 1;
-    QTest::newRow("OBC1 4 Mbit, size code 0x09 says 2") << demoOptions(Board::Obc1, M / 2) << 0x09 << M / 2 << 1;
-    QTest::newRow("DSP LoROM 4 Mbit, size code 0x03") << demoOptions(Board::DspLoRom, M / 2) << 0x03 << M / 2 << 1;
-    QTest::newRow("DSP HiROM 16 Mbit, size code 0x06") << demoOptions(Board::DspHiRom, 2 * M) << 0x06 << 2 * M << 2;
-    QTest::newRow("DSP HiROM 8 Mbit, size code 0x0C above it") << demoOptions(Board::DspHiRom, M) << 0x0C << 4 * M << 2;
-    // Past the view the board shows with its power-on blocks, only the size code can say more.
-    QTest::newRow("S-DD1 with size code 0x0F: size not known") << demoOptions(Board::Sdd1, 4 * M) << 0x0F << 0 << 1;
-    QTest::newRow("SA-1 32 Mbit, size code 0x0A: size not known") << demoOptions(Board::Sa1, 4 * M) << 0x0A << 0 << 2;
-    // clang-format on
+    coprocessor("SA-1 with size code 0x02: where its ROM repeats", demoOptions(Board::Sa1, M), 0x02, M, 2, 4 * M, 4 * M);
+    coprocessor("SA-1 16 Mbit, size code 0x0A says 8", demoOptions(Board::Sa1, 2 * M), 0x0A, 2 * M, 2, 4 * M, 4 * M);
+    coprocessor("Super FX 8 Mbit, size code 0x03", demoOptions(Board::SuperFx, M), 0x03, M, 1, 2 * M, 2 * M);
+    coprocessor("Cx4 8 Mbit, size code 0x02", demoOptions(Board::Cx4, M, 0, title("ROCKMAN X")), 0x02, M, 1, 2 * M,
+                2 * M);
+    coprocessor("OBC1 4 Mbit, size code 0x09 says 2", demoOptions(Board::Obc1, M / 2), 0x09, M / 2, 1, 2 * M, 2 * M);
+    coprocessor("DSP LoROM 4 Mbit, size code 0x03", demoOptions(Board::DspLoRom, M / 2), 0x03, M / 2, 1, M, M);
+    coprocessor("DSP HiROM 16 Mbit, size code 0x06", demoOptions(Board::DspHiRom, 2 * M), 0x06, 2 * M, 2, 4 * M, 4 * M);
+    coprocessor("DSP HiROM 8 Mbit, size code 0x0C above it", demoOptions(Board::DspHiRom, M), 0x0C, 4 * M, 2, 4 * M,
+                4 * M);
+    // No repeat within the view the board shows with its power-on blocks, and a size code that
+    // names no more: the dump reads the whole view and decides.
+    coprocessor("S-DD1 with size code 0x0F: the whole view", demoOptions(Board::Sdd1, 4 * M), 0x0F, 4 * M, 1, 4 * M, 0);
+    coprocessor("SA-1 32 Mbit, size code 0x0A: the whole view", demoOptions(Board::Sa1, 4 * M), 0x0A, 4 * M, 2, 4 * M,
+                0);
 }
 
 void SfcWorkersTest::boardTable() {
@@ -627,11 +645,13 @@ void SfcWorkersTest::boardTable() {
     QFETCH(int, sizeCode);
     QFETCH(int, romSelected);
     QFETCH(int, mmcSelected);
+    QFETCH(QString, model);
+    QFETCH(int, saved);
 
     const std::vector<std::uint8_t> image = imageWithSizeCode(options, sizeCode);
     QVERIFY(tables::findSfcGame(device::crc32(image.data() + keyOffset(options.board), kKeyBytes)) == nullptr);
     std::string error;
-    std::unique_ptr<emu::Adapter> adapter = emu::SfcAdapter::forImage(image, {}, &error);
+    std::unique_ptr<emu::Adapter> adapter = emu::SfcAdapter::forImage(image, model.toStdString(), &error);
     QVERIFY2(adapter, error.c_str());
     WorkerRig rig(std::move(adapter));
 
@@ -645,20 +665,24 @@ void SfcWorkersTest::boardTable() {
         return e.kind == emu::ReaderEvent::Kind::WindowRead;
     }));
     QVERIFY2(reads <= 40, qPrintable(QStringLiteral("%1 window reads").arg(reads)));
-    if (romSelected == 0) {
-        QVERIFY2(identified.lines.filter(QStringLiteral("Not known: the ROM size")).size() == 1,
-                 qPrintable(identified.lines.join('\n')));
-        return;
-    }
 
     sfcThreadDump dump;
     dump.mapper = mmcSelected;
     const DumpRun run = rig.runDump(dump, romSelected);
     QVERIFY2(run.errors == QVector<int>{1}, qPrintable(run.lines.join('\n')));
-    QCOMPARE(run.file.size(), static_cast<int>(image.size()));
     QVERIFY2(std::equal(image.begin(), image.end(), reinterpret_cast<const std::uint8_t*>(run.file.constData())),
-             "the saved file differs from the cartridge's ROM");
-    if (romSelected > static_cast<int>(image.size())) {
+             "the saved file does not begin with the cartridge's ROM");
+    if (saved == 0) {
+        QCOMPARE(run.file.size(), static_cast<int>(image.size()));
+        QVERIFY2(run.warnings.isEmpty(), qPrintable(run.lines.join('\n')));
+    } else {
+        // The ROM, then what the board showed past it; the smaller size named beside it.
+        QCOMPARE(run.file.size(), saved);
+        QCOMPARE(run.warnings.size(), 1);
+        QVERIFY2(!run.lines.filter(QStringLiteral("is not ruled out by anything read")).isEmpty(),
+                 qPrintable(run.lines.join('\n')));
+    }
+    if (romSelected > static_cast<int>(image.size()) && saved == 0) {
         QVERIFY2(!run.lines.filter(QStringLiteral(": what was read past it repeats the ROM")).isEmpty(),
                  qPrintable(run.lines.join('\n')));
     }
