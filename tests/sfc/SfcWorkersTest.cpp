@@ -195,9 +195,18 @@ std::vector<std::uint8_t> demoImage(Kind kind, std::size_t bytes, std::uint8_t r
     return SfcDemoRom::build(layoutOf(kind), bytes, ramCode);
 }
 
+// How a test cartridge's ROM differs from the demo image: bytes [from, to) overwritten.
+struct Shape {
+    enum Kind { None, Fill, Word, CopyOfStart } kind = None;
+    int from = 0;
+    int to = 0;
+    std::uint8_t value = 0xFF;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Shape)
 Q_DECLARE_METATYPE(SfcDemoRom::Options)
 
 namespace {
@@ -248,6 +257,8 @@ private slots:
     void infoThenDump();
     void boardTable_data();
     void boardTable();
+    void sizeDecision_data();
+    void sizeDecision();
     void sdd1IgnoringRomSelWrites_data();
     void sdd1IgnoringRomSelWrites();
     void refusedMapper96();
@@ -686,6 +697,98 @@ void SfcWorkersTest::boardTable() {
         QVERIFY2(!run.lines.filter(QStringLiteral(": what was read past it repeats the ROM")).isEmpty(),
                  qPrintable(run.lines.join('\n')));
     }
+}
+
+
+// The ROM's end where the evidence can be weighed wrongly: padding, a blank page, a second
+// image, a fill word, a small ROM, two chips, a header lying either way. Nothing is given but
+// the console: Info proposes, the dump reads on where the board allows and decides. Each row
+// says the size saved and whether the dump warns that a smaller size stands beside it.
+void SfcWorkersTest::sizeDecision_data() {
+    QTest::addColumn<SfcDemoRom::Options>("options");
+    QTest::addColumn<Shape>("shape");
+    QTest::addColumn<int>("sizeCode");  // -1: the header's own
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<bool>("readOn");  // the dump reads past where Info stopped
+
+    constexpr int K = 0x400;
+    constexpr int M = 0x100000;
+    const auto fill = [](int from, int to, std::uint8_t value) { return Shape{Shape::Fill, from, to, value}; };
+    const Shape none;
+    // clang-format off
+    QTest::newRow("LoROM 1 MB, last 64 KB 0xFF") << demoOptions(Board::LoRom, M) << fill(M - 64 * K, M, 0xFF) << -1 << M << false << true;
+    QTest::newRow("LoROM 1 MB, last 64 KB 0x00") << demoOptions(Board::LoRom, M) << fill(M - 64 * K, M, 0x00) << -1 << M << false << true;
+    QTest::newRow("HiROM 4 MB, last 1 MB 0xFF") << demoOptions(Board::HiRom, 4 * M) << fill(3 * M, 4 * M, 0xFF) << -1 << 4 * M << false << false;
+    QTest::newRow("HiROM 4 MB, last 1 MB 0x00") << demoOptions(Board::HiRom, 4 * M) << fill(3 * M, 4 * M, 0x00) << -1 << 4 * M << false << false;
+    QTest::newRow("LoROM 1 MB chip holding 512 KB, size code 512 KB") << demoOptions(Board::LoRom, M) << fill(M / 2, M, 0xFF) << 0x09 << M << false << true;
+    QTest::newRow("HiROM 2 MB, a blank 64 KB page inside") << demoOptions(Board::HiRom, 2 * M) << fill(M, M + 64 * K, 0xFF) << -1 << 2 * M << false << true;
+    QTest::newRow("LoROM 2 MB, a second image at 1 MB") << demoOptions(Board::LoRom, 2 * M) << Shape{Shape::CopyOfStart, M, 2 * M - 32 * K, 0} << -1 << 2 * M << false << true;
+    QTest::newRow("LoROM 1 MB, last 256 KB a fill word") << demoOptions(Board::LoRom, M) << Shape{Shape::Word, M - 256 * K, M, 0} << -1 << M << false << true;
+    QTest::newRow("LoROM 32 KB, size code 0x05") << demoOptions(Board::LoRom, 32 * K) << none << 0x05 << 32 * K << false << true;
+    QTest::newRow("LoROM 64 KB, size code 0x06") << demoOptions(Board::LoRom, 64 * K) << none << 0x06 << 64 * K << false << true;
+    QTest::newRow("LoROM 1 MB in a 4 MB slot by the header") << demoOptions(Board::LoRom, M) << none << 0x0C << M << false << false;
+    QTest::newRow("HiROM 12 Mbit (8 + 4)") << demoOptions(Board::HiRom, 0x180000) << none << -1 << 0x180000 << false << true;
+    QTest::newRow("HiROM 10 Mbit (8 + 2), last 64 KB 0xFF") << demoOptions(Board::HiRom, 0x140000) << fill(0x130000, 0x140000, 0xFF) << -1 << 0x140000 << false << true;
+    QTest::newRow("ExHiROM 40 Mbit (32 + 8)") << demoOptions(Board::ExHiRom, 5 * M) << none << -1 << 5 * M << false << true;
+    QTest::newRow("ExHiROM 48 Mbit, last 512 KB 0xFF") << demoOptions(Board::ExHiRom, 6 * M) << fill(6 * M - M / 2, 6 * M, 0xFF) << -1 << 6 * M << false << true;
+    QTest::newRow("LoROM 2 MB, header says 1 MB") << demoOptions(Board::LoRom, 2 * M) << none << 0x0A << 2 * M << false << true;
+    QTest::newRow("HiROM 1 MB, header says 4 MB") << demoOptions(Board::HiRom, M) << none << 0x0C << M << false << false;
+    // The last 2 MB erased: the checksum holds at 2 MB and at every size the fill reaches, and
+    // the size code names 2 MB; the fill past it is what a 2 MB chip could not show, nor
+    // rule out. Both stand: 4 MB is saved, and the warning names 2 MB.
+    QTest::newRow("HiROM 4 MB, last 2 MB 0xFF, size code 2 MB") << demoOptions(Board::HiRom, 4 * M) << fill(2 * M, 4 * M, 0xFF) << 0x0B << 4 * M << true << false;
+    // clang-format on
+}
+
+void SfcWorkersTest::sizeDecision() {
+    QFETCH(SfcDemoRom::Options, options);
+    QFETCH(Shape, shape);
+    QFETCH(int, sizeCode);
+    QFETCH(int, saved);
+    QFETCH(bool, warned);
+    QFETCH(bool, readOn);
+
+    std::vector<std::uint8_t> image = SfcDemoRom::build(options);
+    const auto from = image.begin() + shape.from;
+    const auto to = image.begin() + shape.to;
+    switch (shape.kind) {
+        case Shape::Fill:
+            std::fill(from, to, shape.value);
+            break;
+        case Shape::Word:
+            for (auto at = from; at < to; ++at) {
+                *at = (at - from) % 2 == 0 ? 0xA5 : 0x5A;
+            }
+            break;
+        case Shape::CopyOfStart:
+            std::copy(image.begin(), image.begin() + (shape.to - shape.from), from);
+            break;
+        case Shape::None:
+            break;
+    }
+    if (sizeCode >= 0) {
+        image[SfcDemoRom::titleOffset(options.board) + 0x17] = static_cast<std::uint8_t>(sizeCode);
+    }
+    SfcDemoRom::updateChecksum(image, options.board);
+    WorkerRig rig(emu::SfcAdapter::forImage(image));
+
+    sfcThreadInfo info;
+    const SfcInfoRun identified = runInfo(rig, info);
+    const int rom = lastSelected(identified.selections, "rom");
+    const int mmc = lastSelected(identified.selections, "mmc");
+    QVERIFY2(rom > 0 && mmc > 0, qPrintable(identified.lines.join('\n')));
+
+    sfcThreadDump dump;
+    dump.mapper = mmc;
+    const DumpRun run = rig.runDump(dump, rom);
+    QVERIFY2(run.errors == QVector<int>{1}, qPrintable(run.lines.join('\n')));
+    QCOMPARE(run.file.size(), saved);
+    QVERIFY2(std::equal(run.file.begin(), run.file.end(), reinterpret_cast<const char*>(image.data())),
+             "the saved file is not the cartridge's ROM");
+    QCOMPARE(run.warnings.size(), warned ? 1 : 0);
+    QCOMPARE(!run.lines.filter(QStringLiteral("to find where the ROM ends.")).isEmpty(), readOn);
+    QCOMPARE(run.lines.filter(QRegularExpression(QStringLiteral("^ROM size [0-9]+ [KM]B: "))).size(), 1);
 }
 
 // The S-DD1 with the other answer to the undocumented question: its bank registers ignore

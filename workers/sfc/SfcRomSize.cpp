@@ -26,6 +26,14 @@ QVector<qint64> SfcRomSize::plausible(qint64 largest) {
     return sizes;
 }
 
+bool SfcRomSize::blankSecondChip(const char* image, qint64 size) {
+    qint64 larger = kSmallestChip;
+    while (larger * 2 < size) {
+        larger *= 2;
+    }
+    return larger * 2 != size && larger < size && romsize::isFill(image + larger, size - larger);
+}
+
 qint64 SfcRomSize::mirrorOf(qint64 address, qint64 size) {
     if (size <= 0) {
         return 0;
@@ -57,8 +65,15 @@ romsize::Past SfcRomSize::past(const char* image, qint64 size, qint64 read) {
         repeats = std::memcmp(image + at, image + mirrorOf(at, size), static_cast<std::size_t>(count)) == 0;
     }
     const bool fill = romsize::isFill(image + size, read - size);
-    if (repeats) {
-        return fill ? romsize::Past::MirrorOfFill : romsize::Past::Mirror;
+    if (!repeats) {
+        return fill ? romsize::Past::Fill : romsize::Past::Rom;
     }
-    return fill ? romsize::Past::Fill : romsize::Past::Rom;
+    // Past the power-of-two space a ROM of two chips repeats whole, as the larger ROM that
+    // fills the space would: only the smaller chip's repeat within the space tells them apart.
+    qint64 space = kSmallestChip;
+    while (space < size) {
+        space *= 2;
+    }
+    const qint64 telling = space == size ? read : std::min(space, read);
+    return romsize::isFill(image + size, telling - size) ? romsize::Past::MirrorOfFill : romsize::Past::Mirror;
 }

@@ -20,6 +20,10 @@ public:
     // 48 Mbit cartridges among them).
     static QVector<qint64> plausible(qint64 largest);
 
+    // Whether `size` is two chips and the `image` shows the smaller one holding nothing but
+    // fill: no board is built with a blank chip, so no ROM has that size.
+    static bool blankSecondChip(const char* image, qint64 size);
+
     // The ROM address that answers ROM-space address `address` on a board of `size` bytes.
     static qint64 mirrorOf(qint64 address, qint64 size);
 

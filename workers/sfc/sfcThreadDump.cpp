@@ -332,6 +332,9 @@ QVector<romsize::Candidate> sfcThreadDump::sizeEvidence(const char* image, qint6
         if (size > read) {
             break;
         }
+        if (SfcRomSize::blankSecondChip(image, size)) {
+            continue;
+        }
         romsize::Candidate candidate{size, false, {}};
         const romsize::Past past = SfcRomSize::past(image, size, read);
         if (past == romsize::Past::Rom) {
