@@ -827,12 +827,17 @@ void SfcWorkersTest::refusedMapper96() {
 }
 
 // One byte of the header changed, on the same board: Info with nothing given, then the dump
-// with what Info selected (as the settings list can show it). The dump may fail or not be
-// made; what it must never do is end in success with an image that is not the cartridge's.
+// with what Info selected (as the settings list can show it). Each row says how it ends: the
+// cartridge's ROM saved byte for byte (the changed header may fail its checksum and warn),
+// or no file. Header bytes alone never lose the size: the dump reads to where the board's
+// address lines end and finds the ROM's end there. Only a chipset that names the S-DD1 on a
+// board without its bank registers ends without a file: the dump writes a block register,
+// reads it back, and refuses an image the registers did not select.
 void SfcWorkersTest::headerMutations_data() {
     QTest::addColumn<SfcDemoRom::Options>("options");
     QTest::addColumn<int>("at");  // offset from the title (00:FFC0)
     QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("dumped");  // false: refused, no file
 
     const SfcDemoRom::Options boards[] = {demoOptions(Board::LoRom, 0x60000), demoOptions(Board::HiRom, 0xA0000)};
     for (const SfcDemoRom::Options& options : boards) {
@@ -849,15 +854,18 @@ void SfcWorkersTest::headerMutations_data() {
                 }
                 QTest::addRow("%s 00:FF%02X = 0x%02X", options.board == Board::LoRom ? "LoROM" : "HiROM", 0xC0 + at,
                               value)
-                    << options << at << int(value);
+                    << options << at << int(value) << true;
             }
         }
     }
-    // Chipset bytes that name coprocessor boards, on plain boards.
+    // Chipset bytes that name coprocessor boards, on plain boards. The LoROM board's wiring
+    // shows it has no coprocessor, except to the 48 Mbit S-DD1 routine, which reads no wiring.
     for (const SfcDemoRom::Options& options : boards) {
+        const bool loRom = options.board == Board::LoRom;
         for (int chip : {0x03, 0x13, 0x25, 0x34, 0x43, 0x45, 0xF3, 0xF5, 0xF9}) {
-            QTest::addRow("%s chipset 0x%02X", options.board == Board::LoRom ? "LoROM" : "HiROM", chip)
-                << options << 0x16 << chip;
+            const bool sdd1Registers = chip == 0x45 || (!loRom && chip == 0x43);
+            QTest::addRow("%s chipset 0x%02X", loRom ? "LoROM" : "HiROM", chip)
+                << options << 0x16 << chip << !sdd1Registers;
         }
     }
 }
@@ -866,6 +874,7 @@ void SfcWorkersTest::headerMutations() {
     QFETCH(SfcDemoRom::Options, options);
     QFETCH(int, at);
     QFETCH(int, value);
+    QFETCH(bool, dumped);
 
     std::vector<std::uint8_t> image = SfcDemoRom::build(options);
     image[SfcDemoRom::titleOffset(options.board) + static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(value);
@@ -892,20 +901,18 @@ void SfcWorkersTest::headerMutations() {
             mmc = selected;
         }
     }
-    if (rom == 0 || mmc == 0) {
-        return;
-    }
+    QVERIFY2(rom != 0 && mmc != 0, qPrintable(identified.lines.join('\n')));
     sfcThreadDump dump;
     dump.mapper = mmc;
     const DumpRun run = rig.runDump(dump, rom);
-    if (run.errors == QVector<int>{1}) {
-        QVERIFY2(run.file == QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<int>(image.size())),
-                 qPrintable(QStringLiteral("success with a wrong image of %1 bytes (rom %2, mmc %3)\n")
-                                .arg(run.file.size())
-                                .arg(rom)
-                                .arg(mmc) +
-                            run.lines.join('\n')));
+    const QString said = QStringLiteral("rom %1, mmc %2\n").arg(rom).arg(mmc) + run.lines.join('\n');
+    if (!dumped) {
+        QVERIFY2(run.errors == QVector<int>{0} && !run.fileExists, qPrintable(said));
+        return;
     }
+    QVERIFY2(run.errors == QVector<int>{1}, qPrintable(said));
+    QVERIFY2(run.file == QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<int>(image.size())),
+             qPrintable(QStringLiteral("a wrong image of %1 bytes, ").arg(run.file.size()) + said));
 }
 
 void SfcWorkersTest::unknownMapper_data() {
