@@ -75,7 +75,8 @@ const ChipRow* chipRow(const SfcRomHeader& header) {
 
 // Boards whose ROM hangs on the bus by its address lines alone.
 bool coprocessorBoard(const SfcBoard& board) {
-    return dynamic_cast<const SfcLoRomBoard*>(&board) == nullptr && dynamic_cast<const SfcHiRomBoard*>(&board) == nullptr;
+    return dynamic_cast<const SfcLoRomBoard*>(&board) == nullptr &&
+           dynamic_cast<const SfcHiRomBoard*>(&board) == nullptr;
 }
 
 }  // namespace
@@ -98,8 +99,8 @@ std::unique_ptr<SfcBoard> SfcAdapter::boardFor(std::vector<std::uint8_t> image, 
     }
     const std::optional<SfcRomHeader> header = SfcRomHeader::locate(image);
     if (!option.empty() && option != kSdd1RomSelIgnored) {
-        error = "unknown SFC board option '" + option + "' (known: " + kSdd1RomSelIgnored + ", " + kPastRomOpenBus +
-                ")";
+        error =
+            "unknown SFC board option '" + option + "' (known: " + kSdd1RomSelIgnored + ", " + kPastRomOpenBus + ")";
         return nullptr;
     }
     if (!header) {

@@ -619,8 +619,8 @@ void testPastRomOption() {
           "a run across the ROM's end with the option");
     // Within the power-of-two space the notes' repeat of the smaller chip holds (6.1, 6.2).
     check(openOfThree->read(0xF01234) == threeMegabytes[0x201234], "3 MB: the last 1 MB repeats at 3 MB");
-    check(!emu::SfcAdapter::boardFor(SfcDemoRom::build(SfcDemoRom::Board::LoRom, k1M),
-                                     emu::SfcAdapter::kPastRomOpenBus, error),
+    check(!emu::SfcAdapter::boardFor(SfcDemoRom::build(SfcDemoRom::Board::LoRom, k1M), emu::SfcAdapter::kPastRomOpenBus,
+                                     error),
           "a LoROM board refuses the open-bus option");
 }
 

@@ -634,7 +634,8 @@ void SfcWorkersTest::boardTable_data() {
     coprocessor("Super FX 16 Mbit", demoOptions(Board::SuperFx, 2 * M), -1, 2 * M, 1, 2 * M, 0);
     // Coprocessor boards whose size code is implausible or too small: where the board's own
     // view of its ROM repeats decides.
-    coprocessor("SA-1 with size code 0x02: where its ROM repeats", demoOptions(Board::Sa1, M), 0x02, M, 2, 4 * M, 4 * M);
+    coprocessor("SA-1 with size code 0x02: where its ROM repeats", demoOptions(Board::Sa1, M), 0x02, M, 2, 4 * M,
+                4 * M);
     coprocessor("SA-1 16 Mbit, size code 0x0A says 8", demoOptions(Board::Sa1, 2 * M), 0x0A, 2 * M, 2, 4 * M, 4 * M);
     coprocessor("Super FX 8 Mbit, size code 0x03", demoOptions(Board::SuperFx, M), 0x03, M, 1, 2 * M, 2 * M);
     coprocessor("Cx4 8 Mbit, size code 0x02", demoOptions(Board::Cx4, M, 0, title("ROCKMAN X")), 0x02, M, 1, 2 * M,
@@ -698,7 +699,6 @@ void SfcWorkersTest::boardTable() {
                  qPrintable(run.lines.join('\n')));
     }
 }
-
 
 // The ROM's end where the evidence can be weighed wrongly: padding, a blank page, a second
 // image, a fill word, a small ROM, two chips, a header lying either way. Nothing is given but
@@ -941,11 +941,9 @@ void SfcWorkersTest::oneMbitProgress() {
     sfcThreadDump worker;
     worker.mapper = 1;
     const DumpRun run = rig.runDump(worker, 0x20000);
-    QCOMPARE(run.progress.mid(0, 5), (QVector<QPair<int, int>>{{1, 0x20000},
-                                                               {0x8000, 0x20000},
-                                                               {0x10000, 0x20000},
-                                                               {0x18000, 0x20000},
-                                                               {0x20000, 0x20000}}));
+    QCOMPARE(run.progress.mid(0, 5),
+             (QVector<QPair<int, int>>{
+                 {1, 0x20000}, {0x8000, 0x20000}, {0x10000, 0x20000}, {0x18000, 0x20000}, {0x20000, 0x20000}}));
     QCOMPARE(run.progress.mid(5, 2), (QVector<QPair<int, int>>{{1, 0x400000}, {0x28000, 0x400000}}));
     QCOMPARE(run.progress.last(), qMakePair(1, 1));
     QCOMPARE(run.errors, QVector<int>{1});

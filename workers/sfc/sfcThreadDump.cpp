@@ -6,8 +6,8 @@
 #include "SfcCommand.h"
 #include "SfcHeader.h"
 #include "SfcRomSize.h"
-#include "device/Checksums.h"
 #include "data/ConsoleTable.h"
+#include "device/Checksums.h"
 
 #include <algorithm>
 #include <cstring>
@@ -125,8 +125,7 @@ bool sfcThreadDump::read48MbitChunk(std::uint32_t offset, char* destination) {
 }
 
 bool sfcThreadDump::readSdd1Chunk(std::uint32_t offset, char* destination) {
-    if (!selectBlock(static_cast<int>(offset / kMegabyte), kSdd1BlockRegister, kSdd1BlockRegister,
-                     kSdd1ReadBackMask)) {
+    if (!selectBlock(static_cast<int>(offset / kMegabyte), kSdd1BlockRegister, kSdd1BlockRegister, kSdd1ReadBackMask)) {
         return false;
     }
     return readBus(kBlockWindowAddress + offset % kMegabyte, destination);
@@ -311,11 +310,12 @@ QVector<romsize::Finding> sfcThreadDump::namedSizes(qint64 size) const {
     const SfcHeader header(top_);
     if (header.present() && header.romBytes() == size) {
         const QString byte = QStringLiteral("0x%1");
-        findings << romsize::Finding{
-            romsize::Evidence::Header,
-            header.romSizeByChipRule()
-                ? text(QT_TR_NOOP("the header's chipset %1 names this size")).arg(byte.arg(header.chipType(), 2, 16, QLatin1Char('0')))
-                : text(QT_TR_NOOP("the header's size code %1 names this size")).arg(byte.arg(header.romSizeCode(), 2, 16, QLatin1Char('0')))};
+        findings << romsize::Finding{romsize::Evidence::Header,
+                                     header.romSizeByChipRule()
+                                         ? text(QT_TR_NOOP("the header's chipset %1 names this size"))
+                                               .arg(byte.arg(header.chipType(), 2, 16, QLatin1Char('0')))
+                                         : text(QT_TR_NOOP("the header's size code %1 names this size"))
+                                               .arg(byte.arg(header.romSizeCode(), 2, 16, QLatin1Char('0')))};
     }
     const std::uint32_t key = device::crc32(top_.constData(), static_cast<std::size_t>(top_.size()));
     const tables::SfcGame* game = tables::findSfcGame(key);
