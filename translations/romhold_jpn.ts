@@ -1142,20 +1142,24 @@ Do you want to replace it?</source>
         <translation>96 Mbitのカートリッジは読み込みません。ボードのアドレスデコードが不明なため、イメージがROMであると確かめられません。</translation>
     </message>
     <message>
-        <source>%1 Mbit</source>
-        <translation>%1 Mbit</translation>
+        <source>the header&apos;s chipset %1 names this size</source>
+        <translation>ヘッダーのチップセット %1 がこのサイズを示しています</translation>
     </message>
     <message>
-        <source>%1 bytes</source>
-        <translation>%1 バイト</translation>
+        <source>the header&apos;s size code %1 names this size</source>
+        <translation>ヘッダーのサイズコード %1 がこのサイズを示しています</translation>
     </message>
     <message>
-        <source>ROM size %1 kept, though the cartridge repeats from %2 on: the known dump %3 has the whole read.</source>
-        <translation>カートリッジは %2 以降で繰り返していますが、ROMサイズ %1 のまま保存します。既知のダンプ %3 が読み込んだ全体と一致するためです。</translation>
+        <source>the game table&apos;s row for %1 names this size</source>
+        <translation>ゲーム表の %1 の行がこのサイズを示しています</translation>
     </message>
     <message>
-        <source>ROM size %1 from where the cartridge repeats: the last %2 read repeat the ROM as the console&apos;s address decoding mirrors it, and are not saved.</source>
-        <translation>ROMサイズ %1（カートリッジが繰り返す位置による）：最後に読んだ %2 は本体のアドレスデコードによるROMのミラーなので、保存しません。</translation>
+        <source>what was read past it repeats the ROM as the console&apos;s address decoding mirrors it</source>
+        <translation>その先で読んだ内容は、本体のアドレスデコードによるミラーとしてROMを繰り返しています</translation>
+    </message>
+    <message>
+        <source>the header&apos;s checksum and its complement match</source>
+        <translation>ヘッダーのチェックサムとその補数が一致しています</translation>
     </message>
 </context>
 <context>
@@ -1265,10 +1269,6 @@ Do you want to replace it?</source>
         <translation>ROMサイズ %1（ヘッダーのサイズコード %2 による）。%3 ボードは %4 以内で繰り返さず、このサイズと一致します。</translation>
     </message>
     <message>
-        <source>Not known: the ROM size (the %1 board shows no repeat within %2, and the header&apos;s size code %3 does not name more).</source>
-        <translation>不明：ROMサイズ（%1 ボードは %2 以内で繰り返さず、ヘッダーのサイズコード %3 はそれより大きいサイズを示していません）。</translation>
-    </message>
-    <message>
         <source>ROM size %1 from where the %2 board&apos;s ROM repeats; the header&apos;s size code %3 is not a documented size.</source>
         <translation>ROMサイズ %1（%2 ボードのROMが繰り返す位置による）。ヘッダーのサイズコード %3 は既知のサイズではありません。</translation>
     </message>
@@ -1283,6 +1283,10 @@ Do you want to replace it?</source>
     <message>
         <source>ROM size %1 from the header&apos;s size code %2; the %3 board&apos;s ROM repeats from %4 on, so the dump keeps only what is ROM.</source>
         <translation>ROMサイズ %1（ヘッダーのサイズコード %2 による）。%3 ボードのROMは %4 以降で繰り返すため、ダンプはROMの部分だけを保存します。</translation>
+    </message>
+    <message>
+        <source>ROM size %1, all the %2 board shows: no repeat within %3, and the header&apos;s size code %4 does not name more; the dump decides from what it reads.</source>
+        <translation>ROMサイズ %1（%2 ボードが示す全体）：%3 以内に繰り返しがなく、ヘッダーのサイズコード %4 もそれより大きいサイズを示していません。ダンプが読み込んだ内容から決定します。</translation>
     </message>
 </context>
 <context>

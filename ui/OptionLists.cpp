@@ -170,15 +170,49 @@ const ConsoleOptions* OptionLists::forConsole(int code) {
     return nullptr;
 }
 
-bool OptionLists::romSizeEntry(int code, int value, OptionEntry& entry) {
-    constexpr int kGranule = 0x4000;
-    constexpr int kLargestMdRom = 0x2000000;  // 64 pages of 512 KB
-    if (code != console::kMdGen || value <= 0 || value > kLargestMdRom || value % kGranule != 0) {
+namespace {
+
+bool powerOfTwo(int value) {
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
+// A Super Famicom board holds one ROM chip of a power of two from 32 KB, or two such chips of
+// different sizes; ExHiROM boards reach 8 MB.
+bool sfcBoardSize(int value) {
+    constexpr int kSmallestChip = 0x8000;
+    constexpr int kLargest = 0x800000;
+    if (value < kSmallestChip || value > kLargest || value % kSmallestChip != 0) {
         return false;
     }
-    entry = OptionEntry{0, value, ""};
-    std::snprintf(entry.text, sizeof entry.text, "%d Kbytes", value / 1024);
-    return true;
+    const int larger = 1 << (31 - __builtin_clz(static_cast<unsigned>(value)));
+    return value == larger || powerOfTwo(value - larger);
+}
+
+bool mdRomSize(int value) {
+    constexpr int kGranule = 0x4000;
+    constexpr int kLargestMdRom = 0x2000000;  // 64 pages of 512 KB
+    return value > 0 && value <= kLargestMdRom && value % kGranule == 0;
+}
+
+}  // namespace
+
+bool OptionLists::romSizeEntry(int code, int value, OptionEntry& entry) {
+    constexpr int kMbit = 0x20000;
+    if (code == console::kMdGen && mdRomSize(value)) {
+        entry = OptionEntry{0, value, ""};
+        std::snprintf(entry.text, sizeof entry.text, "%d Kbytes", value / 1024);
+        return true;
+    }
+    if (code == console::kSfcSnes && sfcBoardSize(value)) {
+        entry = OptionEntry{0, value, ""};
+        if (value % kMbit == 0) {
+            std::snprintf(entry.text, sizeof entry.text, "%d Mbit", value / kMbit);
+        } else {
+            std::snprintf(entry.text, sizeof entry.text, "%d Kbit", value / 128);
+        }
+        return true;
+    }
+    return false;
 }
 
 std::vector<OptionEntry> OptionLists::withEntry(const OptionEntry* list, const OptionEntry& entry) {

@@ -28,9 +28,11 @@ public:
     static const ConsoleOptions* forConsole(int code);
 
     // Mega Drive boards are built of ROM chips of many sizes, more than the ROM size list
-    // holds (3.25 MB, for one). For such a console, a size the list lacks that a cartridge
-    // can have (whole 16 KB granules, at most 32 MB) is shown in an entry of the list's own
-    // style: true, with `entry` set. False for any other console or value.
+    // holds (3.25 MB, for one); Super Famicom boards hold ROMs of 32 and 64 KB and of two
+    // chips the list lacks (5 Mbit, for one). For such a console, a size the list lacks that
+    // a cartridge can have (MD: whole 16 KB granules, at most 32 MB; SFC: one power-of-two
+    // chip from 32 KB or two of different sizes, at most 8 MB) is shown in an entry of the
+    // list's own style: true, with `entry` set. False for any other console or value.
     static bool romSizeEntry(int code, int value, OptionEntry& entry);
     // `list` with `entry` put before its first larger value, numbered again, and ended.
     static std::vector<OptionEntry> withEntry(const OptionEntry* list, const OptionEntry& entry);

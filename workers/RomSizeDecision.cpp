@@ -95,8 +95,10 @@ Decision decide(QVector<Candidate> candidates, qint64 read) {
         if (!because) {
             continue;
         }
+        // Of sizes named alike, the smallest: a checksum that holds over fill holds at every
+        // size the fill reaches.
         const bool stronger =
-            !decision.alsoStandingBecause || rank(because->evidence) <= rank(decision.alsoStandingBecause->evidence);
+            !decision.alsoStandingBecause || rank(because->evidence) < rank(decision.alsoStandingBecause->evidence);
         if (stronger) {
             decision.alsoStanding = other->bytes;
             decision.alsoStandingBecause = because;

@@ -73,15 +73,34 @@ const ChipRow* chipRow(const SfcRomHeader& header) {
     return nullptr;
 }
 
+// Boards whose ROM hangs on the bus by its address lines alone.
+bool coprocessorBoard(const SfcBoard& board) {
+    return dynamic_cast<const SfcLoRomBoard*>(&board) == nullptr &&
+           dynamic_cast<const SfcHiRomBoard*>(&board) == nullptr;
+}
+
 }  // namespace
 
 SfcAdapter::SfcAdapter(std::unique_ptr<SfcBoard> board) : board_(std::move(board)) {}
 
 std::unique_ptr<SfcBoard> SfcAdapter::boardFor(std::vector<std::uint8_t> image, const std::string& option,
                                                std::string& error) {
+    if (option == kPastRomOpenBus) {
+        std::unique_ptr<SfcBoard> board = boardFor(std::move(image), std::string(), error);
+        if (board && !coprocessorBoard(*board)) {
+            error = std::string("the option ") + kPastRomOpenBus +
+                    " is for coprocessor boards; a board without one repeats its ROM by its address lines";
+            return nullptr;
+        }
+        if (board) {
+            board->showPastRom(SfcBoard::PastRom::OpenBus);
+        }
+        return board;
+    }
     const std::optional<SfcRomHeader> header = SfcRomHeader::locate(image);
     if (!option.empty() && option != kSdd1RomSelIgnored) {
-        error = "unknown SFC board option '" + option + "' (known: " + kSdd1RomSelIgnored + ")";
+        error =
+            "unknown SFC board option '" + option + "' (known: " + kSdd1RomSelIgnored + ", " + kPastRomOpenBus + ")";
         return nullptr;
     }
     if (!header) {

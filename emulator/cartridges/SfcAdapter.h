@@ -22,7 +22,9 @@ public:
     // and its sub-type), with battery RAM as the header sizes it. Images without a
     // recognisable header go on a LoROM board. A chipset with no board model here is refused
     // (null, the reason in `error`), never put on another board. `option` may be
-    // kSdd1RomSelIgnored for an S-DD1 cartridge that ignores register writes with /ROMSEL low.
+    // kSdd1RomSelIgnored for an S-DD1 cartridge that ignores register writes with /ROMSEL low,
+    // or kPastRomOpenBus for a coprocessor board that shows open bus past its ROM's
+    // power-of-two space instead of repeating it (the notes do not say which).
     static std::unique_ptr<SfcAdapter> forImage(std::vector<std::uint8_t> image, const std::string& option = {},
                                                 std::string* error = nullptr);
     static std::unique_ptr<SfcBoard> boardFor(std::vector<std::uint8_t> image, const std::string& option,
@@ -37,6 +39,7 @@ public:
     static constexpr std::uint8_t kHalfSelect = 0x04;
     static constexpr std::uint32_t kHalfBytes = 0x800000;
     static constexpr const char* kSdd1RomSelIgnored = "sdd1-romsel-ignored";
+    static constexpr const char* kPastRomOpenBus = "past-rom-open-bus";
     static constexpr std::size_t kObc1RamBytes = 0x2000;
 
     std::uint8_t busCode() const override { return kBusCode; }

@@ -34,16 +34,28 @@ bool SfcBoard::romStretch(std::uint32_t, std::uint32_t&, std::uint32_t&) const {
     return false;
 }
 
+bool SfcBoard::openBusAt(std::uint64_t romAddress) const {
+    return pastRom_ == PastRom::OpenBus && romAddress >= RomMirror::powerOfTwoCeiling(rom_.size());
+}
+
 void SfcBoard::copyRom(std::uint32_t romAddress, std::uint8_t* destination, std::size_t count) const {
     if (rom_.empty()) {
         std::memset(destination, kOpenBus, count);
+        return;
+    }
+    if (pastRom_ == PastRom::OpenBus) {
+        const std::uint64_t space = RomMirror::powerOfTwoCeiling(rom_.size());
+        const std::size_t inside =
+            romAddress >= space ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(count, space - romAddress));
+        RomMirror::copy(rom_.data(), rom_.size(), romAddress, destination, inside);
+        std::memset(destination + inside, kOpenBus, count - inside);
         return;
     }
     RomMirror::copy(rom_.data(), rom_.size(), romAddress, destination, count);
 }
 
 std::uint8_t SfcBoard::romAt(std::uint32_t romAddress) const {
-    if (rom_.empty()) {
+    if (rom_.empty() || openBusAt(romAddress)) {
         return kOpenBus;
     }
     if (romAddress < rom_.size()) {

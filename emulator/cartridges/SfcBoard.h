@@ -23,6 +23,13 @@ public:
     // A write on the bus. ROM ignores writes; boards with RAM or registers override.
     virtual void write(std::uint32_t address, std::uint8_t value);
 
+    // What a coprocessor board shows for a ROM address past its ROM's power-of-two space.
+    // The notes (6.2) give the repeat for boards whose ROM hangs on the bus by its address
+    // lines; where a coprocessor decodes the bus they say nothing, so it is an option of the
+    // model: the repeat, or open bus.
+    enum class PastRom { Mirror, OpenBus };
+    void showPastRom(PastRom past) { pastRom_ = past; }
+
     const std::vector<std::uint8_t>& rom() const { return rom_; }
     const std::vector<std::uint8_t>& ram() const { return ram_; }
 
@@ -81,8 +88,12 @@ protected:
     bool hasRam() const { return !ram_.empty(); }
 
 private:
+    // Whether a ROM address lies past the ROM's power-of-two space and reads open bus.
+    bool openBusAt(std::uint64_t romAddress) const;
+
     std::vector<std::uint8_t> rom_;
     std::vector<std::uint8_t> ram_;
+    PastRom pastRom_ = PastRom::Mirror;
 };
 
 }  // namespace emu

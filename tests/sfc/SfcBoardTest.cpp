@@ -595,9 +595,39 @@ void testDemoContent() {
     check(static_cast<std::uint16_t>(sum) == (exhi[0x40FFDE] | (exhi[0x40FFDF] << 8)), "48 Mbit checksum");
 }
 
+// Past a coprocessor board's ROM the notes give nothing: the model repeats the ROM by default
+// and shows open bus with the option; a board without a coprocessor takes no such option.
+void testPastRomOption() {
+    const std::vector<std::uint8_t> image = SfcDemoRom::build(SfcDemoRom::Board::Sa1, k1M);
+    const std::vector<std::uint8_t> threeMegabytes = SfcDemoRom::build(SfcDemoRom::Board::Sa1, 3 * k1M);
+    std::string error;
+    auto mirrored = emu::SfcAdapter::boardFor(image, "", error);
+    auto open = emu::SfcAdapter::boardFor(image, emu::SfcAdapter::kPastRomOpenBus, error);
+    auto openOfThree = emu::SfcAdapter::boardFor(threeMegabytes, emu::SfcAdapter::kPastRomOpenBus, error);
+    check(mirrored && open && openOfThree, "SA-1 boards with and without the open-bus option");
+    if (!mirrored || !open || !openOfThree) {
+        return;
+    }
+    // Block 1 (banks 0xD0-0xDF) is ROM 1 MB-2 MB: past a 1 MB ROM.
+    check(mirrored->read(0xD01234) == image[0x1234], "the model's default repeats a 1 MB ROM at 1 MB");
+    check(open->read(0xD01234) == SfcBoard::kOpenBus, "open bus past a 1 MB ROM with the option");
+    check(open->read(0xC01234) == image[0x1234], "the ROM itself with the option");
+    std::array<std::uint8_t, 16> run{};
+    open->readRun(0xCFFFF8, run.data(), run.size());
+    check(std::equal(run.begin(), run.begin() + 8, image.end() - 8) &&
+              std::all_of(run.begin() + 8, run.end(), [](std::uint8_t b) { return b == SfcBoard::kOpenBus; }),
+          "a run across the ROM's end with the option");
+    // Within the power-of-two space the notes' repeat of the smaller chip holds (6.1, 6.2).
+    check(openOfThree->read(0xF01234) == threeMegabytes[0x201234], "3 MB: the last 1 MB repeats at 3 MB");
+    check(!emu::SfcAdapter::boardFor(SfcDemoRom::build(SfcDemoRom::Board::LoRom, k1M), emu::SfcAdapter::kPastRomOpenBus,
+                                     error),
+          "a LoROM board refuses the open-bus option");
+}
+
 }  // namespace
 
 int main() {
+    testPastRomOption();
     testDecoding();
     testSdd1RegisterReadBack();
     testProtectedRam();

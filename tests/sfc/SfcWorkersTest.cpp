@@ -17,6 +17,7 @@
 #include "sfc/sfcThreadDump.h"
 #include "sfc/sfcThreadInfo.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <climits>
@@ -166,10 +167,18 @@ QString writeLine(std::uint32_t address, int value) {
     return QStringLiteral("write %1 %2").arg(address, 6, 16, QLatin1Char('0')).arg(value, 2, 16, QLatin1Char('0'));
 }
 
-QVector<QPair<int, int>> chunkProgress(int romSize) {
+// The progress of a dump that stops first at `romSize` and, when `reach` is larger, reads
+// on to it.
+QVector<QPair<int, int>> chunkProgress(int romSize, int reach = 0) {
     QVector<QPair<int, int>> progress{{1, romSize}};
     for (int done = 0x8000; done <= romSize; done += 0x8000) {
         progress.append({done, romSize});
+    }
+    if (reach > romSize) {
+        progress.append({1, reach});
+        for (int done = romSize + 0x8000; done <= reach; done += 0x8000) {
+            progress.append({done, reach});
+        }
     }
     progress.append({1, 1});
     return progress;
@@ -186,9 +195,18 @@ std::vector<std::uint8_t> demoImage(Kind kind, std::size_t bytes, std::uint8_t r
     return SfcDemoRom::build(layoutOf(kind), bytes, ramCode);
 }
 
+// How a test cartridge's ROM differs from the demo image: bytes [from, to) overwritten.
+struct Shape {
+    enum Kind { None, Fill, Word, CopyOfStart } kind = None;
+    int from = 0;
+    int to = 0;
+    std::uint8_t value = 0xFF;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Shape)
 Q_DECLARE_METATYPE(SfcDemoRom::Options)
 
 namespace {
@@ -239,6 +257,8 @@ private slots:
     void infoThenDump();
     void boardTable_data();
     void boardTable();
+    void sizeDecision_data();
+    void sizeDecision();
     void sdd1IgnoringRomSelWrites_data();
     void sdd1IgnoringRomSelWrites();
     void refusedMapper96();
@@ -421,15 +441,18 @@ void SfcWorkersTest::dumpCommands_data() {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<int>("mapper");
     QTest::addColumn<int>("romSize");
+    QTest::addColumn<int>("reach");  // where the read goes on to, past the first stop
     QTest::addColumn<QStringList>("expected");
 
     // Before its chunks, a dump reads the header and bank 0's lower half (to see whether the
-    // board's wiring and header call for another routine); the 48 Mbit routine does not.
+    // board's wiring and header call for another routine); the 48 Mbit routine does not. The
+    // HiROM routine also reads bank 0xC0's header place, which tells an ExHiROM board.
     const QStringList headerReads{QStringLiteral("start"), QStringLiteral("half 0"), QStringLiteral("read 00e000 2000"),
                                   QStringLiteral("half 0"), QStringLiteral("read 007c00 800")};
+    const QStringList highHeaderRead{QStringLiteral("half 1"), QStringLiteral("read 40fc00 800")};
 
     // LoROM 32 Mbit: bank k's upper half for chunk k, the two 0x007F52 writes once, just
-    // before chunk 64 (bank 0x40).
+    // before chunk 64 (bank 0x40). 32 Mbit is all a LoROM board's address lines reach.
     QStringList lorom = headerReads;
     for (std::uint32_t k = 0; k < 128; ++k) {
         if (k == 64) {
@@ -437,10 +460,10 @@ void SfcWorkersTest::dumpCommands_data() {
         }
         lorom << QStringLiteral("half 0") << readLine(k * 0x10000 + 0x8000);
     }
-    QTest::newRow("LoROM 32 Mbit") << Kind::LoRom << 1 << 0x400000 << lorom;
+    QTest::newRow("LoROM 32 Mbit") << Kind::LoRom << 1 << 0x400000 << 0 << lorom;
 
     // 48 Mbit: block m written to 0x004804 before its first chunk and read back through bank
-    // 0x80, all reads in half 1.
+    // 0x80, all reads in half 1. A coprocessor decodes the bus past the ROM: no read past it.
     QStringList sdd1{QStringLiteral("start")};
     for (std::uint32_t offset = 0; offset < 0x600000; offset += 0x8000) {
         if (offset % 0x100000 == 0) {
@@ -449,41 +472,47 @@ void SfcWorkersTest::dumpCommands_data() {
         }
         sdd1 << QStringLiteral("half 1") << readLine(0x400000 + (offset & 0xFFFFF));
     }
-    QTest::newRow("48 Mbit S-DD1") << Kind::Sdd1 << 1 << 0x600000 << sdd1;
+    QTest::newRow("48 Mbit S-DD1") << Kind::Sdd1 << 1 << 0x600000 << 0 << sdd1;
 
-    // ExHiROM 48 Mbit: banks 0xC0-0xFF (half 1 from 0x400000), then banks 0x40-0x5F (half 0).
-    QStringList exhirom = headerReads;
-    for (std::uint32_t offset = 0; offset < 0x600000; offset += 0x8000) {
+    // ExHiROM 48 Mbit: banks 0xC0-0xFF (half 1 from 0x400000), then banks 0x40-0x5F (half 0),
+    // and on through banks 0x60-0x7F, the most the board's address lines reach.
+    QStringList exhirom = headerReads + highHeaderRead;
+    for (std::uint32_t offset = 0; offset < 0x800000; offset += 0x8000) {
         if (offset < 0x400000) {
             exhirom << QStringLiteral("half 1") << readLine(0x400000 + offset);
         } else {
             exhirom << QStringLiteral("half 0") << readLine(offset);
         }
     }
-    QTest::newRow("ExHiROM 48 Mbit") << Kind::ExHiRom << 3 << 0x600000 << exhirom;
+    QTest::newRow("ExHiROM 48 Mbit") << Kind::ExHiRom << 3 << 0x600000 << 0x800000 << exhirom;
 
-    QStringList hirom = headerReads;
-    for (std::uint32_t offset = 0; offset < 0x100000; offset += 0x8000) {
+    // HiROM 8 Mbit: banks 0xC0-0xCF, then on through 0xFF.
+    QStringList hirom = headerReads + highHeaderRead;
+    for (std::uint32_t offset = 0; offset < 0x400000; offset += 0x8000) {
         hirom << QStringLiteral("half 1") << readLine(0x400000 + offset);
     }
-    QTest::newRow("HiROM 8 Mbit") << Kind::HiRom << 2 << 0x100000 << hirom;
+    QTest::newRow("HiROM 8 Mbit") << Kind::HiRom << 2 << 0x100000 << 0x400000 << hirom;
 }
 
 void SfcWorkersTest::dumpCommands() {
     QFETCH(Kind, kind);
     QFETCH(int, mapper);
     QFETCH(int, romSize);
+    QFETCH(int, reach);
     QFETCH(QStringList, expected);
 
     const std::vector<std::uint8_t> image = demoImage(kind, static_cast<std::size_t>(romSize), 0);
     WorkerRig rig(cartridge(kind, image));
     sfcThreadDump worker;
+    // The first read as such; the second read has tests of its own.
+    worker.verify = DumpWorker::Verify::Never;
     worker.mapper = mapper;
     const DumpRun run = rig.runDump(worker, romSize);
 
     QCOMPARE(run.errors, QVector<int>{1});
     QCOMPARE(readerLog(rig.reader()), expected);
-    QCOMPARE(run.progress, chunkProgress(romSize));
+    QCOMPARE(run.progress, chunkProgress(romSize, reach));
+    QCOMPARE(run.file.size(), romSize);
 }
 
 void SfcWorkersTest::infoThenDump_data() {
@@ -551,59 +580,78 @@ void SfcWorkersTest::infoThenDump() {
 
 // Each board with nothing given: Info selects the ROM size and MMC type the dump needs, and
 // the dump saves exactly the ROM (sizes that are not powers of two included, read past the
-// end and cut where the console's address decoding repeats the ROM).
+// end and cut where the console's address decoding repeats the ROM). What a coprocessor board
+// shows past its ROM the notes do not say: each such row runs again with the model's other
+// answer, open bus, where a ROM smaller than the board's view cannot be told from one padded
+// with 0xFF, so the whole view is saved with the warning naming the smaller size.
 void SfcWorkersTest::boardTable_data() {
     QTest::addColumn<SfcDemoRom::Options>("options");
     QTest::addColumn<int>("sizeCode");  // -1: the header's own
     QTest::addColumn<int>("romSelected");
     QTest::addColumn<int>("mmcSelected");
+    QTest::addColumn<QString>("model");  // the board option, "" for the model's default
+    QTest::addColumn<int>("saved");      // 0: the ROM, byte for byte, with no warning
 
     constexpr int M = 0x100000;
     const auto title = [](const char* text) { return [text](SfcDemoRom::Options& o) { o.title = text; }; };
     const auto chip = [](std::uint8_t value) { return [value](SfcDemoRom::Options& o) { o.chipType = value; }; };
-    // clang-format off
-    QTest::newRow("LoROM 4 Mbit") << demoOptions(Board::LoRom, M / 2) << -1 << M / 2 << 1;
-    QTest::newRow("LoROM 10 Mbit: 16 Mbit read, cut") << demoOptions(Board::LoRom, 0x140000) << -1 << 2 * M << 1;
-    QTest::newRow("LoROM 12 Mbit") << demoOptions(Board::LoRom, 0x180000) << -1 << 2 * M << 1;
-    QTest::newRow("LoROM 20 Mbit") << demoOptions(Board::LoRom, 0x280000) << -1 << 4 * M << 1;
-    QTest::newRow("LoROM 24 Mbit with battery RAM") << demoOptions(Board::LoRom, 3 * M, 3) << -1 << 4 * M << 1;
-    QTest::newRow("HiROM 10 Mbit") << demoOptions(Board::HiRom, 0x140000) << -1 << 2 * M << 2;
-    QTest::newRow("HiROM 20 Mbit") << demoOptions(Board::HiRom, 0x280000) << -1 << 4 * M << 2;
-    QTest::newRow("HiROM 24 Mbit") << demoOptions(Board::HiRom, 3 * M) << -1 << 4 * M << 2;
-    QTest::newRow("ExHiROM 40 Mbit, size code 0x0D") << demoOptions(Board::ExHiRom, 5 * M) << -1 << 5 * M << 2;
-    QTest::newRow("ExHiROM 48 Mbit, size code 0x0D") << demoOptions(Board::ExHiRom, 6 * M) << -1 << 6 * M << 2;
-    QTest::newRow("size code 0x03 (8 KB) on 8 Mbit LoROM") << demoOptions(Board::LoRom, M) << 0x03 << M << 1;
-    QTest::newRow("size code 0x01 on 4 Mbit HiROM") << demoOptions(Board::HiRom, M / 2) << 0x01 << M / 2 << 2;
-    QTest::newRow("size code 0x06 (below the list) on 1 Mbit LoROM") << demoOptions(Board::LoRom, M / 8) << 0x06 << M / 8 << 1;
-    QTest::newRow("size code 0x0E (128 Mbit) on 16 Mbit HiROM") << demoOptions(Board::HiRom, 2 * M) << 0x0E << 2 * M << 2;
-    QTest::newRow("size code below the ROM: 0x09 on 16 Mbit LoROM") << demoOptions(Board::LoRom, 2 * M) << 0x09 << 2 * M << 1;
-    QTest::newRow("size code above the ROM: 0x0C on 8 Mbit HiROM") << demoOptions(Board::HiRom, M) << 0x0C << 4 * M << 2;
-    QTest::newRow("S-DD1 32 Mbit (0x43)") << demoOptions(Board::Sdd1, 4 * M) << -1 << 4 * M << 1;
-    QTest::newRow("S-DD1 48 Mbit (0x45)") << demoOptions(Board::Sdd1, 6 * M, 3) << -1 << 6 * M << 1;
-    QTest::newRow("SA-1 32 Mbit with BW-RAM") << demoOptions(Board::Sa1, 4 * M, 3) << -1 << 4 * M << 2;
-    QTest::newRow("SA-1 12 Mbit") << demoOptions(Board::Sa1, 0x180000) << -1 << 2 * M << 2;
-    QTest::newRow("SPC7110 24 Mbit (0xF5)") << demoOptions(Board::Spc7110, 3 * M, 3) << -1 << 3 * M << 2;
-    QTest::newRow("SPC7110 40 Mbit (0xF9)") << demoOptions(Board::Spc7110, 5 * M, 3, chip(0xF9)) << -1 << 5 * M << 2;
-    QTest::newRow("Cx4 12 Mbit on two chips") << demoOptions(Board::Cx4, 0x180000, 0, title("MEGAMAN X2")) << -1 << 0x180000 << 1;
-    QTest::newRow("Cx4 16 Mbit") << demoOptions(Board::Cx4, 2 * M, 0, title("MEGAMAN X3")) << -1 << 2 * M << 1;
-    QTest::newRow("DSP LoROM 4 Mbit with battery RAM") << demoOptions(Board::DspLoRom, M / 2, 1) << -1 << M / 2 << 1;
-    QTest::newRow("DSP HiROM 8 Mbit") << demoOptions(Board::DspHiRom, M) << -1 << M << 2;
-    QTest::newRow("OBC1 8 Mbit") << demoOptions(Board::Obc1, M) << -1 << M << 1;
-    QTest::newRow("Super FX 16 Mbit") << demoOptions(Board::SuperFx, 2 * M) << -1 << 2 * M << 1;
+    const auto plain = [](const char* name, const SfcDemoRom::Options& options, int sizeCode, int rom, int mmc) {
+        QTest::newRow(name) << options << sizeCode << rom << mmc << QString() << 0;
+    };
+    // `openRom` and `openSaved`: what Info selects and the dump saves under open bus (0: the ROM).
+    const auto coprocessor = [](const char* name, const SfcDemoRom::Options& options, int sizeCode, int rom, int mmc,
+                                int openRom, int openSaved) {
+        QTest::newRow(name) << options << sizeCode << rom << mmc << QString() << 0;
+        QTest::addRow("%s, open bus past the ROM", name)
+            << options << sizeCode << openRom << mmc << QString(emu::SfcAdapter::kPastRomOpenBus) << openSaved;
+    };
+    plain("LoROM 4 Mbit", demoOptions(Board::LoRom, M / 2), -1, M / 2, 1);
+    plain("LoROM 10 Mbit: 16 Mbit read, cut", demoOptions(Board::LoRom, 0x140000), -1, 2 * M, 1);
+    plain("LoROM 12 Mbit", demoOptions(Board::LoRom, 0x180000), -1, 2 * M, 1);
+    plain("LoROM 20 Mbit", demoOptions(Board::LoRom, 0x280000), -1, 4 * M, 1);
+    plain("LoROM 24 Mbit with battery RAM", demoOptions(Board::LoRom, 3 * M, 3), -1, 4 * M, 1);
+    plain("HiROM 10 Mbit", demoOptions(Board::HiRom, 0x140000), -1, 2 * M, 2);
+    plain("HiROM 20 Mbit", demoOptions(Board::HiRom, 0x280000), -1, 4 * M, 2);
+    plain("HiROM 24 Mbit", demoOptions(Board::HiRom, 3 * M), -1, 4 * M, 2);
+    plain("ExHiROM 40 Mbit, size code 0x0D", demoOptions(Board::ExHiRom, 5 * M), -1, 5 * M, 2);
+    plain("ExHiROM 48 Mbit, size code 0x0D", demoOptions(Board::ExHiRom, 6 * M), -1, 6 * M, 2);
+    plain("size code 0x03 (8 KB) on 8 Mbit LoROM", demoOptions(Board::LoRom, M), 0x03, M, 1);
+    plain("size code 0x01 on 4 Mbit HiROM", demoOptions(Board::HiRom, M / 2), 0x01, M / 2, 2);
+    plain("size code 0x06 (below the list) on 1 Mbit LoROM", demoOptions(Board::LoRom, M / 8), 0x06, M / 8, 1);
+    plain("size code 0x0E (128 Mbit) on 16 Mbit HiROM", demoOptions(Board::HiRom, 2 * M), 0x0E, 2 * M, 2);
+    plain("size code below the ROM: 0x09 on 16 Mbit LoROM", demoOptions(Board::LoRom, 2 * M), 0x09, 2 * M, 1);
+    plain("size code above the ROM: 0x0C on 8 Mbit HiROM", demoOptions(Board::HiRom, M), 0x0C, 4 * M, 2);
+    coprocessor("S-DD1 32 Mbit (0x43)", demoOptions(Board::Sdd1, 4 * M), -1, 4 * M, 1, 4 * M, 0);
+    coprocessor("S-DD1 48 Mbit (0x45)", demoOptions(Board::Sdd1, 6 * M, 3), -1, 6 * M, 1, 6 * M, 0);
+    coprocessor("SA-1 32 Mbit with BW-RAM", demoOptions(Board::Sa1, 4 * M, 3), -1, 4 * M, 2, 4 * M, 0);
+    coprocessor("SA-1 12 Mbit", demoOptions(Board::Sa1, 0x180000), -1, 2 * M, 2, 4 * M, 4 * M);
+    coprocessor("SPC7110 24 Mbit (0xF5)", demoOptions(Board::Spc7110, 3 * M, 3), -1, 3 * M, 2, 3 * M, 0);
+    coprocessor("SPC7110 40 Mbit (0xF9)", demoOptions(Board::Spc7110, 5 * M, 3, chip(0xF9)), -1, 5 * M, 2, 5 * M, 0);
+    coprocessor("Cx4 12 Mbit on two chips", demoOptions(Board::Cx4, 0x180000, 0, title("MEGAMAN X2")), -1, 0x180000, 1,
+                0x180000, 0);
+    coprocessor("Cx4 16 Mbit", demoOptions(Board::Cx4, 2 * M, 0, title("MEGAMAN X3")), -1, 2 * M, 1, 2 * M, 0);
+    coprocessor("DSP LoROM 4 Mbit with battery RAM", demoOptions(Board::DspLoRom, M / 2, 1), -1, M / 2, 1, M, M);
+    coprocessor("DSP HiROM 8 Mbit", demoOptions(Board::DspHiRom, M), -1, M, 2, 4 * M, 4 * M);
+    coprocessor("OBC1 8 Mbit", demoOptions(Board::Obc1, M), -1, M, 1, 2 * M, 2 * M);
+    coprocessor("Super FX 16 Mbit", demoOptions(Board::SuperFx, 2 * M), -1, 2 * M, 1, 2 * M, 0);
     // Coprocessor boards whose size code is implausible or too small: where the board's own
     // view of its ROM repeats decides.
-    QTest::newRow("SA-1 with size code 0x02: where its ROM repeats") << demoOptions(Board::Sa1, M) << 0x02 << M << 2;
-    QTest::newRow("SA-1 16 Mbit, size code 0x0A says 8") << demoOptions(Board::Sa1, 2 * M) << 0x0A << 2 * M << 2;
-    QTest::newRow("Super FX 8 Mbit, size code 0x03") << demoOptions(Board::SuperFx, M) << 0x03 << M << 1;
-    QTest::newRow("Cx4 8 Mbit, size code 0x02") << demoOptions(Board::Cx4, M, 0, title("ROCKMAN X")) << 0x02 << M << 1;
-    QTest::newRow("OBC1 4 Mbit, size code 0x09 says 2") << demoOptions(Board::Obc1, M / 2) << 0x09 << M / 2 << 1;
-    QTest::newRow("DSP LoROM 4 Mbit, size code 0x03") << demoOptions(Board::DspLoRom, M / 2) << 0x03 << M / 2 << 1;
-    QTest::newRow("DSP HiROM 16 Mbit, size code 0x06") << demoOptions(Board::DspHiRom, 2 * M) << 0x06 << 2 * M << 2;
-    QTest::newRow("DSP HiROM 8 Mbit, size code 0x0C above it") << demoOptions(Board::DspHiRom, M) << 0x0C << 4 * M << 2;
-    // Past the view the board shows with its power-on blocks, only the size code can say more.
-    QTest::newRow("S-DD1 with size code 0x0F: size not known") << demoOptions(Board::Sdd1, 4 * M) << 0x0F << 0 << 1;
-    QTest::newRow("SA-1 32 Mbit, size code 0x0A: size not known") << demoOptions(Board::Sa1, 4 * M) << 0x0A << 0 << 2;
-    // clang-format on
+    coprocessor("SA-1 with size code 0x02: where its ROM repeats", demoOptions(Board::Sa1, M), 0x02, M, 2, 4 * M,
+                4 * M);
+    coprocessor("SA-1 16 Mbit, size code 0x0A says 8", demoOptions(Board::Sa1, 2 * M), 0x0A, 2 * M, 2, 4 * M, 4 * M);
+    coprocessor("Super FX 8 Mbit, size code 0x03", demoOptions(Board::SuperFx, M), 0x03, M, 1, 2 * M, 2 * M);
+    coprocessor("Cx4 8 Mbit, size code 0x02", demoOptions(Board::Cx4, M, 0, title("ROCKMAN X")), 0x02, M, 1, 2 * M,
+                2 * M);
+    coprocessor("OBC1 4 Mbit, size code 0x09 says 2", demoOptions(Board::Obc1, M / 2), 0x09, M / 2, 1, 2 * M, 2 * M);
+    coprocessor("DSP LoROM 4 Mbit, size code 0x03", demoOptions(Board::DspLoRom, M / 2), 0x03, M / 2, 1, M, M);
+    coprocessor("DSP HiROM 16 Mbit, size code 0x06", demoOptions(Board::DspHiRom, 2 * M), 0x06, 2 * M, 2, 4 * M, 4 * M);
+    coprocessor("DSP HiROM 8 Mbit, size code 0x0C above it", demoOptions(Board::DspHiRom, M), 0x0C, 4 * M, 2, 4 * M,
+                4 * M);
+    // No repeat within the view the board shows with its power-on blocks, and a size code that
+    // names no more: the dump reads the whole view and decides.
+    coprocessor("S-DD1 with size code 0x0F: the whole view", demoOptions(Board::Sdd1, 4 * M), 0x0F, 4 * M, 1, 4 * M, 0);
+    coprocessor("SA-1 32 Mbit, size code 0x0A: the whole view", demoOptions(Board::Sa1, 4 * M), 0x0A, 4 * M, 2, 4 * M,
+                0);
 }
 
 void SfcWorkersTest::boardTable() {
@@ -611,11 +659,13 @@ void SfcWorkersTest::boardTable() {
     QFETCH(int, sizeCode);
     QFETCH(int, romSelected);
     QFETCH(int, mmcSelected);
+    QFETCH(QString, model);
+    QFETCH(int, saved);
 
     const std::vector<std::uint8_t> image = imageWithSizeCode(options, sizeCode);
     QVERIFY(tables::findSfcGame(device::crc32(image.data() + keyOffset(options.board), kKeyBytes)) == nullptr);
     std::string error;
-    std::unique_ptr<emu::Adapter> adapter = emu::SfcAdapter::forImage(image, {}, &error);
+    std::unique_ptr<emu::Adapter> adapter = emu::SfcAdapter::forImage(image, model.toStdString(), &error);
     QVERIFY2(adapter, error.c_str());
     WorkerRig rig(std::move(adapter));
 
@@ -629,23 +679,118 @@ void SfcWorkersTest::boardTable() {
         return e.kind == emu::ReaderEvent::Kind::WindowRead;
     }));
     QVERIFY2(reads <= 40, qPrintable(QStringLiteral("%1 window reads").arg(reads)));
-    if (romSelected == 0) {
-        QVERIFY2(identified.lines.filter(QStringLiteral("Not known: the ROM size")).size() == 1,
-                 qPrintable(identified.lines.join('\n')));
-        return;
-    }
 
     sfcThreadDump dump;
     dump.mapper = mmcSelected;
     const DumpRun run = rig.runDump(dump, romSelected);
     QVERIFY2(run.errors == QVector<int>{1}, qPrintable(run.lines.join('\n')));
-    QCOMPARE(run.file.size(), static_cast<int>(image.size()));
     QVERIFY2(std::equal(image.begin(), image.end(), reinterpret_cast<const std::uint8_t*>(run.file.constData())),
-             "the saved file differs from the cartridge's ROM");
-    if (romSelected > static_cast<int>(image.size())) {
-        QVERIFY2(!run.lines.filter(QStringLiteral("from where the cartridge repeats")).isEmpty(),
+             "the saved file does not begin with the cartridge's ROM");
+    if (saved == 0) {
+        QCOMPARE(run.file.size(), static_cast<int>(image.size()));
+        QVERIFY2(run.warnings.isEmpty(), qPrintable(run.lines.join('\n')));
+    } else {
+        // The ROM, then what the board showed past it; the smaller size named beside it.
+        QCOMPARE(run.file.size(), saved);
+        QCOMPARE(run.warnings.size(), 1);
+        QVERIFY2(!run.lines.filter(QStringLiteral("is not ruled out by anything read")).isEmpty(),
                  qPrintable(run.lines.join('\n')));
     }
+    if (romSelected > static_cast<int>(image.size()) && saved == 0) {
+        QVERIFY2(!run.lines.filter(QStringLiteral(": what was read past it repeats the ROM")).isEmpty(),
+                 qPrintable(run.lines.join('\n')));
+    }
+}
+
+// The ROM's end where the evidence can be weighed wrongly: padding, a blank page, a second
+// image, a fill word, a small ROM, two chips, a header lying either way. Nothing is given but
+// the console: Info proposes, the dump reads on where the board allows and decides. Each row
+// says the size saved and whether the dump warns that a smaller size stands beside it.
+void SfcWorkersTest::sizeDecision_data() {
+    QTest::addColumn<SfcDemoRom::Options>("options");
+    QTest::addColumn<Shape>("shape");
+    QTest::addColumn<int>("sizeCode");  // -1: the header's own
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<bool>("readOn");  // the dump reads past where Info stopped
+
+    constexpr int K = 0x400;
+    constexpr int M = 0x100000;
+    const auto fill = [](int from, int to, std::uint8_t value) { return Shape{Shape::Fill, from, to, value}; };
+    const Shape none;
+    // clang-format off
+    QTest::newRow("LoROM 1 MB, last 64 KB 0xFF") << demoOptions(Board::LoRom, M) << fill(M - 64 * K, M, 0xFF) << -1 << M << false << true;
+    QTest::newRow("LoROM 1 MB, last 64 KB 0x00") << demoOptions(Board::LoRom, M) << fill(M - 64 * K, M, 0x00) << -1 << M << false << true;
+    QTest::newRow("HiROM 4 MB, last 1 MB 0xFF") << demoOptions(Board::HiRom, 4 * M) << fill(3 * M, 4 * M, 0xFF) << -1 << 4 * M << false << false;
+    QTest::newRow("HiROM 4 MB, last 1 MB 0x00") << demoOptions(Board::HiRom, 4 * M) << fill(3 * M, 4 * M, 0x00) << -1 << 4 * M << false << false;
+    QTest::newRow("LoROM 1 MB chip holding 512 KB, size code 512 KB") << demoOptions(Board::LoRom, M) << fill(M / 2, M, 0xFF) << 0x09 << M << false << true;
+    QTest::newRow("HiROM 2 MB, a blank 64 KB page inside") << demoOptions(Board::HiRom, 2 * M) << fill(M, M + 64 * K, 0xFF) << -1 << 2 * M << false << true;
+    QTest::newRow("LoROM 2 MB, a second image at 1 MB") << demoOptions(Board::LoRom, 2 * M) << Shape{Shape::CopyOfStart, M, 2 * M - 32 * K, 0} << -1 << 2 * M << false << true;
+    QTest::newRow("LoROM 1 MB, last 256 KB a fill word") << demoOptions(Board::LoRom, M) << Shape{Shape::Word, M - 256 * K, M, 0} << -1 << M << false << true;
+    QTest::newRow("LoROM 32 KB, size code 0x05") << demoOptions(Board::LoRom, 32 * K) << none << 0x05 << 32 * K << false << true;
+    QTest::newRow("LoROM 64 KB, size code 0x06") << demoOptions(Board::LoRom, 64 * K) << none << 0x06 << 64 * K << false << true;
+    QTest::newRow("LoROM 1 MB in a 4 MB slot by the header") << demoOptions(Board::LoRom, M) << none << 0x0C << M << false << false;
+    QTest::newRow("HiROM 12 Mbit (8 + 4)") << demoOptions(Board::HiRom, 0x180000) << none << -1 << 0x180000 << false << true;
+    QTest::newRow("HiROM 10 Mbit (8 + 2), last 64 KB 0xFF") << demoOptions(Board::HiRom, 0x140000) << fill(0x130000, 0x140000, 0xFF) << -1 << 0x140000 << false << true;
+    QTest::newRow("ExHiROM 40 Mbit (32 + 8)") << demoOptions(Board::ExHiRom, 5 * M) << none << -1 << 5 * M << false << true;
+    QTest::newRow("ExHiROM 48 Mbit, last 512 KB 0xFF") << demoOptions(Board::ExHiRom, 6 * M) << fill(6 * M - M / 2, 6 * M, 0xFF) << -1 << 6 * M << false << true;
+    QTest::newRow("LoROM 2 MB, header says 1 MB") << demoOptions(Board::LoRom, 2 * M) << none << 0x0A << 2 * M << false << true;
+    QTest::newRow("HiROM 1 MB, header says 4 MB") << demoOptions(Board::HiRom, M) << none << 0x0C << M << false << false;
+    // The last 2 MB erased: the checksum holds at 2 MB and at every size the fill reaches, and
+    // the size code names 2 MB; the fill past it is what a 2 MB chip could not show, nor
+    // rule out. Both stand: 4 MB is saved, and the warning names 2 MB.
+    QTest::newRow("HiROM 4 MB, last 2 MB 0xFF, size code 2 MB") << demoOptions(Board::HiRom, 4 * M) << fill(2 * M, 4 * M, 0xFF) << 0x0B << 4 * M << true << false;
+    // clang-format on
+}
+
+void SfcWorkersTest::sizeDecision() {
+    QFETCH(SfcDemoRom::Options, options);
+    QFETCH(Shape, shape);
+    QFETCH(int, sizeCode);
+    QFETCH(int, saved);
+    QFETCH(bool, warned);
+    QFETCH(bool, readOn);
+
+    std::vector<std::uint8_t> image = SfcDemoRom::build(options);
+    const auto from = image.begin() + shape.from;
+    const auto to = image.begin() + shape.to;
+    switch (shape.kind) {
+        case Shape::Fill:
+            std::fill(from, to, shape.value);
+            break;
+        case Shape::Word:
+            for (auto at = from; at < to; ++at) {
+                *at = (at - from) % 2 == 0 ? 0xA5 : 0x5A;
+            }
+            break;
+        case Shape::CopyOfStart:
+            std::copy(image.begin(), image.begin() + (shape.to - shape.from), from);
+            break;
+        case Shape::None:
+            break;
+    }
+    if (sizeCode >= 0) {
+        image[SfcDemoRom::titleOffset(options.board) + 0x17] = static_cast<std::uint8_t>(sizeCode);
+    }
+    SfcDemoRom::updateChecksum(image, options.board);
+    WorkerRig rig(emu::SfcAdapter::forImage(image));
+
+    sfcThreadInfo info;
+    const SfcInfoRun identified = runInfo(rig, info);
+    const int rom = lastSelected(identified.selections, "rom");
+    const int mmc = lastSelected(identified.selections, "mmc");
+    QVERIFY2(rom > 0 && mmc > 0, qPrintable(identified.lines.join('\n')));
+
+    sfcThreadDump dump;
+    dump.mapper = mmc;
+    const DumpRun run = rig.runDump(dump, rom);
+    QVERIFY2(run.errors == QVector<int>{1}, qPrintable(run.lines.join('\n')));
+    QCOMPARE(run.file.size(), saved);
+    QVERIFY2(std::equal(run.file.begin(), run.file.end(), reinterpret_cast<const char*>(image.data())),
+             "the saved file is not the cartridge's ROM");
+    QCOMPARE(run.warnings.size(), warned ? 1 : 0);
+    QCOMPARE(!run.lines.filter(QStringLiteral("to find where the ROM ends.")).isEmpty(), readOn);
+    QCOMPARE(run.lines.filter(QRegularExpression(QStringLiteral("^ROM size [0-9]+ [KM]B: "))).size(), 1);
 }
 
 // The S-DD1 with the other answer to the undocumented question: its bank registers ignore
@@ -684,12 +829,17 @@ void SfcWorkersTest::refusedMapper96() {
 }
 
 // One byte of the header changed, on the same board: Info with nothing given, then the dump
-// with what Info selected (as the settings list can show it). The dump may fail or not be
-// made; what it must never do is end in success with an image that is not the cartridge's.
+// with what Info selected (as the settings list can show it). Each row says how it ends: the
+// cartridge's ROM saved byte for byte (the changed header may fail its checksum and warn),
+// or no file. Header bytes alone never lose the size: the dump reads to where the board's
+// address lines end and finds the ROM's end there. Only a chipset that names the S-DD1 on a
+// board without its bank registers ends without a file: the dump writes a block register,
+// reads it back, and refuses an image the registers did not select.
 void SfcWorkersTest::headerMutations_data() {
     QTest::addColumn<SfcDemoRom::Options>("options");
     QTest::addColumn<int>("at");  // offset from the title (00:FFC0)
     QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("dumped");  // false: refused, no file
 
     const SfcDemoRom::Options boards[] = {demoOptions(Board::LoRom, 0x60000), demoOptions(Board::HiRom, 0xA0000)};
     for (const SfcDemoRom::Options& options : boards) {
@@ -706,15 +856,18 @@ void SfcWorkersTest::headerMutations_data() {
                 }
                 QTest::addRow("%s 00:FF%02X = 0x%02X", options.board == Board::LoRom ? "LoROM" : "HiROM", 0xC0 + at,
                               value)
-                    << options << at << int(value);
+                    << options << at << int(value) << true;
             }
         }
     }
-    // Chipset bytes that name coprocessor boards, on plain boards.
+    // Chipset bytes that name coprocessor boards, on plain boards. The LoROM board's wiring
+    // shows it has no coprocessor, except to the 48 Mbit S-DD1 routine, which reads no wiring.
     for (const SfcDemoRom::Options& options : boards) {
+        const bool loRom = options.board == Board::LoRom;
         for (int chip : {0x03, 0x13, 0x25, 0x34, 0x43, 0x45, 0xF3, 0xF5, 0xF9}) {
-            QTest::addRow("%s chipset 0x%02X", options.board == Board::LoRom ? "LoROM" : "HiROM", chip)
-                << options << 0x16 << chip;
+            const bool sdd1Registers = chip == 0x45 || (!loRom && chip == 0x43);
+            QTest::addRow("%s chipset 0x%02X", loRom ? "LoROM" : "HiROM", chip)
+                << options << 0x16 << chip << !sdd1Registers;
         }
     }
 }
@@ -723,6 +876,7 @@ void SfcWorkersTest::headerMutations() {
     QFETCH(SfcDemoRom::Options, options);
     QFETCH(int, at);
     QFETCH(int, value);
+    QFETCH(bool, dumped);
 
     std::vector<std::uint8_t> image = SfcDemoRom::build(options);
     image[SfcDemoRom::titleOffset(options.board) + static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(value);
@@ -749,20 +903,18 @@ void SfcWorkersTest::headerMutations() {
             mmc = selected;
         }
     }
-    if (rom == 0 || mmc == 0) {
-        return;
-    }
+    QVERIFY2(rom != 0 && mmc != 0, qPrintable(identified.lines.join('\n')));
     sfcThreadDump dump;
     dump.mapper = mmc;
     const DumpRun run = rig.runDump(dump, rom);
-    if (run.errors == QVector<int>{1}) {
-        QVERIFY2(run.file == QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<int>(image.size())),
-                 qPrintable(QStringLiteral("success with a wrong image of %1 bytes (rom %2, mmc %3)\n")
-                                .arg(run.file.size())
-                                .arg(rom)
-                                .arg(mmc) +
-                            run.lines.join('\n')));
+    const QString said = QStringLiteral("rom %1, mmc %2\n").arg(rom).arg(mmc) + run.lines.join('\n');
+    if (!dumped) {
+        QVERIFY2(run.errors == QVector<int>{0} && !run.fileExists, qPrintable(said));
+        return;
     }
+    QVERIFY2(run.errors == QVector<int>{1}, qPrintable(said));
+    QVERIFY2(run.file == QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<int>(image.size())),
+             qPrintable(QStringLiteral("a wrong image of %1 bytes, ").arg(run.file.size()) + said));
 }
 
 void SfcWorkersTest::unknownMapper_data() {
@@ -791,14 +943,18 @@ void SfcWorkersTest::oneMbitProgress() {
     sfcThreadDump worker;
     worker.mapper = 1;
     const DumpRun run = rig.runDump(worker, 0x20000);
-    QCOMPARE(run.progress,
+    QCOMPARE(run.progress.mid(0, 5),
              (QVector<QPair<int, int>>{
-                 {1, 0x20000}, {0x8000, 0x20000}, {0x10000, 0x20000}, {0x18000, 0x20000}, {0x20000, 0x20000}, {1, 1}}));
+                 {1, 0x20000}, {0x8000, 0x20000}, {0x10000, 0x20000}, {0x18000, 0x20000}, {0x20000, 0x20000}}));
+    QCOMPARE(run.progress.mid(5, 2), (QVector<QPair<int, int>>{{1, 0x400000}, {0x28000, 0x400000}}));
+    QCOMPARE(run.progress.last(), qMakePair(1, 1));
     QCOMPARE(run.errors, QVector<int>{1});
+    QCOMPARE(run.file.size(), 0x20000);
 }
 
-// A size that is not a whole number of chunks (the table's prototype row has one): the last
-// chunk is read whole into the buffer's spare room and only the size asked for is saved.
+// A size that is not a whole number of chunks (the table's prototype row has one) is where
+// the read stops first: the read goes on from there, and what is saved is the ROM the board
+// shows, no part of a chunk lost or read twice.
 void SfcWorkersTest::sizeNotWholeChunks() {
     constexpr int kOddSize = 0x1B852;
     const std::vector<std::uint8_t> image = demoImage(Kind::LoRom, 0x20000, 0);
@@ -807,8 +963,9 @@ void SfcWorkersTest::sizeNotWholeChunks() {
     worker.mapper = 1;
     const DumpRun run = rig.runDump(worker, kOddSize);
     QCOMPARE(run.errors, QVector<int>{1});
-    QCOMPARE(run.file, QByteArray(reinterpret_cast<const char*>(image.data()), kOddSize));
-    QCOMPARE(run.progress.at(run.progress.size() - 2), qMakePair(kOddSize, kOddSize));
+    QCOMPARE(run.file, QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<int>(image.size())));
+    QVERIFY(run.progress.contains(qMakePair(kOddSize, kOddSize)));
+    QVERIFY(run.progress.contains(qMakePair(0x20000, 0x400000)));
 }
 
 void SfcWorkersTest::cancel() {
@@ -819,7 +976,7 @@ void SfcWorkersTest::cancel() {
     QCOMPARE(run.errors, QVector<int>{0});
     QVERIFY(!run.fileExists);
     // Two chunks read, nothing after the cancel.
-    QCOMPARE(readerLog(rig.reader()).count(QStringLiteral("half 1")), 2);
+    QCOMPARE(readerLog(rig.reader()).filter(QRegularExpression(QStringLiteral("^read .* 8000$"))).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(SfcWorkersTest)

@@ -339,7 +339,11 @@ void SettingsTest::selectByValue_data() {
         << 19 << int(kRomSize) << 0 << 3407872 << "3328 Kbytes" << 3407872;
     QTest::newRow("MD ROM size of no whole 16 KB") << 19 << int(kRomSize) << 2 << 1000 << "384 Kbytes" << 393216;
     QTest::newRow("MD ROM size past 32 MB") << 19 << int(kRomSize) << 2 << 0x2004000 << "384 Kbytes" << 393216;
-    QTest::newRow("SFC takes no size its list lacks") << 15 << int(kRomSize) << 0 << 1327104 << "1 Mbit" << 131072;
+    QTest::newRow("SFC takes no size no board holds") << 15 << int(kRomSize) << 0 << 1327104 << "1 Mbit" << 131072;
+    QTest::newRow("SFC ROM of 32 KB gets an entry") << 15 << int(kRomSize) << 3 << 32768 << "256 Kbit" << 32768;
+    QTest::newRow("SFC ROM of 5 Mbit (4 + 1) gets an entry")
+        << 15 << int(kRomSize) << 0 << 655360 << "5 Mbit" << 655360;
+    QTest::newRow("SFC takes no size past 8 MB") << 15 << int(kRomSize) << 0 << 0x1000000 << "1 Mbit" << 131072;
 }
 
 // The entry for a size Info found sits in order among the list's own, stays while the

@@ -97,6 +97,10 @@ void RomSizeDecisionTest::decide_data() {
         << QVector<Candidate>{sized(768 * kKb, {Evidence::Header}), sized(896 * kKb, {Evidence::Checksum}),
                               sized(1 * kMb, {Evidence::Mirror}), sized(4 * kMb, {})}
         << 4 * kMb << 1 * kMb << true << 896 * kKb;
+    QTest::newRow("of sizes the checksum names alike, the smallest stands")
+        << QVector<Candidate>{sized(1 * kMb, {Evidence::Checksum}), sized(2 * kMb, {Evidence::Checksum}),
+                              sized(3 * kMb, {Evidence::Checksum}), sized(4 * kMb, {})}
+        << 4 * kMb << 4 * kMb << false << 1 * kMb;
     QTest::newRow("candidates above the read are not read")
         << QVector<Candidate>{sized(1 * kMb, {}), sized(2 * kMb, {Evidence::Mirror})} << 1 * kMb << 1 * kMb << false
         << qint64{0};

@@ -9,15 +9,11 @@ namespace {
 constexpr qint64 kLoRomHeader = 0x7FC0;
 constexpr qint64 kHiRomHeader = 0xFFC0;
 constexpr qint64 kExHiRomHeader = 0x40FFC0;
-constexpr qint64 kRomSizeCode = 0x17;
 constexpr qint64 kComplement = 0x1C;
 constexpr qint64 kChecksum = 0x1E;
 constexpr qint64 kHeaderSize = 0x40;
 // The four checksum bytes as the sum counts them: 0xFF + 0xFF + 0x00 + 0x00.
 constexpr std::uint32_t kChecksumBytesSum = 0x1FE;
-// Size codes of real ROMs: 32 KB to 8 MB.
-constexpr int kSmallestCode = 0x05;
-constexpr int kLargestCode = 0x0D;
 
 bool powerOfTwo(qint64 n) {
     return n > 0 && (n & (n - 1)) == 0;
@@ -69,6 +65,20 @@ bool looksLikeHeader(const std::uint8_t* rom, qint64 size, qint64 at) {
     return at + kHeaderSize <= size &&
            (littleEndian16(rom + at + kChecksum) ^ littleEndian16(rom + at + kComplement)) == 0xFFFF;
 }
+
+// Where the header is: the first place of the map type's own, LoROM, HiROM and ExHiROM that
+// holds a checksum pair, else the map type's place; -1 when the image is too small for it.
+qint64 headerOf(const std::uint8_t* rom, qint64 size, int mapType) {
+    const qint64 preferred = mapType == tables::SfcMapHiRom || mapType == tables::SfcMap96MRom ? kHiRomHeader
+                             : mapType == tables::SfcMapExHiRom                                ? kExHiRomHeader
+                                                                                               : kLoRomHeader;
+    for (qint64 at : {preferred, kLoRomHeader, kHiRomHeader, kExHiRomHeader}) {
+        if (looksLikeHeader(rom, size, at)) {
+            return at;
+        }
+    }
+    return preferred + kHeaderSize <= size ? preferred : -1;
+}
 }  // namespace
 
 std::uint16_t SfcChecksum::imageSum(const char* image, qint64 size, qint64 header) {
@@ -87,19 +97,7 @@ std::uint16_t SfcChecksum::imageSum(const char* image, qint64 size, qint64 heade
 ImageChecks SfcChecksum::check(const char* image, qint64 size, int mapType) {
     ImageChecks checks;
     const auto* rom = reinterpret_cast<const std::uint8_t*>(image);
-    const qint64 preferred = mapType == tables::SfcMapHiRom || mapType == tables::SfcMap96MRom ? kHiRomHeader
-                             : mapType == tables::SfcMapExHiRom                                ? kExHiRomHeader
-                                                                                               : kLoRomHeader;
-    qint64 header = -1;
-    for (qint64 at : {preferred, kLoRomHeader, kHiRomHeader, kExHiRomHeader}) {
-        if (looksLikeHeader(rom, size, at)) {
-            header = at;
-            break;
-        }
-    }
-    if (header < 0 && preferred + kHeaderSize <= size) {
-        header = preferred;
-    }
+    const qint64 header = headerOf(rom, size, mapType);
     if (header < 0) {
         checks.missingHeader = QT_TRANSLATE_NOOP("sfcThreadDump", "The image is too small to hold a header.");
         checks.headerRequired = true;
@@ -112,9 +110,12 @@ ImageChecks SfcChecksum::check(const char* image, qint64 size, int mapType) {
     checks.checksums.append({QT_TRANSLATE_NOOP("sfcThreadDump", "Checksum complement"),
                              littleEndian16(rom + header + kComplement), static_cast<std::uint16_t>(computed ^ 0xFFFF),
                              4});
-    const int code = rom[header + kRomSizeCode];
-    if (code >= kSmallestCode && code <= kLargestCode) {
-        checks.sizes.append({SizeClaim::Source::Header, qint64{1024} << code, true});
-    }
     return checks;
+}
+
+bool SfcChecksum::matches(const char* image, qint64 size, int mapType) {
+    const auto* rom = reinterpret_cast<const std::uint8_t*>(image);
+    const qint64 header = headerOf(rom, size, mapType);
+    return header >= 0 && looksLikeHeader(rom, size, header) &&
+           imageSum(image, size, header) == littleEndian16(rom + header + kChecksum);
 }

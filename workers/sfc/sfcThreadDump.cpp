@@ -5,10 +5,12 @@
 #include "SfcChecksum.h"
 #include "SfcCommand.h"
 #include "SfcHeader.h"
-#include "SfcRomEnd.h"
+#include "SfcRomSize.h"
 #include "data/ConsoleTable.h"
+#include "device/Checksums.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -17,7 +19,11 @@ constexpr std::uint32_t k32Mbit = 0x400000;
 constexpr int k48Mbit = 0x600000;
 constexpr std::uint32_t kMegabyte = 0x100000;
 constexpr std::uint32_t kBusAddressMask = 0xFFFFFF;
-constexpr qint64 kMbitBytes = 0x20000;
+// The most of the ROM space each plain board's address lines reach (LoROM: 128 banks of
+// 32 KB; HiROM: A0-A21; ExHiROM: A22 from A23 inverted).
+constexpr qint64 kLoRomReach = 0x400000;
+constexpr qint64 kHiRomReach = 0x400000;
+constexpr qint64 kExHiRomReach = 0x800000;
 
 // LoROM: chunk k is bank k's upper half, which every LoROM board decodes as ROM (the lower
 // half of banks 0x70-0x7D is battery RAM on MAD-1 boards).
@@ -50,6 +56,9 @@ constexpr std::uint32_t kHiRomFirstBanks = 0xC00000;
 // Bank 0's lower half: a board without A15 on its ROM (plain LoROM) shows the header there.
 constexpr std::uint32_t kLowerHeaderAddress = 0x007FC0;
 constexpr int kHeaderTailBytes = 0x40;
+// Bank 0xC0 offset 0xFFC0: ROM 0xFFC0 on HiROM and ExHiROM boards alike, where HiROM has its
+// header and ExHiROM does not.
+constexpr std::uint32_t kHighHeaderAddress = 0xC0FFC0;
 
 }  // namespace
 
@@ -84,26 +93,39 @@ bool sfcThreadDump::setBankRegister(std::uint32_t address, std::uint32_t readAdd
     return false;
 }
 
-bool sfcThreadDump::readLoRomChunk(std::uint32_t offset, char* destination) {
-    if (offset == k16Mbit && !skipRomConfigurationWrite_ &&
-        !(busWrite(kRomConfigurationAddress, 0x00) && busWrite(kRomConfigurationAddress, 0x01))) {
+bool sfcThreadDump::selectBlock(int block, std::uint32_t address, std::uint32_t readAddress,
+                                std::uint8_t readBackMask) {
+    if (block == selectedBlock_) {
+        return true;
+    }
+    if (!setBankRegister(address, readAddress, static_cast<std::uint8_t>(block), readBackMask)) {
         return false;
+    }
+    selectedBlock_ = block;
+    return true;
+}
+
+bool sfcThreadDump::readLoRomChunk(std::uint32_t offset, char* destination) {
+    if (offset >= k16Mbit && !skipRomConfigurationWrite_ && !romConfigurationWritten_) {
+        if (!(busWrite(kRomConfigurationAddress, 0x00) && busWrite(kRomConfigurationAddress, 0x01))) {
+            return false;
+        }
+        romConfigurationWritten_ = true;
     }
     const std::uint32_t bankStart = offset / kChunkBytes * kLoRomBankStride;
     return readBus((bankStart & kBusAddressMask) + kLoRomUpperHalf, destination);
 }
 
 bool sfcThreadDump::read48MbitChunk(std::uint32_t offset, char* destination) {
-    if (offset % kMegabyte == 0 && !setBankRegister(kSdd1BlockRegister, kSdd1BlockRegisterHigh,
-                                                    static_cast<std::uint8_t>(offset / kMegabyte), kSdd1ReadBackMask)) {
+    if (!selectBlock(static_cast<int>(offset / kMegabyte), kSdd1BlockRegister, kSdd1BlockRegisterHigh,
+                     kSdd1ReadBackMask)) {
         return false;
     }
     return readBus(kBlockWindowAddress + offset % kMegabyte, destination);
 }
 
 bool sfcThreadDump::readSdd1Chunk(std::uint32_t offset, char* destination) {
-    if (offset % kMegabyte == 0 && !setBankRegister(kSdd1BlockRegister, kSdd1BlockRegister,
-                                                    static_cast<std::uint8_t>(offset / kMegabyte), kSdd1ReadBackMask)) {
+    if (!selectBlock(static_cast<int>(offset / kMegabyte), kSdd1BlockRegister, kSdd1BlockRegister, kSdd1ReadBackMask)) {
         return false;
     }
     return readBus(kBlockWindowAddress + offset % kMegabyte, destination);
@@ -115,13 +137,15 @@ bool sfcThreadDump::readHiRomChunk(std::uint32_t offset, char* destination) {
 
 bool sfcThreadDump::readSa1Chunk(std::uint32_t offset, char* destination) {
     const std::uint32_t shown = kSa1BlocksShown * kMegabyte;
-    if (offset % shown == 0) {
-        const std::uint32_t first = offset / kMegabyte;
+    const int group = static_cast<int>(offset / shown);
+    if (group != selectedBlock_) {
+        const std::uint32_t first = offset / shown * kSa1BlocksShown;
         for (std::uint32_t i = 0; i < kSa1BlocksShown; ++i) {
             if (!busWrite(kSa1FirstMmcRegister + i, static_cast<std::uint8_t>(first + i))) {
                 return false;
             }
         }
+        selectedBlock_ = group;
     }
     return readBus(kBlockWindowAddress + offset % shown, destination);
 }
@@ -131,8 +155,8 @@ bool sfcThreadDump::readSpc7110Chunk(std::uint32_t offset, char* destination) {
     if (megabyte == 0) {
         return readBus(kBlockWindowAddress + offset, destination);
     }
-    if (offset % kMegabyte == 0 && !setBankRegister(kSpc7110DataRegister, kSpc7110DataRegister,
-                                                    static_cast<std::uint8_t>(megabyte - 1), kSpc7110ReadBackMask)) {
+    if (!selectBlock(static_cast<int>(megabyte - 1), kSpc7110DataRegister, kSpc7110DataRegister,
+                     kSpc7110ReadBackMask)) {
         return false;
     }
     return readBus(kSpc7110DataWindow + offset % kMegabyte, destination);
@@ -173,8 +197,10 @@ sfcThreadDump::ChunkReader sfcThreadDump::boardReader(const SfcHeader& header, b
     return nullptr;
 }
 
-bool sfcThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
-    findings_.clear();
+bool sfcThreadDump::prepare() {
+    reader_ = nullptr;
+    boardReach_ = 0;
+    top_.clear();
     skipRomConfigurationWrite_ = false;
     auto start = SfcCommand::busStart();
     if (!sendCommand(start)) {
@@ -200,56 +226,139 @@ bool sfcThreadDump::readRom(char* image, qint64 /*from*/, qint64 /*to*/) {
         }
         const SfcHeader header(top);
         const bool loRomWiring = lower == top.right(kHeaderTailBytes);
-        if (ChunkReader board = boardReader(header, loRomWiring)) {
-            reader = board;
-        }
+        ChunkReader board = boardReader(header, loRomWiring);
         // 0x7F52 is RAM, not a register, on boards that decode RAM at 0x6000-0x7FFF.
         const SfcHeader::Board family = header.board();
         skipRomConfigurationWrite_ = !loRomWiring && family != SfcHeader::Board::Cx4 &&
                                      family != SfcHeader::Board::Plain && family != SfcHeader::Board::Dsp;
-    }
-    chunksBegin(romSize);
-    for (std::uint32_t offset = 0; offset < static_cast<std::uint32_t>(romSize); offset += kChunkBytes) {
-        if (!(this->*reader)(offset, image + offset)) {
-            return false;
+        top_ = top;
+        // Only a board without a coprocessor shows, past its ROM, what its address lines make
+        // of it (a coprocessor decodes the bus itself, and no document says what it shows).
+        const bool plain = !board && header.present() && family == SfcHeader::Board::Plain;
+        if (plain && reader == &sfcThreadDump::readLoRomChunk && loRomWiring) {
+            boardReach_ = kLoRomReach;
+        } else if (plain && reader == &sfcThreadDump::readHiRomChunk && !loRomWiring) {
+            QByteArray high(kHeaderTailBytes, '\0');
+            if (!readBus(kHighHeaderAddress, high.data(), static_cast<std::size_t>(high.size()))) {
+                return false;
+            }
+            boardReach_ = high == top.right(kHeaderTailBytes) ? kHiRomReach : kExHiRomReach;
         }
-        if (!chunkDone(std::min<int>(static_cast<int>(offset) + kChunkBytes, romSize), romSize)) {
-            return false;
+        if (board) {
+            reader = board;
         }
-        imageFilled(static_cast<qint64>(offset) + kChunkBytes);
     }
-    keepRom(image);
+    reader_ = reader;
     return true;
 }
 
-QString sfcThreadDump::sizeText(qint64 bytes) const {
-    if (bytes % kMbitBytes == 0) {
-        return text(QT_TR_NOOP("%1 Mbit")).arg(bytes / kMbitBytes);
+bool sfcThreadDump::readRom(char* destination, qint64 from, qint64 to) {
+    if (((from == 0 && !secondRead()) || !reader_) && !prepare()) {
+        return false;
     }
-    return text(QT_TR_NOOP("%1 bytes")).arg(bytes);
+    chunksBegin(to);
+    return readChunks(destination, from, to);
 }
 
-void sfcThreadDump::keepRom(const char* image) {
-    const qint64 end = SfcRomEnd::find(image, romSize);
-    if (end >= romSize) {
-        return;
+bool sfcThreadDump::readChunks(char* destination, qint64 from, qint64 to) {
+    romConfigurationWritten_ = false;
+    selectedBlock_ = -1;
+    QByteArray partial;
+    for (qint64 chunk = from / kChunkBytes * kChunkBytes; chunk < to; chunk += kChunkBytes) {
+        const qint64 first = std::max(chunk, from);
+        const qint64 last = std::min(chunk + kChunkBytes, to);
+        char* target = destination + (first - from);
+        const auto offset = static_cast<std::uint32_t>(chunk);
+        if (first == chunk && last == chunk + kChunkBytes) {
+            if (!(this->*reader_)(offset, target)) {
+                return false;
+            }
+        } else {
+            partial.resize(kChunkBytes);
+            if (!(this->*reader_)(offset, partial.data())) {
+                return false;
+            }
+            std::memcpy(target, partial.constData() + (first - chunk), static_cast<std::size_t>(last - first));
+        }
+        if (!chunkDone(static_cast<int>(last), static_cast<int>(to))) {
+            return false;
+        }
+        imageFilled(last);
     }
-    // A known dump of the whole read is kept as it is: the database knows the cartridge so.
-    const std::optional<QString> whole = findKnownDump(ImageDigest::of(image, romSize), romSize);
-    if (whole && !whole->isEmpty()) {
-        findings_ << text(QT_TR_NOOP("ROM size %1 kept, though the cartridge repeats from %2 on: the known dump %3 "
-                                     "has the whole read."))
-                         .arg(sizeText(romSize), sizeText(end), *whole);
-        return;
+    return true;
+}
+
+DumpWorker::SizeRange sfcThreadDump::sizeRange(const char*, qint64 read) const {
+    const qint64 largest = std::max(boardReach_, read);
+    QVector<qint64> sizes = SfcRomSize::plausible(largest);
+    // Where the read stopped first stands as a size too: a known dump may have it.
+    if (!sizes.contains(read)) {
+        sizes.insert(std::upper_bound(sizes.begin(), sizes.end(), read), read);
     }
-    keepFirst(static_cast<int>(end));
-    findings_ << text(QT_TR_NOOP("ROM size %1 from where the cartridge repeats: the last %2 read repeat the ROM "
-                                 "as the console's address decoding mirrors it, and are not saved."))
-                     .arg(sizeText(end), sizeText(romSize - end));
+    return {sizes, largest};
+}
+
+qint64 sfcThreadDump::largestRead() const {
+    return kExHiRomReach;
+}
+
+QVector<romsize::Finding> sfcThreadDump::namedSizes(qint64 size) const {
+    QVector<romsize::Finding> findings;
+    if (top_.isEmpty()) {
+        return findings;
+    }
+    const SfcHeader header(top_);
+    if (header.present() && header.romBytes() == size) {
+        const QString byte = QStringLiteral("0x%1");
+        findings << romsize::Finding{romsize::Evidence::Header,
+                                     header.romSizeByChipRule()
+                                         ? text(QT_TR_NOOP("the header's chipset %1 names this size"))
+                                               .arg(byte.arg(header.chipType(), 2, 16, QLatin1Char('0')))
+                                         : text(QT_TR_NOOP("the header's size code %1 names this size"))
+                                               .arg(byte.arg(header.romSizeCode(), 2, 16, QLatin1Char('0')))};
+    }
+    const std::uint32_t key = device::crc32(top_.constData(), static_cast<std::size_t>(top_.size()));
+    const tables::SfcGame* game = tables::findSfcGame(key);
+    if (game && game->romSize == size) {
+        findings << romsize::Finding{romsize::Evidence::Header,
+                                     text(QT_TR_NOOP("the game table's row for %1 names this size")).arg(game->title)};
+    }
+    return findings;
+}
+
+QVector<romsize::Candidate> sfcThreadDump::sizeEvidence(const char* image, qint64 read) const {
+    QVector<romsize::Candidate> candidates;
+    for (qint64 size : sizeRange(image, read).plausible) {
+        if (size > read) {
+            break;
+        }
+        if (SfcRomSize::blankSecondChip(image, size)) {
+            continue;
+        }
+        romsize::Candidate candidate{size, false, {}};
+        const romsize::Past past = SfcRomSize::past(image, size, read);
+        if (past == romsize::Past::Rom) {
+            // More ROM follows: nothing said of this size counts.
+            candidate.excluded = true;
+            candidates << candidate;
+            continue;
+        }
+        if (past == romsize::Past::Mirror) {
+            candidate.findings << romsize::Finding{
+                romsize::Evidence::Mirror,
+                text(QT_TR_NOOP("what was read past it repeats the ROM as the console's address decoding "
+                                "mirrors it"))};
+        }
+        if (SfcChecksum::matches(image, size, mapper)) {
+            candidate.findings << romsize::Finding{romsize::Evidence::Checksum,
+                                                   text(QT_TR_NOOP("the header's checksum and its complement match"))};
+        }
+        candidate.findings << namedSizes(size);
+        candidates << candidate;
+    }
+    return candidates;
 }
 
 ImageChecks sfcThreadDump::checkImage(const char* image, qint64 size) const {
-    ImageChecks checks = SfcChecksum::check(image, size, mapper);
-    checks.notes = findings_ + checks.notes;
-    return checks;
+    return SfcChecksum::check(image, size, mapper);
 }

@@ -366,12 +366,12 @@ void sfcThreadInfo::reportBoardSize(const SfcHeader& header, const QByteArray& t
                                      "within %4, as that size says."))
                          .arg(sizeText(coded), sizeCode, board, sizeText(largest)));
         } else {
-            emit log(text(QT_TR_NOOP("Not known: the ROM size (the %1 board shows no repeat within %2, and the "
-                                     "header's size code %3 does not name more)."))
-                         .arg(board, sizeText(largest), sizeCode));
-            if (owner && header.romBytes() > 0) {
-                owner->romSizeNotEstablished();
-            }
+            // The ROM is larger than the code says, or the board shows no repeat past it: the
+            // dump reads all the board shows and decides from the whole.
+            selected = view.reach;
+            emit log(text(QT_TR_NOOP("ROM size %1, all the %2 board shows: no repeat within %3, and the header's "
+                                     "size code %4 does not name more; the dump decides from what it reads."))
+                         .arg(sizeText(view.reach), board, sizeText(largest), sizeCode));
         }
     } else if (!codeKnown) {
         selected = distance;
