@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextCursor>
 
 #include <chrono>
 #include <memory>
@@ -30,6 +31,17 @@ constexpr std::uint8_t kRam8K = 0x02;
 std::vector<std::uint8_t> mdRom(std::size_t size) {
     std::string error;
     return emu::MegaDriveDemoRom::build(size, "", error);
+}
+
+// A log line drawn as any other: no part of it bold or on a highlight.
+bool plainBlock(const QTextBlock& block) {
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        const QTextCharFormat format = fragment.fragment().charFormat();
+        if (format.fontWeight() > QFont::Normal || format.background().style() != Qt::NoBrush) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Runs an Info and waits for its worker to end and its requests to reach the panel.
@@ -168,8 +180,23 @@ void EndToEndTest::shortDumpWarns() {
     const QTextCharFormat format = warning.begin().fragment().charFormat();
     QCOMPARE(format.fontWeight(), int(QFont::Bold));
     QVERIFY(format.background().style() != Qt::NoBrush);
-    const QTextBlock plain = warning.previous();
-    QVERIFY(plain.begin().fragment().charFormat().background().style() == Qt::NoBrush);
+    QVERIFY(plainBlock(warning.previous()));
+
+    // Only that line: the end of the dump and every later line, also after the user put the
+    // cursor into the warning, look like any other.
+    w.showConsole(kGbButton);
+    QTextCursor intoWarning(warning);
+    intoWarning.movePosition(QTextCursor::EndOfBlock);
+    w.log->setTextCursor(intoWarning);
+    w.page->info(QStringLiteral("a line after a click into the warning"));
+    w.page->print_error(1);
+    QStringList after;
+    for (QTextBlock block = warning.next(); block.isValid(); block = block.next()) {
+        after << block.text();
+        QVERIFY2(plainBlock(block), qPrintable(QStringLiteral("shown as a warning: \"%1\"").arg(block.text())));
+    }
+    QCOMPARE(nonBlank(after),
+             (QStringList{">Success!", "Select : GB/GBC", "a line after a click into the warning", ">Success!"}));
 }
 
 // A Mega Drive board of 3.25 MB: Info finds the size, the panel adds it to its list, and
