@@ -16,6 +16,8 @@ namespace {
 constexpr int kHeaderReadSize = 1024;
 constexpr int kLogoOffset = 0x04;
 constexpr int kLogoSize = 156;
+constexpr int kTitleOffset = 0xA0;
+constexpr int kTitleSize = 12;
 constexpr int kGameCodeOffset = 0xAC;
 constexpr int kGameCodeSize = 4;
 constexpr std::uint32_t kBytesPerMbit = 131072;
@@ -83,6 +85,14 @@ void gbaThreadInfo::identify() {
     const QByteArray codeField = header.mid(kGameCodeOffset, kGameCodeSize);
     const int end = codeField.indexOf('\0');
     const QString key = QString::fromUtf8(end < 0 ? codeField : codeField.left(end));
+
+    // The header's own title and code, also of a game the table does not list.
+    QByteArray titleField = header.mid(kTitleOffset, kTitleSize);
+    titleField.truncate(titleField.indexOf('\0') < 0 ? kTitleSize : titleField.indexOf('\0'));
+    const QString title = printable(QString::fromLatin1(titleField)).trimmed();
+    logText(QT_TR_NOOP("Header title: "), title);
+    logText(QT_TR_NOOP("Game code: "), printable(key));
+    nameCartridge(title, SettingsSelector::NameSource::Header);
 
     std::uint32_t romSize = 0;
     for (const tables::GbaGame* game : tables::findGbaGames(key)) {
