@@ -41,7 +41,6 @@ const char kRunningNote[] = QT_TRANSLATE_NOOP("Settings", "Info is reading the c
 // so that it reads as needing attention and never as disabled (grey).
 constexpr QRgb kAttention = qRgb(255, 200, 90);
 constexpr int kNoteIconSize = 16;
-constexpr int kNoteLines = 2;
 }  // namespace
 
 Settings::Settings(QWidget* parent) : QGroupBox(parent) {
@@ -94,7 +93,9 @@ Settings::Settings(QWidget* parent) : QGroupBox(parent) {
     noteLayout->addWidget(noteText_, 1);
     // Two lines of room, kept while the row shows nothing: the lists, and the log below
     // them, stay where they are whatever the note says, and whether it shows.
-    noteRow_->setFixedHeight(qMax(kNoteIconSize, kNoteLines * noteText_->fontMetrics().lineSpacing()));
+    // Measured as the label lays out two lines, Latin and Japanese (whose face may be taller).
+    noteText_->setText(QStringLiteral("Ag\u5b57\nAg\u5b57"));
+    noteRow_->setFixedHeight(qMax(kNoteIconSize, noteText_->sizeHint().height()));
     QSizePolicy keepRoom = noteRow_->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
     noteRow_->setSizePolicy(keepRoom);

@@ -86,12 +86,9 @@ void gbaThreadInfo::identify() {
     const int end = codeField.indexOf('\0');
     const QString key = QString::fromUtf8(end < 0 ? codeField : codeField.left(end));
 
-    // The header's own title and code, also of a game the table does not list.
     QByteArray titleField = header.mid(kTitleOffset, kTitleSize);
     titleField.truncate(titleField.indexOf('\0') < 0 ? kTitleSize : titleField.indexOf('\0'));
     const QString title = printable(QString::fromLatin1(titleField)).trimmed();
-    logText(QT_TR_NOOP("Header title: "), title);
-    logText(QT_TR_NOOP("Game code: "), printable(key));
     nameCartridge(title, SettingsSelector::NameSource::Header);
 
     std::uint32_t romSize = 0;
@@ -115,6 +112,9 @@ void gbaThreadInfo::identify() {
         }
     }
     if (romSize == 0) {
+        // What the header itself tells of a game the table does not list.
+        logText(QT_TR_NOOP("Header title: "), title);
+        logText(QT_TR_NOOP("Game code: "), printable(key));
         logText(QT_TR_NOOP("Can not auto detect cartridge information"));
         logText(QT_TR_NOOP("Please set ROM SIZE by yourself to dump the ROM"));
         emit log(QStringLiteral("\r\n"));
