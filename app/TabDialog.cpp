@@ -146,10 +146,17 @@ void TabDialog::keyPressEvent(QKeyEvent* event) {
 void TabDialog::closeEvent(QCloseEvent* event) {
     auto* page = qobject_cast<TabGui*>(tabs_->widget(kOperationTab));
     if (page != nullptr && page->isDumping()) {
-        const auto answer =
-            QMessageBox::question(this, tr("Dump running"), tr("A dump is running. Cancel it and close the program?"),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
+        QMessageBox question(QMessageBox::Question, tr("Dump running"),
+                             tr("A dump is running. Cancel it and close the program?"),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.setDefaultButton(QMessageBox::No);
+        // The question is about the running dump: when the dump ends while it is asked, it
+        // goes, and the window stays with the dump's result in view.
+        const QMetaObject::Connection ended =
+            connect(page, &TabGui::dumpEnded, &question, [&question] { question.done(QMessageBox::No); });
+        const int answer = question.exec();
+        disconnect(ended);
+        if (answer != QMessageBox::Yes || !page->isDumping()) {
             event->ignore();
             return;
         }

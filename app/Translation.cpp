@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace translation {
@@ -33,6 +34,29 @@ QString chooseFile(const QString& programFolder, const QLocale& locale) {
 
 QString load(QTranslator& translator, const QString& programFolder, const QLocale& locale) {
     const QString file = chooseFile(programFolder, locale);
+    if (file.isEmpty() || !translator.load(file)) {
+        return {};
+    }
+    return file;
+}
+
+QString chooseQtFile(const QString& ours) {
+    if (ours.isEmpty()) {
+        return {};
+    }
+    const QStringList folders = {QFileInfo(ours).absolutePath(),
+                                 QLibraryInfo::location(QLibraryInfo::TranslationsPath)};
+    for (const QString& folder : folders) {
+        const QString file = QDir(folder).filePath(QLatin1String(kQtFileName));
+        if (QFileInfo::exists(file)) {
+            return QDir::cleanPath(file);
+        }
+    }
+    return {};
+}
+
+QString loadQt(QTranslator& translator, const QString& ours) {
+    const QString file = chooseQtFile(ours);
     if (file.isEmpty() || !translator.load(file)) {
         return {};
     }

@@ -20,10 +20,16 @@ void beforeApplication() {
     }
 }
 
-void setUpApplication(QTranslator& translator) {
+void setUpApplication(QTranslator& translator, QTranslator& qtTranslator) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    if (!translation::load(translator, QCoreApplication::applicationDirPath(), QLocale::system()).isEmpty()) {
-        QCoreApplication::installTranslator(&translator);
+    const QString ours = translation::load(translator, QCoreApplication::applicationDirPath(), QLocale::system());
+    if (ours.isEmpty()) {
+        return;
+    }
+    QCoreApplication::installTranslator(&translator);
+    // The window's own dialogs have Qt's texts too (Yes and No, the save dialog).
+    if (!translation::loadQt(qtTranslator, ours).isEmpty()) {
+        QCoreApplication::installTranslator(&qtTranslator);
     }
 }
 
@@ -33,7 +39,8 @@ int run(int& argc, char** argv, const std::function<void(TabDialog&)>& beforeSho
     beforeApplication();
     QApplication app(argc, argv);
     QTranslator translator;
-    setUpApplication(translator);
+    QTranslator qtTranslator;
+    setUpApplication(translator, qtTranslator);
 
     TabDialog window;
     window.setWindowFlags(Qt::Window);

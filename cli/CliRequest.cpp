@@ -18,6 +18,15 @@ QString listValues(const OptionEntry* list) {
     return values.join(QStringLiteral(", "));
 }
 
+// "0 NONE, 1 MBC1, ...": the values with their names.
+QString listNamedValues(const OptionEntry* list) {
+    QStringList entries;
+    for (int i = 0; i < options::count(list); ++i) {
+        entries << QStringLiteral("%1 %2").arg(list[i].value).arg(QString::fromLatin1(list[i].text).simplified());
+    }
+    return entries.join(QStringLiteral(", "));
+}
+
 // Decimal, or hexadecimal after "0x". A leading zero is a decimal digit like any other:
 // "010" is ten, never eight.
 bool parseNumber(const QString& text, int& number) {
@@ -30,20 +39,42 @@ bool parseNumber(const QString& text, int& number) {
     return ok;
 }
 
+// The entry of `list` named `text`, in any case and spacing ("mbc5", "Konami5 with scc");
+// -1 when none is.
+int findName(const OptionEntry* list, const QString& text) {
+    const QString wanted = text.simplified();
+    for (int i = 0; i < options::count(list); ++i) {
+        if (QString::fromLatin1(list[i].text).simplified().compare(wanted, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 // "auto" leaves the value open; otherwise it must be one of the list's values or, for a ROM
 // size (`romSizeOf` a console code, -1 otherwise), a size the console's list takes in an
-// entry of its own.
+// entry of its own. A mapper (`byName`) may also be given by its name in the list.
 bool parseListValue(const QString& text, const OptionEntry* list, const QString& what, std::optional<int>& value,
-                    QString& error, int romSizeOf = -1) {
+                    QString& error, int romSizeOf = -1, bool byName = false) {
     if (text == QLatin1String("auto")) {
         value.reset();
         return true;
+    }
+    if (byName) {
+        const int named = findName(list, text);
+        if (named >= 0) {
+            value = list[named].value;
+            return true;
+        }
     }
     int number = 0;
     OptionEntry entry{};
     if (!parseNumber(text, number) ||
         (options::findValue(list, number) < 0 && !OptionLists::romSizeEntry(romSizeOf, number, entry))) {
-        error = QStringLiteral("%1 '%2' is not one of this console's values: %3").arg(what, text, listValues(list));
+        error =
+            byName
+                ? QStringLiteral("%1 '%2' is none of this console's: %3").arg(what, text, listNamedValues(list))
+                : QStringLiteral("%1 '%2' is not one of this console's values: %3").arg(what, text, listValues(list));
         if (OptionLists::romSizeEntry(romSizeOf, kAnyGranule, entry)) {
             error += QStringLiteral(", or any multiple of 16384 up to 33554432");
         }
@@ -51,6 +82,20 @@ bool parseListValue(const QString& text, const OptionEntry* list, const QString&
     }
     value = number;
     return true;
+}
+
+// An unknown option as the user wrote it: the parser names it without its dashes.
+QString asTyped(const QStringList& arguments, const QString& name) {
+    const QString longForm = QStringLiteral("--") + name;
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--")) {
+            break;
+        }
+        if (argument == longForm || argument.startsWith(longForm + QLatin1Char('='))) {
+            return longForm;
+        }
+    }
+    return QStringLiteral("-") + name;
 }
 
 struct Options {
@@ -69,6 +114,33 @@ struct Options {
     }
 };
 
+// The mapper lists of the consoles whose dump takes one, a console a paragraph, wrapped.
+QString mapperLines() {
+    constexpr int kWidth = 88;
+    const QString indent(7, QLatin1Char(' '));
+    QString text;
+    for (const QString& name : CliConsoles::names()) {
+        const ConsoleOptions* console = CliConsoles::options(name);
+        if (console == nullptr || !CliConsoles::dumpTakesMapper(name) || !console->mapperEnabled) {
+            continue;
+        }
+        QString line = QStringLiteral("  ") + name.leftJustified(indent.size() - 2);
+        const QStringList entries = listNamedValues(console->mapperList).split(QStringLiteral(", "));
+        for (int i = 0; i < entries.size(); ++i) {
+            const QString entry = entries[i] + (i + 1 < entries.size() ? QStringLiteral(",") : QString());
+            if (line.size() > indent.size() && line.size() + 1 + entry.size() > kWidth) {
+                text += line + QLatin1Char('\n');
+                line = indent;
+            } else if (line.size() > indent.size()) {
+                line += QLatin1Char(' ');
+            }
+            line += entry;
+        }
+        text += line + QLatin1Char('\n');
+    }
+    return text;
+}
+
 }  // namespace
 
 QString CliRequest::versionText() {
@@ -79,11 +151,14 @@ QString CliRequest::usage() {
     return QStringLiteral(
                "Usage:\n"
                "  romhold-cli info --console C [--reader PATH] [--no-wait]\n"
-               "  romhold-cli dump --console C -o FILE [--rom-size BYTES|auto] [--mapper VALUE|auto]\n"
+               "  romhold-cli dump --console C -o FILE [--rom-size BYTES|auto] [--mapper NAME|VALUE|auto]\n"
                "                   [--verify always|unproven|never] [--reader PATH] [--no-wait]\n"
                "  romhold-cli --help | --version\n"
                "\n"
                "Consoles: %1\n"
+               "\n"
+               "Mappers, by name (in any case; quoted where it has spaces) or by value:\n"
+               "%2"
                "\n"
                "info  identifies the cartridge in the reader and prints the settings a dump would use.\n"
                "dump  copies the whole ROM into FILE. With 'auto' (the default) the ROM size and the\n"
@@ -114,7 +189,7 @@ QString CliRequest::usage() {
                "  3    dump saved, with a warning: a check of the image failed (the line before\n"
                "       the end says which), so it may not be an exact copy of the cartridge\n"
                "  130  interrupted (Ctrl-C); 143 terminated (SIGTERM); no file written\n")
-        .arg(CliConsoles::names().join(QStringLiteral(", ")));
+        .arg(CliConsoles::names().join(QStringLiteral(", ")), mapperLines());
 }
 
 bool CliRequest::parse(const QStringList& arguments, CliRequest& request, QString& error) {
@@ -130,7 +205,10 @@ bool CliRequest::parse(const QStringList& arguments, CliRequest& request, QStrin
         return true;
     }
     if (!parsed) {
-        error = parser.errorText();
+        error =
+            parser.unknownOptionNames().isEmpty()
+                ? parser.errorText()
+                : QStringLiteral("unknown option '%1'").arg(asTyped(arguments, parser.unknownOptionNames().first()));
         return false;
     }
     if (parser.isSet(options.version)) {
@@ -205,5 +283,5 @@ bool CliRequest::parse(const QStringList& arguments, CliRequest& request, QStrin
         return false;
     }
     return parseListValue(parser.value(options.mapper), request.console->mapperList, QStringLiteral("mapper"),
-                          request.mapper, error);
+                          request.mapper, error, -1, true);
 }

@@ -1,5 +1,8 @@
-// A one-line progress bar for a terminal: percent, speed and time left, redrawn in place.
+// A one-line progress bar for a terminal: bytes read of the total, percent, speed and time
+// left in the window bar's words, redrawn in place.
 #pragma once
+
+#include "ui/DumpProgress.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -22,11 +25,16 @@ public:
     // Ends the line so that what follows starts on a fresh one.
     void finish();
 
-    // The text drawn for `done` of `total` after `elapsedMs` milliseconds.
+    // The text drawn for `done` of `total` after `elapsedMs` milliseconds, the first report
+    // (nothing read) at 0.
     static QString render(qint64 done, qint64 total, qint64 elapsedMs);
 
 private:
+    // The same, `progress` told of this report first.
+    static QString render(DumpProgress& progress, qint64 done, qint64 total, qint64 elapsedMs);
+
     std::FILE* stream_;
+    DumpProgress progress_;
     QElapsedTimer clock_;
     qint64 lastDrawMs_ = 0;
     bool drawn_ = false;

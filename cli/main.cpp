@@ -186,7 +186,7 @@ int main(int argc, char* argv[]) {
     QString error;
     if (!CliRequest::parse(app.arguments().mid(1), request, error)) {
         complain(error);
-        std::fprintf(stderr, "\n%s", CliRequest::usage().toLocal8Bit().constData());
+        std::fputs("Try 'romhold-cli --help'.\n", stderr);
         return kUsage;
     }
     if (request.command == CliRequest::Command::Help) {

@@ -243,6 +243,10 @@
         <source>Check the settings marked in amber: Info could not tell them for this cartridge.</source>
         <translation>「情報」でこのカートリッジについて判別できなかった設定を黄色で示しています。確認してください。</translation>
     </message>
+    <message>
+        <source>Info is reading the cartridge...</source>
+        <translation>情報：カートリッジを読み取っています...</translation>
+    </message>
 </context>
 <context>
     <name>TabAbout</name>
@@ -449,11 +453,11 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Reader: </source>
-        <translation>リーダー: </translation>
+        <translation>リーダー：</translation>
     </message>
     <message>
         <source>Another reader is present and is not used: </source>
-        <translation>使用しない別のリーダーがあります: </translation>
+        <translation>使用しない別のリーダーがあります：</translation>
     </message>
     <message>
         <source>Can not lock the reader against other programs; going on.</source>
@@ -478,6 +482,10 @@ Do you want to replace it?</source>
     <message>
         <source>Can not read %1 bytes from the device at offset 0x%2, at ROM address 0x%3, %4% read.</source>
         <translation>デバイスのオフセット 0x%2 から %1 バイトを読み込めません（ROMアドレス 0x%3、%4% 読み込み済み）。</translation>
+    </message>
+    <message>
+        <source>Check that the cartridge is seated in the reader and that the reader is plugged in.</source>
+        <translation>カートリッジがリーダーにしっかり差し込まれ、リーダーが接続されているか確認してください。</translation>
     </message>
     <message>
         <source>Cancel: the reader is not answering; the operation ends as soon as it answers.</source>
@@ -644,6 +652,14 @@ Do you want to replace it?</source>
     <message>
         <source>Not known: the save memory (the game table does not list this game; the dump names it from the ROM&apos;s library string).</source>
         <translation>不明：セーブメモリ（ゲーム表にこのゲームがありません。ダンプ時にROMのライブラリ文字列から示します）。</translation>
+    </message>
+    <message>
+        <source>Header title: </source>
+        <translation>ヘッダーのタイトル：</translation>
+    </message>
+    <message>
+        <source>Game code: </source>
+        <translation>ゲームコード：</translation>
     </message>
     <message>
         <source>%1 Kbit</source>

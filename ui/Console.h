@@ -1,6 +1,7 @@
 // The log pane: read-only, one paragraph per line, the newest line always in view.
 #pragma once
 
+#include <QTextCharFormat>
 #include <QTextEdit>
 
 class Console : public QTextEdit {
@@ -12,4 +13,7 @@ public:
     void appendLine(const QString& text);
     // Appends `text` (plain) as a warning that must not be missed: bold, on a highlight.
     void appendWarning(const QString& text);
+
+private:
+    void appendParagraph(const QString& text, const QTextCharFormat& format, bool markup);
 };

@@ -33,6 +33,10 @@ constexpr InfoSelections kInfoSelections[] = {
 const char kNotEstablishedTip[] =
     QT_TRANSLATE_NOOP("Settings", "Info could not tell this for the cartridge in the reader: check it before a dump.");
 
+const char kMarkedNote[] =
+    QT_TRANSLATE_NOOP("Settings", "Check the settings marked in amber: Info could not tell them for this cartridge.");
+const char kRunningNote[] = QT_TRANSLATE_NOOP("Settings", "Info is reading the cartridge...");
+
 // A list Info did not establish: the style draws its box in amber (the box's button colour),
 // so that it reads as needing attention and never as disabled (grey).
 constexpr QRgb kAttention = qRgb(255, 200, 90);
@@ -80,13 +84,21 @@ Settings::Settings(QWidget* parent) : QGroupBox(parent) {
     noteRow_->setObjectName(QStringLiteral("notEstablishedNote"));
     auto* noteLayout = new QHBoxLayout(noteRow_);
     noteLayout->setContentsMargins(0, 0, 0, 0);
-    auto* noteIcon = new QLabel(noteRow_);
-    noteIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(kNoteIconSize, kNoteIconSize));
-    auto* noteText =
-        new QLabel(tr("Check the settings marked in amber: Info could not tell them for this cartridge."), noteRow_);
-    noteText->setWordWrap(true);
-    noteLayout->addWidget(noteIcon, 0, Qt::AlignTop);
-    noteLayout->addWidget(noteText, 1);
+    noteIcon_ = new QLabel(noteRow_);
+    noteIcon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(kNoteIconSize, kNoteIconSize));
+    noteText_ = new QLabel(noteRow_);
+    noteText_->setObjectName(QStringLiteral("noteText"));
+    noteText_->setWordWrap(true);
+    noteLayout->addWidget(noteIcon_, 0, Qt::AlignTop);
+    noteLayout->addWidget(noteText_, 1);
+    // Two lines of room, kept while the row shows nothing: the lists, and the log below
+    // them, stay where they are whatever the note says, and whether it shows.
+    // Measured as the label lays out two lines, Latin and Japanese (whose face may be taller).
+    noteText_->setText(QStringLiteral("Ag\u5b57\nAg\u5b57"));
+    noteRow_->setFixedHeight(qMax(kNoteIconSize, noteText_->sizeHint().height()));
+    QSizePolicy keepRoom = noteRow_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    noteRow_->setSizePolicy(keepRoom);
     noteRow_->hide();
 
     outer_->addLayout(listRow_);
@@ -141,6 +153,7 @@ void Settings::setConsole(int code) {
     }
     for (int id = 0; id < kListCount; ++id) {
         lists_[id].value = lists_[id].entries[0].value;
+        lists_[id].awaitingInfo = false;
         markEstablished(static_cast<ListId>(id), true);
     }
     forgetCartridge();
@@ -166,6 +179,7 @@ void Settings::storeChoice(ListId id, int index) {
         return;
     }
     list.value = list.entries[index].value;
+    list.awaitingInfo = false;
     markEstablished(id, true);
 }
 
@@ -229,6 +243,7 @@ void Settings::applySelection(ListId id, int value) {
     }
     list.box->setCurrentIndex(index);
     list.value = value;
+    list.awaitingInfo = false;
     markEstablished(id, true);
 }
 
@@ -237,31 +252,54 @@ void Settings::identificationStarted() {
         this,
         [this] {
             forgetCartridge();
+            identifying_ = true;
             for (const InfoSelections& console : kInfoSelections) {
                 if (console.code != consoleCode_) {
                     continue;
                 }
                 for (int id = 0; id < kListCount; ++id) {
-                    if (console.lists[id]) {
-                        markEstablished(static_cast<ListId>(id), false);
-                    }
+                    lists_[id].awaitingInfo = console.lists[id];
                 }
             }
+            showNote();
         },
         Qt::QueuedConnection);
 }
 
 void Settings::romSizeNotEstablished() {
     QMetaObject::invokeMethod(
-        this, [this] { markEstablished(kRomSize, false); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (identifying_) {
+                lists_[kRomSize].awaitingInfo = true;
+            } else {
+                markEstablished(kRomSize, false);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void Settings::identificationFinished() {
+    if (!identifying_) {
+        return;
+    }
+    identifying_ = false;
+    for (int id = 0; id < kListCount; ++id) {
+        if (lists_[id].awaitingInfo) {
+            lists_[id].awaitingInfo = false;
+            markEstablished(static_cast<ListId>(id), false);
+        }
+    }
+    showNote();
 }
 
 void Settings::nameCartridge(const QString& name, NameSource source, const QString& extension) {
     QMetaObject::invokeMethod(
         this,
         [this, name, source, extension] {
-            // The first name of an Info stays, unless a game table's comes after a header's.
-            const bool better = source == NameSource::GameTable && cartridgeNameSource_ == NameSource::Header;
+            // The first name of an Info stays, unless one of a better source comes after it:
+            // a game table's, then a header's, then one made of a checksum.
+            const bool better = static_cast<int>(source) < static_cast<int>(cartridgeNameSource_);
             if (!cartridgeName_.isEmpty() && !better) {
                 return;
             }
@@ -274,7 +312,7 @@ void Settings::nameCartridge(const QString& name, NameSource source, const QStri
 
 void Settings::forgetCartridge() {
     cartridgeName_.clear();
-    cartridgeNameSource_ = NameSource::Header;
+    cartridgeNameSource_ = NameSource::Checksum;
     cartridgeExtension_.clear();
 }
 
@@ -294,9 +332,18 @@ void Settings::markEstablished(ListId id, bool established) {
     list.box->setPalette(palette);
     list.box->setToolTip(established ? QString() : tr(kNotEstablishedTip));
 
+    showNote();
+}
+
+void Settings::showNote() {
     bool anyMarked = false;
     for (const List& each : lists_) {
         anyMarked = anyMarked || !each.established;
     }
-    noteRow_->setVisible(anyMarked);
+    const bool show = identifying_ || anyMarked;
+    if (show) {
+        noteText_->setText(identifying_ ? tr(kRunningNote) : tr(kMarkedNote));
+        noteIcon_->setVisible(!identifying_);
+    }
+    noteRow_->setVisible(show);
 }

@@ -41,6 +41,10 @@ public:
     // a choice of the user establishes it; the name of the last cartridge is forgotten.
     void identificationStarted() override;
     void romSizeNotEstablished() override;
+    // On the GUI thread, once every Info has ended and its requests have been carried out:
+    // the lists it did not establish are marked now, never while it still reads.
+    void identificationFinished();
+    bool identifying() const { return identifying_; }
     void nameCartridge(const QString& name, NameSource source, const QString& extension) override;
 
     // Whether the shown ROM size is established: by the user, by Info, or by a console
@@ -72,6 +76,8 @@ private:
         const OptionEntry* entries = nullptr;
         int value = 0;
         bool established = true;
+        // A running Info has not established it yet: marked when the Info ends without.
+        bool awaitingInfo = false;
         // The console's list with an entry for a size Info found that the list lacks; the
         // list shown while not empty.
         std::vector<OptionEntry> withFound;
@@ -87,6 +93,9 @@ private:
     // cartridges come in such sizes; its position, or -1.
     int addFoundRomSize(int value);
     void forgetCartridge();
+    // The line under the lists: that Info runs, what the amber marks mean, or nothing (its
+    // room kept, so that the log below never moves).
+    void showNote();
 
     std::array<List, kListCount> lists_;
     QCheckBox* checkFirst_;
@@ -98,9 +107,12 @@ private:
     QVBoxLayout* outer_;
     // The line under the lists that explains their mark, shown while one is marked.
     QWidget* noteRow_;
+    QLabel* noteIcon_;
+    QLabel* noteText_;
+    bool identifying_ = false;
     // None of the console codes until the first set-up.
     int consoleCode_ = -1;
     QString cartridgeName_;
-    NameSource cartridgeNameSource_ = NameSource::Header;
+    NameSource cartridgeNameSource_ = NameSource::Checksum;
     QString cartridgeExtension_;
 };

@@ -260,6 +260,10 @@ void TabGui::showIdleBar() {
 
 void TabGui::infoFinished() {
     infosRunning_ = qMax(0, infosRunning_ - 1);
+    // The worker's requests to the panel were queued before this: all of them are done.
+    if (infosRunning_ == 0) {
+        settings_->identificationFinished();
+    }
     if (!dumping_ && infosRunning_ == 0 && progress_->maximum() == 1) {
         showIdleBar();
     }
@@ -288,6 +292,7 @@ void TabGui::print_error(int err) {
     // A dump that failed or was cancelled keeps showing how far it got, until the next
     // operation starts.
     const bool stopped = err == 0 && dumping_ && dumpProgress_.known();
+    const bool wasDumping = dumping_;
     dumping_ = false;
     if (stopped) {
         progress_->setMinimum(0);
@@ -298,6 +303,9 @@ void TabGui::print_error(int err) {
         showIdleBar();
     }
     setOperationButtonsEnabled(true);
+    if (wasDumping) {
+        emit dumpEnded();
+    }
 }
 
 void TabGui::push_info() {

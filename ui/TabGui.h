@@ -53,6 +53,10 @@ public:
     InfoWorker* infoWorker(int code) const;
     DumpWorker* dumpWorker(int code) const;
 
+signals:
+    // The running dump ended (print_error), whatever its result.
+    void dumpEnded();
+
 public slots:
     void setProgress(int ile, int max);
     void info(QString text);

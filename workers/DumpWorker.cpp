@@ -35,7 +35,18 @@ qint64 roundUp(qint64 bytes, qint64 piece) {
 }
 }  // namespace
 
-DumpWorker::DumpWorker(int consoleCode, QObject* parent) : WorkerBase(parent), consoleCode_(consoleCode) {}
+DumpWorker::DumpWorker(int consoleCode, QObject* parent) : WorkerBase(parent), consoleCode_(consoleCode) {
+    // On the worker's thread, as each report is sent: the failure line and the bar then
+    // count against the same total.
+    connect(
+        this, &WorkerBase::set_progress, this,
+        [this](int, int max) {
+            if (max > 1) {
+                progressTotal_.store(max);
+            }
+        },
+        Qt::DirectConnection);
+}
 
 DumpWorker::~DumpWorker() = default;
 
@@ -102,6 +113,7 @@ void DumpWorker::run() {
     imageSize_ = qMin<qint64>(hashed, image.size());
     nextTarget_ = nullptr;
     romRead_ = 0;
+    progressTotal_.store(0);
     bool complete = readRom(image.data(), 0, romSize) && !stopOnCancel();
     if (complete && image.size() < romSize) {
         logText(tr("The image read is smaller than the ROM size. Nothing was saved."));
@@ -398,6 +410,13 @@ void DumpWorker::readsInto(const char* romDestination, qint64 romBytes) {
     nextTargetBytes_ = romBytes;
 }
 
+void DumpWorker::stoppedAt(const RomPlace& place) {
+    const qint64 total = progressTotal_.load();
+    if (place.offset >= 0 && total > 0) {
+        emit set_progress(static_cast<int>(qMin(place.offset, total)), static_cast<int>(total));
+    }
+}
+
 qint64 DumpWorker::imageOffset(const void* destination) const {
     const char* target = nextTarget_ != nullptr ? nextTarget_ : static_cast<const char*>(destination);
     if (verifying_ && target != nullptr && target >= scratch_ && target < scratch_ + scratchSize_) {
@@ -422,11 +441,12 @@ WorkerBase::RomPlace DumpWorker::romPlace(const void* destination) const {
     // A command fails between reads: where the reading stopped. Before the first read the
     // failure is no place in the ROM.
     const qint64 offset = destination != nullptr ? imageOffset(destination) : (romRead_ > 0 ? romRead_ : -1);
-    const qint64 end = qMax<qint64>(imageSize_, romSize);
+    const qint64 total = progressTotal_.load();
+    const qint64 end = total > 0 ? total : qMax<qint64>(imageSize_, romSize);
     if (offset < 0 || end <= 0) {
         return {};
     }
-    return {offset, static_cast<int>(offset * 100 / end)};
+    return {offset, static_cast<int>(qMin(offset, end) * 100 / end)};
 }
 
 bool DumpWorker::save(const QByteArray& image, QSaveFile& file) {

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -131,6 +133,8 @@ protected:
     // Failure lines of a dump name the ROM address and how much was read.
     RomPlace romPlace(const void* destination) const override;
     void windowRead(const void* destination, std::size_t count) override;
+    // The progress shows where the read stopped, the figure of the failure line.
+    void stoppedAt(const RomPlace& place) override;
 
     // Name of the known dump this image is, or an empty string; none when there is no
     // database to look in. By default the databases of this worker's console.
@@ -205,6 +209,8 @@ private:
     qint64 nextTargetBytes_ = 0;
     // End of the furthest read into the image so far.
     qint64 romRead_ = 0;
+    // The total of the last progress report (the bar's maximum); 0 before the first.
+    std::atomic<qint64> progressTotal_{0};
 };
 
 // Dump workers that are also handed the settings panel's mapper (MSX, SFC, GB, GBA).

@@ -45,3 +45,8 @@ void InfoWorker::nameCartridge(const QString& name, SettingsSelector::NameSource
         owner->nameCartridge(trimmed, source, extension);
     }
 }
+
+void InfoWorker::nameByChecksum(const char* console, std::uint32_t crc) {
+    nameCartridge(QStringLiteral("%1-%2").arg(QLatin1String(console)).arg(crc, 8, 16, QLatin1Char('0')),
+                  SettingsSelector::NameSource::Checksum);
+}

@@ -7,6 +7,7 @@
 #include "WorkerBase.h"
 
 #include <atomic>
+#include <cstdint>
 
 class InfoWorker : public WorkerBase {
     Q_OBJECT
@@ -40,6 +41,9 @@ protected:
 
     // Tells the owner the cartridge's name (blank names are not told).
     void nameCartridge(const QString& name, SettingsSelector::NameSource source, const QString& extension = QString());
+    // For a cartridge with neither a known name nor a title: the console and the CRC-32 of
+    // what Info read to look it up, as in "msx-7f14981a".
+    void nameByChecksum(const char* console, std::uint32_t crc);
 
 private:
     std::atomic<Outcome> outcome_{Outcome::NoDevice};

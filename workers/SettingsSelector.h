@@ -20,8 +20,9 @@ public:
     // not established (the value shown may stay).
     virtual void romSizeNotEstablished() {}
 
-    // Where a cartridge's name came from; a game table's name is preferred to a header's.
-    enum class NameSource { GameTable, Header };
+    // Where a cartridge's name came from; a game table's name is preferred to a header's,
+    // and either to a name made of the console and a checksum of what Info read.
+    enum class NameSource { GameTable, Header, Checksum };
     // The name Info found for the cartridge. `extension` is the usual file-name extension
     // of its image when the console has more than one (".gbc" for a Game Boy Color
     // cartridge); empty for the console's first.

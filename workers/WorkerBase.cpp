@@ -205,6 +205,7 @@ bool WorkerBase::sendCommand(device::CommandBlock& block) {
                          .arg(place.offset, 0, 16)
                          .arg(place.percent));
         }
+        callFailed(place);
         return false;
     }
     // A call that took long may come back after Cancel: stop at once.
@@ -228,6 +229,7 @@ bool WorkerBase::readWindow(std::uint64_t offset, void* destination, std::size_t
                          .arg(place.offset, 0, 16)
                          .arg(place.percent));
         }
+        callFailed(place);
         return false;
     }
     windowRead(destination, count);
@@ -239,3 +241,10 @@ WorkerBase::RomPlace WorkerBase::romPlace(const void*) const {
 }
 
 void WorkerBase::windowRead(const void*, std::size_t) {}
+
+void WorkerBase::stoppedAt(const RomPlace&) {}
+
+void WorkerBase::callFailed(const RomPlace& place) {
+    stoppedAt(place);
+    emit log(tr("Check that the cartridge is seated in the reader and that the reader is plugged in."));
+}

@@ -110,11 +110,16 @@ protected:
     virtual RomPlace romPlace(const void* destination) const;
     // Told of every complete read of the data window.
     virtual void windowRead(const void* destination, std::size_t count);
+    // A call to the reader failed at `place` (offset -1: no place in the ROM); its line is
+    // logged. Nothing by default.
+    virtual void stoppedAt(const RomPlace& place);
 
 private:
     // The two steps of openDevice(): finding the reader and naming it, and claiming it.
     bool findDevice();
     bool claimDevice(device::DeviceSession& session);
+    // After the line of a failed call: where it stopped, and what the user can check.
+    void callFailed(const RomPlace& place);
     // Around every call to the reader: the stall watch, and the record of failed calls.
     void beginCall();
     void endCall(bool succeeded);

@@ -215,6 +215,8 @@ void CliEndToEndTest::run_data() {
                                << QStringList{"Can not open dump device."} << none << false;
     QTest::newRow("bad arguments") << none << 0 << none << none << QStringList{"dump", "--console", "n64"} << 2
                                    << QStringList{} << none << false;
+    QTest::newRow("unknown option") << none << 0 << none << none << QStringList{"info", "--bogus"} << 2 << QStringList{}
+                                    << none << false;
 }
 
 void CliEndToEndTest::run() {
@@ -264,6 +266,17 @@ void CliEndToEndTest::run() {
     }
     if (!outputLacks.isEmpty()) {
         QVERIFY2(!result.out.contains(outputLacks), qPrintable(result.out));
+    }
+    if (exitCode == 2) {
+        // The error and where to look, not the whole help.
+        const QStringList err = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(err.size(), 2);
+        QVERIFY2(err.first().startsWith(QLatin1String("romhold-cli: ")), qPrintable(result.err));
+        QCOMPARE(err.last(), QStringLiteral("Try 'romhold-cli --help'."));
+        QVERIFY(result.out.isEmpty());
+    }
+    if (QTest::currentDataTag() == QLatin1String("unknown option")) {
+        QCOMPARE(result.err.section(QLatin1Char('\n'), 0, 0), QStringLiteral("romhold-cli: unknown option '--bogus'"));
     }
     // Every operation names its reader, unless the target was refused before it was asked.
     if (reader && exitCode != 2 && outputLacks != QLatin1String("Reader: ")) {

@@ -1,4 +1,5 @@
 // The terminal front end's command line, its settings receiver and its progress line.
+#include "CliConsoles.h"
 #include "CliRequest.h"
 #include "CliSettings.h"
 #include "ProgressBar.h"
@@ -65,6 +66,17 @@ void CliRequestTest::parsesGoodCommandLines_data() {
                                         << info << console::kGbGbc << -1 << -1 << "/media/reader one" << false;
     QTest::newRow("-o joined") << QStringList{"dump", "--console", "md", "-ox.md", "--rom-size", "262144"} << dump
                                << console::kMdGen << 262144 << -1 << none << true;
+    QTest::newRow("mapper by name") << QStringList{"dump", "--console", "gb", "-o", "x", "--mapper", "mbc5"} << dump
+                                    << console::kGbGbc << -1 << 4 << none << true;
+    QTest::newRow("mapper by name, any case and spacing")
+        << QStringList{"dump", "--console", "msx", "-o", "x", "--mapper=Konami5  WITH scc"} << dump << console::kMsx
+        << -1 << 2 << none << true;
+    QTest::newRow("mapper name of a list with two of one value")
+        << QStringList{"dump", "--console", "sfc", "-o", "x", "--mapper", "homebrewmulti"} << dump << console::kSfcSnes
+        << -1 << 0 << none << true;
+    QTest::newRow("mapper name with a hyphen")
+        << QStringList{"dump", "--console", "sfc", "-o", "x", "--mapper", "ex-hirom"} << dump << console::kSfcSnes << -1
+        << 3 << none << true;
     QTest::newRow("md size the list lacks")
         << QStringList{"dump", "--console", "md", "-o", "x", "--rom-size", "0x340000"} << dump << console::kMdGen
         << 0x340000 << -1 << none << true;
@@ -116,9 +128,13 @@ void CliRequestTest::rejectsBadCommandLines_data() {
     QTest::newRow("mapper not in list") << QStringList{"dump", "--console", "msx", "-o", "x", "--mapper", "18"}
                                         << "mapper '18'";
     QTest::newRow("info with -o") << QStringList{"info", "--console", "md", "-o", "x"} << "info takes only";
-    QTest::newRow("unknown option") << QStringList{"info", "--console", "md", "--fast"} << "Unknown option 'fast'";
+    QTest::newRow("unknown option") << QStringList{"info", "--console", "md", "--fast"} << "unknown option '--fast'";
     QTest::newRow("unknown option=value")
-        << QStringList{"info", "--console", "md", "--speed=2"} << "Unknown option 'speed'";
+        << QStringList{"info", "--console", "md", "--speed=2"} << "unknown option '--speed'";
+    QTest::newRow("unknown short option") << QStringList{"info", "--console", "md", "-q"} << "unknown option '-q'";
+    QTest::newRow("mapper name of another console")
+        << QStringList{"dump", "--console", "gb", "-o", "x", "--mapper", "hirom"}
+        << "mapper 'hirom' is none of this console's: 0 NONE, 1 MBC1, 2 MBC2, 3 MBC3, 4 MBC5";
     QTest::newRow("no-wait takes no value")
         << QStringList{"info", "--console", "md", "--no-wait=1"} << "Unexpected value after '--no-wait'";
     QTest::newRow("second command") << QStringList{"info", "dump", "--console", "md"} << "unexpected argument 'dump'";
@@ -144,9 +160,31 @@ void CliRequestTest::helpAndVersionTexts() {
                 .match(CliRequest::versionText())
                 .hasMatch());
     const QString usage = CliRequest::usage();
-    for (const char* part : {"--reader PATH", "--no-wait", "--version", "--option=value",
-                             "3    dump saved, with a warning", "130  interrupted", "md, sms, msx, sfc, gb, gba"}) {
+    for (const char* part :
+         {"--reader PATH", "--no-wait", "--version", "--option=value", "3    dump saved, with a warning",
+          "130  interrupted", "md, sms, msx, sfc, gb, gba", "--mapper NAME|VALUE|auto",
+          "\n  gb   0 NONE, 1 MBC1, 2 MBC2, 3 MBC3, 4 MBC5, 5 MBC1M, 6 HuC1\n",
+          "\n  sfc  1 LOROM, 2 HIROM, 3 EX-HIROM, 4 96M ROM, 0 HomebrewSimple, 0 HomebrewMulti\n",
+          "\n  msx  0 standard (no mapper), 1 msx-dos 2,", "17 Korean 126-in-1\n"}) {
         QVERIFY2(usage.contains(QLatin1String(part)), part);
+    }
+    // Every mapper name the help lists is taken, and stands for its value.
+    for (const char* name : {"msx", "sfc", "gb"}) {
+        const OptionEntry* list = CliConsoles::options(QLatin1String(name))->mapperList;
+        for (int i = 0; i < options::count(list); ++i) {
+            CliRequest request;
+            QString error;
+            const QString mapper = QString::fromLatin1(list[i].text).simplified();
+            QVERIFY2(usage.contains(mapper), qPrintable(mapper));
+            QVERIFY2(
+                CliRequest::parse({"dump", "--console", name, "-o", "x", "--mapper", mapper.toUpper()}, request, error),
+                qPrintable(error));
+            QCOMPARE(*request.mapper, list[i].value);
+        }
+    }
+    // No line wider than a terminal's 80 columns and a little.
+    for (const QString& line : usage.split(QLatin1Char('\n'))) {
+        QVERIFY2(line.size() <= 90, qPrintable(line));
     }
 }
 
@@ -170,13 +208,18 @@ void CliRequestTest::progressLine_data() {
     QTest::addColumn<qint64>("elapsedMs");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("start") << qint64(0) << qint64(0x80000) << qint64(0) << "[                              ]   0%";
+    // The window bar's words and units after the bar.
+    QTest::newRow("start") << qint64(0) << qint64(0x80000) << qint64(0)
+                           << "[                              ] 0 bytes of 512 KB (0%)";
     QTest::newRow("half after 2 s") << qint64(0x40000) << qint64(0x80000) << qint64(2000)
-                                    << "[###############               ]  50%  128.0 KiB/s  0:02 left";
+                                    << "[###############               ] 256 KB of 512 KB (50%), 128 KB/s, 0:02 left";
+    QTest::newRow("megabytes") << qint64(0x180000) << qint64(0x400000) << qint64(3000)
+                               << "[###########                   ] 1.5 MB of 4 MB (37%), 512 KB/s, 0:05 left";
     QTest::newRow("all") << qint64(0x80000) << qint64(0x80000) << qint64(4000)
-                         << "[##############################] 100%  128.0 KiB/s  0:00 left";
-    QTest::newRow("beyond total is full") << qint64(0x90000) << qint64(0x80000) << qint64(4000)
-                                          << "[##############################] 100%  128.0 KiB/s  0:00 left";
+                         << "[##############################] 512 KB of 512 KB (100%), 128 KB/s, 0:00 left";
+    QTest::newRow("beyond total is full")
+        << qint64(0x90000) << qint64(0x80000) << qint64(4000)
+        << "[##############################] 512 KB of 512 KB (100%), 128 KB/s, 0:00 left";
 }
 
 void CliRequestTest::progressLine() {

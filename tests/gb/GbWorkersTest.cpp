@@ -433,7 +433,9 @@ void GbWorkersTest::dumpStopsOnAFailedRead() {
     QCOMPARE(run.errors, QVector<int>{0});
     QVERIFY(!run.fileExists);
     QCOMPARE(run.progress.last(), qMakePair(1, 1));
-    QCOMPARE(run.progress.size(), 1 + 3 + 1);
+    // The start, three banks, where the read stopped (after the third bank), the end.
+    QCOMPARE(run.progress.size(), 1 + 3 + 1 + 1);
+    QCOMPARE(run.progress.at(4), run.progress.at(3));
 }
 
 void GbWorkersTest::dumpStopsOnCancel() {

@@ -29,6 +29,12 @@ const QStringList kLogoWarning = {QStringLiteral("Can not detect gameboy advance
 const QStringList kHint = {QStringLiteral("Can not auto detect cartridge information"),
                            QStringLiteral("Please set ROM SIZE by yourself to dump the ROM"), QStringLiteral("\r\n")};
 
+// What Info tells of a game the table does not list: the header's title and game code, then
+// the hint.
+QStringList unknownGame(const QString& code, const QString& title = QStringLiteral("ROMHOLD DEMO")) {
+    return QStringList{QStringLiteral("Header title: ") + title, QStringLiteral("Game code: ") + code} + kHint;
+}
+
 // The save-type rule as the console's documentation gives it: name, RAM SIZE line, size, type.
 struct SaveRow {
     const char* name;
@@ -259,13 +265,17 @@ void GbaWorkersTest::lookup_data() {
     }
     row("wrong logo warns before the blocks", shared, false);
 
-    QTest::newRow("lower case matches nothing") << QByteArray("bqje") << true << kHint << QStringList();
-    QTest::newRow("unknown code") << QByteArray("ZZZZ") << true << kHint << QStringList();
-    QTest::newRow("blank header: empty key matches nothing") << QByteArray(4, '\0') << true << kHint << QStringList();
+    QTest::newRow("lower case matches nothing")
+        << QByteArray("bqje") << true << unknownGame(QStringLiteral("bqje")) << QStringList();
+    QTest::newRow("unknown code") << QByteArray("ZZZZ") << true << unknownGame(QStringLiteral("ZZZZ")) << QStringList();
+    QTest::newRow("blank header: empty key matches nothing")
+        << QByteArray(4, '\0') << true << unknownGame(QString()) << QStringList();
     QTest::newRow("key of three characters matches nothing")
-        << QByteArray("BQJ\0", 4) << true << kHint << QStringList();
-    QTest::newRow("key of one character matches nothing") << QByteArray("A\0\0\0", 4) << true << kHint << QStringList();
-    QTest::newRow("part of a product prefix matches nothing") << QByteArray("AGB-") << true << kHint << QStringList();
+        << QByteArray("BQJ\0", 4) << true << unknownGame(QStringLiteral("BQJ")) << QStringList();
+    QTest::newRow("key of one character matches nothing")
+        << QByteArray("A\0\0\0", 4) << true << unknownGame(QStringLiteral("A")) << QStringList();
+    QTest::newRow("part of a product prefix matches nothing")
+        << QByteArray("AGB-") << true << unknownGame(QStringLiteral("AGB-")) << QStringList();
 }
 
 void GbaWorkersTest::lookup() {
@@ -383,7 +393,9 @@ void GbaWorkersTest::dumpStopsOnAFailedRead() {
     const DumpRun run = rig.runDump(worker, 4194304);
     QCOMPARE(run.errors, QVector<int>{0});
     QVERIFY(!run.fileExists);
-    QCOMPARE(run.progress.size(), 1 + 3 + 1);
+    // The start, three pieces, where the read stopped (after the third piece), the end.
+    QCOMPARE(run.progress.size(), 1 + 3 + 1 + 1);
+    QCOMPARE(run.progress.at(4), run.progress.at(3));
     QCOMPARE(run.progress.last(), qMakePair(1, 1));
 }
 
@@ -451,9 +463,10 @@ void GbaWorkersTest::sizeFromTheCartridge() {
     const InfoRun identified = rig.runInfo(info);
     const QString sizeText = QStringLiteral("%1 Mbit").arg(romSize / 131072);
     const QStringList expected =
-        kHint + QStringList{QStringLiteral("ROM size %1 from the cartridge (%2).").arg(sizeText, how),
-                            QStringLiteral("Not known: the save memory (the game table does not list this game; the "
-                                           "dump names it from the ROM's library string).")};
+        unknownGame(QStringLiteral("ZZZZ")) +
+        QStringList{QStringLiteral("ROM size %1 from the cartridge (%2).").arg(sizeText, how),
+                    QStringLiteral("Not known: the save memory (the game table does not list this game; the "
+                                   "dump names it from the ROM's library string).")};
     QCOMPARE(identified.lines, expected);
     QCOMPARE(identified.selections, QStringList{QStringLiteral("selectRomSize %1").arg(romSize)});
     QVERIFY(rig.reads().size() <= 40);

@@ -298,7 +298,7 @@ void MdWorkersTest::dumpFailures_data() {
 
     QTest::newRow("device vanishes after two reads")
         << "vanish"
-        << "Can not read 131072 bytes from the device at offset 0x40000, at ROM address 0x40000, 6% read.";
+        << "Can not read 131072 bytes from the device at offset 0x40000, at ROM address 0x40000, 50% read.";
     QTest::newRow("device vanishes right after the start command")
         << "vanish-command"
         << "Can not read 131072 bytes from the device at offset 0x0, at ROM address 0x0, 0% read.";

@@ -353,7 +353,7 @@ void SmsWorkersTest::dumpFailures() {
 
     QCOMPARE(run.errors, QVector<int>{0});
     QCOMPARE(run.progress.last(), qMakePair(1, 1));
-    QVERIFY2(run.lines.contains("Can not send command 0x0613 to the device, at ROM address 0x8000, 3% read."),
+    QVERIFY2(run.lines.contains("Can not send command 0x0613 to the device, at ROM address 0x8000, 12% read."),
              qPrintable(run.lines.join(" | ")));
     QVERIFY(!run.fileExists);
 }

@@ -99,6 +99,25 @@ def main():
         if not re.search(rf"(?<![\w-]){console}(?![\w-])", page_joined):
             faults.append(f"console {console} of --help is missing from the manual page")
 
+    # Every mapper of the help's lists, by value and name, in the page's list of its console.
+    mappers = section(help_lines, r"Mappers", r"\s*$")
+    console_mappers = {}
+    name = None
+    for line in mappers:
+        start = re.match(r"  (\w+)\s+(.*)", line)
+        if start:
+            name = start.group(1)
+            console_mappers[name] = start.group(2)
+        elif name:
+            console_mappers[name] += " " + line.strip()
+    page_entries = " ".join(page)
+    for console, entries in console_mappers.items():
+        for entry in (e.strip() for e in entries.split(",")):
+            if entry not in page_entries:
+                faults.append(f"mapper '{entry}' of {console} in --help is missing from the manual page")
+    if not console_mappers:
+        faults.append("no mapper lists found in --help")
+
     for fault in faults:
         print(fault)
     if faults:

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextCursor>
 
 #include <chrono>
 #include <memory>
@@ -25,11 +26,24 @@ constexpr int kGbButton = 4;
 constexpr std::uint8_t kMbc1RamBattery = 0x03;
 constexpr std::uint8_t kMbc5 = 0x19;
 constexpr std::uint8_t kRam8K = 0x02;
+// The Mega Drive header's checksum word.
+constexpr std::size_t kMdChecksumOffset = 0x18E;
 
 // A Mega Drive cartridge image of `size` bytes; empty when the builder takes no such size.
 std::vector<std::uint8_t> mdRom(std::size_t size) {
     std::string error;
     return emu::MegaDriveDemoRom::build(size, "", error);
+}
+
+// A log line drawn as any other: no part of it bold or on a highlight.
+bool plainBlock(const QTextBlock& block) {
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        const QTextCharFormat format = fragment.fragment().charFormat();
+        if (format.fontWeight() > QFont::Normal || format.background().style() != Qt::NoBrush) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Runs an Info and waits for its worker to end and its requests to reach the panel.
@@ -48,11 +62,12 @@ private slots:
     void cleanup();
     void infoPresetsSettingsThenDumpSavesTheCartridge();
     void cancelStopsTheDump();
-    void shortDumpWarns();
+    void failedCheckWarns();
     void sizeTheListLacksIsDumped();
 
 private:
-    void insert(std::vector<std::uint8_t> rom, const char* console = "gb");
+    // `board`: the model's board option, as the emulated reader takes it by mapper name.
+    void insert(std::vector<std::uint8_t> rom, const char* console = "gb", const char* board = "");
     // A path for a dump's file in the test's folder.
     QString target(const char* name) const { return folder_.filePath(QLatin1String(name)); }
 
@@ -68,9 +83,9 @@ void EndToEndTest::cleanup() {
     rig_.reset();
 }
 
-void EndToEndTest::insert(std::vector<std::uint8_t> rom, const char* console) {
+void EndToEndTest::insert(std::vector<std::uint8_t> rom, const char* console, const char* board) {
     std::string error;
-    auto adapter = emu::CartridgeFactory::create(console, std::move(rom), "", error);
+    auto adapter = emu::CartridgeFactory::create(console, std::move(rom), board, error);
     QVERIFY2(adapter != nullptr, error.c_str());
     rig_ = std::make_unique<rig::ReaderRig>(std::move(adapter),
                                             rig::ReaderSetup{"/media/reader", "ROMHOLD", "ROMHOLD RDR 1.0"});
@@ -135,30 +150,30 @@ void EndToEndTest::cancelStopsTheDump() {
     QVERIFY(!QFileInfo::exists(path));
 }
 
-void EndToEndTest::shortDumpWarns() {
-    // A 4 MB cartridge dumped with the size the panel still shows (no Info told it better).
-    const std::vector<std::uint8_t> rom = mdRom(4 * 1024 * 1024);
+void EndToEndTest::failedCheckWarns() {
+    // A 4 MB cartridge whose header checksum is wrong, dumped with the size the panel still
+    // shows (no Info told it better): the dump reads on to the whole ROM, and warns.
+    std::vector<std::uint8_t> rom = mdRom(4 * 1024 * 1024);
     QVERIFY(!rom.empty());
+    rom[kMdChecksumOffset] ^= 0x5A;
     insert(rom, "md");
-    const QString path = target("short.md");
+    const QString path = target("unchecked.md");
 
     Window w;
     w.showConsole(kMdButton);
-    const int shown = w.page->settings()->romSize();
-    QVERIFY(shown < static_cast<int>(rom.size()));
+    QVERIFY(w.page->settings()->romSize() < static_cast<int>(rom.size()));
     const int before = w.lines().size();
     QVERIFY(dumpTo(w, path));
     QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
 
     const QStringList lines = w.lines().mid(before);
-    QVERIFY2(
-        lines.contains(QStringLiteral("ROM size: the header says 4194304 bytes, the dump has %1 bytes.").arg(shown)),
-        qPrintable(lines.join('\n')));
+    QVERIFY2(!lines.filter(QRegularExpression(QStringLiteral("^Checksum .*FAILED"))).isEmpty(),
+             qPrintable(lines.join('\n')));
     // The warning is the last line before the end, which is still a success: the file is kept.
     const int end = lines.indexOf(QStringLiteral(">Success!"));
     QVERIFY2(end > 0, qPrintable(lines.join('\n')));
     QVERIFY2(lines.at(end - 1).startsWith(QStringLiteral("Warning: ")), qPrintable(lines.join('\n')));
-    QCOMPARE(QFileInfo(path).size(), qint64(shown));
+    QCOMPARE(QFileInfo(path).size(), qint64(rom.size()));
     // Shown apart from every other line: bold, on a highlight.
     QTextBlock warning = w.log->document()->begin();
     for (int i = 0; i < before + end - 1; ++i) {
@@ -168,25 +183,40 @@ void EndToEndTest::shortDumpWarns() {
     const QTextCharFormat format = warning.begin().fragment().charFormat();
     QCOMPARE(format.fontWeight(), int(QFont::Bold));
     QVERIFY(format.background().style() != Qt::NoBrush);
-    const QTextBlock plain = warning.previous();
-    QVERIFY(plain.begin().fragment().charFormat().background().style() == Qt::NoBrush);
+    QVERIFY(plainBlock(warning.previous()));
+
+    // Only that line: the end of the dump and every later line, also after the user put the
+    // cursor into the warning, look like any other.
+    w.showConsole(kGbButton);
+    QTextCursor intoWarning(warning);
+    intoWarning.movePosition(QTextCursor::EndOfBlock);
+    w.log->setTextCursor(intoWarning);
+    w.page->info(QStringLiteral("a line after a click into the warning"));
+    w.page->print_error(1);
+    QStringList after;
+    for (QTextBlock block = warning.next(); block.isValid(); block = block.next()) {
+        after << block.text();
+        QVERIFY2(plainBlock(block), qPrintable(QStringLiteral("shown as a warning: \"%1\"").arg(block.text())));
+    }
+    QCOMPARE(nonBlank(after),
+             (QStringList{">Success!", "Select : GB/GBC", "a line after a click into the warning", ">Success!"}));
 }
 
-// A Mega Drive board of 3.25 MB: Info finds the size, the panel adds it to its list, and
-// the dump saves exactly the cartridge.
+// A Mega Drive board of 2.5 MB (two chips, the smaller one repeated after the larger): Info
+// finds the size, the panel adds it to its list, and the dump saves exactly the cartridge.
 void EndToEndTest::sizeTheListLacksIsDumped() {
-    const std::vector<std::uint8_t> rom = mdRom(0x340000);
+    const std::vector<std::uint8_t> rom = mdRom(0x280000);
     QVERIFY(!rom.empty());
-    insert(rom, "md");
+    insert(rom, "md", "rows");
     const QString path = target("found.md");
 
     Window w;
     w.showConsole(kMdButton);
     runInfo(w, 19);
-    QVERIFY2(!w.lines().filter(QRegularExpression(QStringLiteral("^ROM size 3328 KB "))).isEmpty(),
+    QVERIFY2(!w.lines().filter(QRegularExpression(QStringLiteral("^ROM size 2560 KB "))).isEmpty(),
              qPrintable(w.lines().join('\n')));
-    QCOMPARE(w.current("romSizeList"), QStringLiteral("3328 Kbytes"));
-    QCOMPARE(w.page->settings()->romSize(), 0x340000);
+    QCOMPARE(w.current("romSizeList"), QStringLiteral("2560 Kbytes"));
+    QCOMPARE(w.page->settings()->romSize(), 0x280000);
 
     QVERIFY(dumpTo(w, path));
     QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);

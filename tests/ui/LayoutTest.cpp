@@ -373,8 +373,12 @@ void LayoutTest::noTextClipped() {
             const QString console =
                 QString::fromLatin1(ConsoleTable::entry(i).label).replace(QLatin1Char('/'), QLatin1Char('-'));
             look(console);
-            // As an Info that could not tell the lists leaves them: marked, with the note.
+            // While an Info runs, with the note that says so; then as an Info that could not
+            // tell the lists leaves them: marked, with the note that says what to do.
             w.page->settings()->identificationStarted();
+            QCoreApplication::processEvents();
+            look(console + QStringLiteral(" Info running"));
+            w.page->settings()->identificationFinished();
             look(console + QStringLiteral(" marked"));
             w.dialog.grab().save(QStringLiteral("%1/%2-%3.png").arg(kShotFolder, language, console.toLower()));
         }

@@ -6,7 +6,9 @@
 #include "ReaderRig.h"
 #include "WindowFixture.h"
 #include "emulator/CartridgeFactory.h"
+#include "emulator/demo/DemoRoms.h"
 #include "emulator/demo/GbDemoRom.h"
+#include "emulator/demo/MegaDriveDemoRom.h"
 #include "ui/DumpProgress.h"
 #include "workers/DumpWorker.h"
 #include "workers/InfoWorker.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -96,14 +99,19 @@ private slots:
     void escapeNeverClosesTheWindow();
     void closeDuringDumpAsks_data();
     void closeDuringDumpAsks();
+    void closeQuestionGoesWhenTheDumpEnds();
     void progressText_data();
     void progressText();
     void barDuringDumpAndInfo();
+    void failedReadNamesRomAddress_data();
     void failedReadNamesRomAddress();
     void suggestedFileName_data();
     void suggestedFileName();
     void saveDialogFromInfoAndLastFolder();
+    void saveNameAfterInfo_data();
+    void saveNameAfterInfo();
     void listsInfoDidNotEstablish();
+    void panelWhileSlowInfoRuns();
 
 private:
     // A Game Boy cartridge of `size` bytes (MBC5) in the emulated reader.
@@ -194,6 +202,42 @@ void OperationHabitsTest::closeDuringDumpAsks() {
     QVERIFY(!w.dialog.isVisible());
 }
 
+// The user asks to close during a dump and leaves the question open; the dump ends: the
+// question goes with it, nothing is cancelled, the file is saved and the window stays.
+void OperationHabitsTest::closeQuestionGoesWhenTheDumpEnds() {
+    insertGb(256 * 1024);
+    rig_->reader().setReadDelay(std::chrono::milliseconds(20));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("asked.gb"));
+
+    Window w;
+    w.showConsole(kGbButton);
+    choose(w.list("romSizeList"), 3);  // 256KB
+    choose(w.list("mapperList"), 4);   // MBC5
+    QVERIFY(dumpTo(w, path));
+    QTRY_VERIFY_WITH_TIMEOUT(w.progress->value() > kBank, 20000);
+
+    bool asked = false;
+    QVERIFY(withModal<QMessageBox>([&] { w.dialog.close(); },
+                                   [&](QMessageBox* question) {
+                                       asked = true;
+                                       QVERIFY(w.dumping());
+                                       // Unanswered; should it outlive the dump, the test ends.
+                                       QTimer::singleShot(60000, question, [question] {
+                                           question->button(QMessageBox::No)->click();
+                                           QFAIL("the question stayed after the dump");
+                                       });
+                                   }));
+    QVERIFY(asked);
+    QVERIFY(w.idle());
+    QVERIFY(w.dialog.isVisible());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    const QStringList lines = w.lines();
+    QVERIFY(lines.contains(QStringLiteral(">Success!")));
+    QVERIFY(!lines.contains(QStringLiteral("Dump canceled.")));
+    QCOMPARE(QFileInfo(path).size(), qint64(rom_.size()));
+}
+
 void OperationHabitsTest::progressText_data() {
     QTest::addColumn<qint64>("read");
     QTest::addColumn<qint64>("total");
@@ -256,31 +300,70 @@ void OperationHabitsTest::barDuringDumpAndInfo() {
     QCOMPARE(w.progress->value(), 0);
 }
 
+void OperationHabitsTest::failedReadNamesRomAddress_data() {
+    QTest::addColumn<QString>("console");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("romSizeEntry");
+    QTest::addColumn<int>("readsBefore");
+    QTest::addColumn<QString>("failure");  // the line of the failed call
+    QTest::addColumn<QString>("barText");
+
+    QTest::newRow("GB/GBC, 1 MB: the bank command fails")
+        << "gb" << kGbButton << 5 << 49
+        << "Can not send command 0x0d02 to the device, at ROM address 0xc4000, 76% read."
+        << "Stopped at 784 KB of 1 MB (76%)";
+    // The Mega Drive reports a 128 KB chunk only once the next one is read; the bar still stops
+    // at the address of the line.
+    QTest::newRow("MD/GEN, 4 MB: a read fails")
+        << "md" << 0 << 12 << 12
+        << "Can not read 131072 bytes from the device at offset 0x180000, at ROM address 0x180000, 37% read."
+        << "Stopped at 1.5 MB of 4 MB (37%)";
+}
+
+// The reader is pulled out mid-dump: the log and the bar give one figure for where the dump
+// stopped, and the log says what to check.
 void OperationHabitsTest::failedReadNamesRomAddress() {
-    insertGb(1024 * 1024);
+    QFETCH(QString, console);
+    QFETCH(int, button);
+    QFETCH(int, romSizeEntry);
+    QFETCH(int, readsBefore);
+    QFETCH(QString, failure);
+    QFETCH(QString, barText);
+
+    if (console == QLatin1String("gb")) {
+        insertGb(1024 * 1024);
+    } else {
+        std::string error;
+        rom_ = emu::MegaDriveDemoRom::build(4 * 1024 * 1024, "", error);
+        auto adapter = emu::CartridgeFactory::create("md", rom_, "", error);
+        QVERIFY2(adapter != nullptr, error.c_str());
+        rig_ = std::make_unique<rig::ReaderRig>(std::move(adapter));
+    }
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("failed.gb"));
+    const QString path = folder.filePath(QStringLiteral("failed.rom"));
 
     Window w;
-    w.showConsole(kGbButton);
-    choose(w.list("romSizeList"), 5);
-    choose(w.list("mapperList"), 4);
-    // The reader is pulled out while the 50th bank is read.
-    rig_->reader().vanishAfterReads(49);
+    w.showConsole(button);
+    choose(w.list("romSizeList"), romSizeEntry);
+    if (console == QLatin1String("gb")) {
+        choose(w.list("mapperList"), 4);
+    }
+    rig_->reader().vanishAfterReads(static_cast<std::size_t>(readsBefore));
+    const int before = w.lines().size();
     QVERIFY(dumpTo(w, path));
     QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
 
-    const QStringList lines = w.lines();
-    // The bank register write before the 50th bank is the first call that fails.
-    QVERIFY2(
-        lines.contains(QStringLiteral("Can not send command 0x0d02 to the device, at ROM address 0xc4000, 76% read.")),
-        qPrintable(lines.join(QLatin1Char('\n'))));
-    QVERIFY(lines.contains(QStringLiteral(">Operation failure.")));
+    const QStringList lines = nonBlank(w.lines().mid(before));
+    const int at = lines.indexOf(failure);
+    QVERIFY2(at > 0, qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(lines.mid(at + 1),
+             (QStringList{"Check that the cartridge is seated in the reader and that the reader is plugged in.",
+                          ">Operation failure.", "<hr>"}));
     QVERIFY(!QFileInfo::exists(path));
-    // The bar stays where the dump stopped.
-    QCOMPARE(w.progress->maximum(), 1024 * 1024);
-    QCOMPARE(w.progress->value(), 49 * kBank);
-    QCOMPARE(w.progress->text(), QStringLiteral("Stopped at 784 KB of 1 MB (76%)"));
+    // The bar stays where the dump stopped: the address of the line, of the same total.
+    const QRegularExpression address(QStringLiteral("at ROM address 0x([0-9a-f]+)"));
+    QCOMPARE(w.progress->value(), address.match(failure).captured(1).toInt(nullptr, 16));
+    QCOMPARE(w.progress->text(), barText);
     snapshot(&w.dialog, "dump-failed");
 }
 
@@ -316,6 +399,13 @@ void OperationHabitsTest::suggestedFileName_data() {
     QTest::newRow("unsafe characters") << 0 << QStringList{"table:  ../AC/DC? \"Live\" <1990>*|  "}
                                        << "_AC_DC_ _Live_ _1990___.md"
                                        << "MD Rom (*.md)";
+    QTest::newRow("MSX/MSX2, no known dump and no title: console and CRC-32")
+        << 2 << QStringList{"checksum:msx-7f14981a"} << "msx-7f14981a.rom"
+        << "MSX Rom (*.rom)";
+    QTest::newRow("a header's title wins over a checksum's name")
+        << 5 << QStringList{"checksum:gba-00000001", "header:ROMHOLD DEMO", "checksum:gba-00000002"}
+        << "ROMHOLD DEMO.gba"
+        << "GBA Rom (*.gba)";
     QTest::newRow("nothing found: no name") << 0 << QStringList{} << ""
                                             << "MD Rom (*.md)";
 }
@@ -334,9 +424,11 @@ void OperationHabitsTest::suggestedFileName() {
         const QStringList parts = told.split(QLatin1Char(':'));
         const bool table = parts.value(0) == QLatin1String("table");
         const QString name = table ? told.section(QLatin1Char(':'), 1) : parts.value(1);
-        settings->nameCartridge(name,
-                                table ? SettingsSelector::NameSource::GameTable : SettingsSelector::NameSource::Header,
-                                table ? QString() : parts.value(2));
+        const SettingsSelector::NameSource source = table ? SettingsSelector::NameSource::GameTable
+                                                    : parts.value(0) == QLatin1String("header")
+                                                        ? SettingsSelector::NameSource::Header
+                                                        : SettingsSelector::NameSource::Checksum;
+        settings->nameCartridge(name, source, table ? QString() : parts.value(2));
     }
     QCoreApplication::processEvents();
 
@@ -347,6 +439,55 @@ void OperationHabitsTest::suggestedFileName() {
     // Another console forgets the name.
     w.showConsole(button == 0 ? 1 : 0);
     QCOMPARE(offerOf(w).file, QString());
+}
+
+void OperationHabitsTest::saveNameAfterInfo_data() {
+    QTest::addColumn<QString>("console");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("file");  // a pattern
+    QTest::addColumn<QStringList>("infoLines");
+
+    QTest::newRow("MD/GEN: the header's title") << "md" << 0 << 0x80000 << "^ROMHOLD DEMO\\.md$" << QStringList{};
+    QTest::newRow("SMS: no title, console and CRC-32")
+        << "sms" << 1 << 0x20000 << "^sms-[0-9a-f]{8}\\.sms$" << QStringList{};
+    QTest::newRow("MSX/MSX2: no title, console and CRC-32")
+        << "msx" << 2 << 0x8000 << "^msx-[0-9a-f]{8}\\.rom$" << QStringList{};
+    QTest::newRow("SFC/SNES: the header's title") << "sfc" << 3 << 0x80000 << "^ROMHOLD DEMO\\.sfc$" << QStringList{};
+    QTest::newRow("GB/GBC: the header's title") << "gb" << 4 << 0x40000 << "^ROMHOLD DEMO\\.gb$" << QStringList{};
+    QTest::newRow("GBA: the header's title, told with its game code")
+        << "gba" << 5 << 0x100000 << "^ROMHOLD DEMO\\.gba$"
+        << QStringList{"Header title: ROMHOLD DEMO", "Game code: RHDE"};
+}
+
+// Info on a cartridge of each console, none of them a known dump: the save dialog offers a
+// name all the same.
+void OperationHabitsTest::saveNameAfterInfo() {
+    QFETCH(QString, console);
+    QFETCH(int, button);
+    QFETCH(int, size);
+    QFETCH(QString, file);
+    QFETCH(QStringList, infoLines);
+
+    std::string error;
+    rom_ = emu::DemoRoms::build(console.toStdString(), static_cast<std::size_t>(size), "", error);
+    QVERIFY2(!rom_.empty(), error.c_str());
+    auto adapter = emu::CartridgeFactory::create(console.toStdString(), rom_, "", error);
+    QVERIFY2(adapter != nullptr, error.c_str());
+    rig_ = std::make_unique<rig::ReaderRig>(std::move(adapter));
+
+    Window w;
+    w.showConsole(button);
+    QTest::mouseClick(w.button("infoButton"), Qt::LeftButton);
+    QVERIFY(w.page->infoWorker(w.page->selectedConsole())->wait(60000));
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(!w.page->settings()->identifying());
+    const QStringList lines = w.lines();
+    for (const QString& line : infoLines) {
+        QVERIFY2(lines.contains(line), qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+    const QString offered = offerOf(w).file;
+    QVERIFY2(QRegularExpression(file).match(offered).hasMatch(), qPrintable(offered));
 }
 
 void OperationHabitsTest::saveDialogFromInfoAndLastFolder() {
@@ -436,6 +577,59 @@ void OperationHabitsTest::listsInfoDidNotEstablish() {
     w.showConsole(kGbButton);
     QVERIFY(established(mapper) && established(ramSize));
     QVERIFY(!note->isVisible());
+}
+
+// On a slow reader Info takes seconds: the whole time the panel says that it runs, marks
+// nothing amber (Info has not ended, so nothing is known not to be established), and the
+// log below does not move, neither then nor when Info ends.
+void OperationHabitsTest::panelWhileSlowInfoRuns() {
+    insertGb(512 * 1024);
+    rig_->reader().setReadDelay(std::chrono::milliseconds(60));
+    Window w;
+    w.showConsole(kGbButton);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.dialog));
+    QWidget* note = w.page->settings()->findChild<QWidget*>(QStringLiteral("notEstablishedNote"));
+    auto* noteText = w.page->settings()->findChild<QLabel*>(QStringLiteral("noteText"));
+    QVERIFY(note != nullptr && noteText != nullptr);
+    const QRect logPlace = w.log->geometry();
+    const char* const infoLists[] = {"mapperList", "romSizeList", "ramSizeList"};
+
+    QTest::mouseClick(w.button("infoButton"), Qt::LeftButton);
+    InfoWorker* worker = w.page->infoWorker(kGbCode);
+    int looks = 0;
+    while (!worker->isFinished()) {
+        QTest::qWait(20);
+        if (worker->isFinished()) {
+            break;
+        }
+        ++looks;
+        for (const char* name : infoLists) {
+            QVERIFY2(established(w.list(name)), name);
+        }
+        QVERIFY(note->isVisible());
+        QCOMPARE(noteText->text(), QStringLiteral("Info is reading the cartridge..."));
+        QCOMPARE(w.log->geometry(), logPlace);
+        if (looks == 5) {
+            snapshot(&w.dialog, "info-running-panel");
+        }
+    }
+    QVERIFY2(looks >= 5, "the Info was too fast to be watched");
+    QTRY_VERIFY(!w.page->settings()->identifying());
+    QCOMPARE(w.current("romSizeList"), QStringLiteral("512KB"));
+    for (const char* name : infoLists) {
+        QVERIFY2(established(w.list(name)), name);
+    }
+    QVERIFY(!note->isVisible());
+    QCOMPARE(w.log->geometry(), logPlace);
+
+    // An Info that ends without telling the size marks it, and only then.
+    rig_->reader().vanish();
+    QTest::mouseClick(w.button("infoButton"), Qt::LeftButton);
+    QVERIFY(worker->wait(20000));
+    QTRY_VERIFY(marked(w.list("romSizeList")));
+    QCOMPARE(noteText->text(),
+             QStringLiteral("Check the settings marked in amber: Info could not tell them for this cartridge."));
+    QCOMPARE(w.log->geometry(), logPlace);
 }
 
 QTEST_MAIN(OperationHabitsTest)

@@ -414,6 +414,9 @@ void SettingsTest::retractedRomSizeIsNotEstablished() {
     QVERIFY(settings.romSizeEstablished());
     settings.romSizeNotEstablished();
     settle();
+    // Marked once the Info has ended, not while it still runs.
+    QVERIFY(settings.romSizeEstablished());
+    settings.identificationFinished();
     QVERIFY(!settings.romSizeEstablished());
 }
 

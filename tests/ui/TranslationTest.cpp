@@ -8,9 +8,12 @@
 #include "emulator/demo/GbDemoRom.h"
 #include "workers/InfoWorker.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QTranslator>
 
@@ -60,6 +63,10 @@ private slots:
     void damagedFileLeavesTheWindowInEnglish();
     void windowInJapanese();
     void englishWithoutTranslation();
+    void chooseQtFile_data();
+    void chooseQtFile();
+    void qtOwnTextsInJapanese();
+    void japaneseLogKeepsItsLineHeight();
 };
 
 void TranslationTest::chooseFile_data() {
@@ -150,6 +157,96 @@ void TranslationTest::englishWithoutTranslation() {
     QVERIFY(w.dialog.windowTitle().startsWith(QStringLiteral("Kestrin Romhold client build - ")));
     QCOMPARE(w.tabs->tabText(1), QStringLiteral("About"));
     QCOMPARE(w.button("infoButton")->text(), QStringLiteral("Info"));
+}
+
+void TranslationTest::chooseQtFile_data() {
+    QTest::addColumn<bool>("beside");  // a copy of Qt's translation beside the program's
+    QTest::addColumn<bool>("ours");    // the program's translation was chosen
+    QTest::addColumn<QString>("chosen");
+
+    const QString system =
+        QDir(QLibraryInfo::location(QLibraryInfo::TranslationsPath)).filePath(QStringLiteral("qtbase_ja.qm"));
+    const QString systemChosen = QFileInfo::exists(system) ? QDir::cleanPath(system) : QString();
+    QTest::newRow("beside the program's wins") << true << true << "beside";
+    QTest::newRow("else Qt's translations folder") << false << true << systemChosen;
+    QTest::newRow("none without the program's") << true << false << QString();
+}
+
+void TranslationTest::chooseQtFile() {
+    QFETCH(bool, beside);
+    QFETCH(bool, ours);
+    QFETCH(QString, chosen);
+    QTemporaryDir folder;
+    const QDir root(folder.path());
+    put(root, QStringLiteral("translations/romhold_jpn.qm"), builtTranslation());
+    if (beside) {
+        put(root, QStringLiteral("translations/qtbase_ja.qm"), builtTranslation());
+    }
+    const QString oursFile = ours ? root.filePath(QStringLiteral("translations/romhold_jpn.qm")) : QString();
+    if (chosen == QLatin1String("beside")) {
+        chosen = QDir::cleanPath(root.filePath(QStringLiteral("translations/qtbase_ja.qm")));
+    }
+    QCOMPARE(translation::chooseQtFile(oursFile), chosen);
+}
+
+// The window's dialogs carry Qt's texts: the close question's buttons and the save dialog.
+void TranslationTest::qtOwnTextsInJapanese() {
+    Installed ours(QStringLiteral(ROMHOLD_TRANSLATION_QM));
+    QTranslator qt;
+    if (translation::loadQt(qt, QStringLiteral(ROMHOLD_TRANSLATION_QM)).isEmpty()) {
+        QSKIP("Qt's Japanese translation is not installed (Debian: qttranslations5-l10n)");
+    }
+    QCoreApplication::installTranslator(&qt);
+    const auto inJapanese = [](const QString& text) {
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x3040) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    QMessageBox question(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+    QVERIFY2(inJapanese(question.button(QMessageBox::Yes)->text()),
+             qPrintable(question.button(QMessageBox::Yes)->text()));
+    QVERIFY2(inJapanese(question.button(QMessageBox::No)->text()),
+             qPrintable(question.button(QMessageBox::No)->text()));
+
+    Window w;
+    w.showConsole(kGbButton);
+    QVERIFY(withFileDialog([&] { QTest::mouseClick(w.button("dumpButton"), Qt::LeftButton); },
+                           [&](QFileDialog* dialog) {
+                               for (const char* name : {"fileNameLabel", "fileTypeLabel", "lookInLabel"}) {
+                                   auto* label = dialog->findChild<QLabel*>(QLatin1String(name));
+                                   QVERIFY2(label != nullptr && inJapanese(label->text()), name);
+                               }
+                               dialog->reject();
+                           }));
+    QCoreApplication::removeTranslator(&qt);
+}
+
+// The log's face has Japanese of its own: a line in Japanese is as high as one in Latin.
+void TranslationTest::japaneseLogKeepsItsLineHeight() {
+    const QLocale before;
+    QLocale::setDefault(kJapanese);
+    {
+        Window w;
+        w.dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.dialog));
+        const QString family = QFontInfo(w.log->font()).family();
+        if (!family.contains(QLatin1String("CJK"))) {
+            QLocale::setDefault(before);
+            QSKIP("no fixed-pitch face with Japanese is installed (Debian: fonts-noto-cjk)");
+        }
+        w.page->info(QStringLiteral("ROM SIZE: 256KB"));
+        w.page->info(QStringLiteral("リーダー：/media/reader"));
+        w.page->info(QStringLiteral("ROM SIZE: 512KB"));
+        const QTextBlock last = w.log->document()->lastBlock();
+        const qreal latin = w.log->document()->documentLayout()->blockBoundingRect(last).height();
+        const qreal mixed = w.log->document()->documentLayout()->blockBoundingRect(last.previous()).height();
+        QCOMPARE(mixed, latin);
+    }
+    QLocale::setDefault(before);
 }
 
 QTEST_MAIN(TranslationTest)

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QProcess>
 #include <QRegularExpression>
 
 using namespace windowtest;
@@ -67,6 +68,8 @@ private slots:
     void unusedButtonsDoNothing();
     void dumpDialogCancelled_data();
     void dumpDialogCancelled();
+    void helpAndVersionWithoutWindow_data();
+    void helpAndVersionWithoutWindow();
 };
 
 void WindowTest::startState() {
@@ -379,6 +382,41 @@ void WindowTest::dumpDialogCancelled() {
     QCOMPARE(directory, QDir::current().absolutePath());
     QCoreApplication::processEvents();
     QVERIFY(PageState::of(w) == before);
+}
+
+void WindowTest::helpAndVersionWithoutWindow_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("firstLine");
+
+    QTest::newRow("--version") << QStringList{"--version"} << "romhold " ROMHOLD_VERSION;
+    QTest::newRow("-v") << QStringList{"-v"} << "romhold " ROMHOLD_VERSION;
+    QTest::newRow("--help") << QStringList{"--help"} << "Usage: romhold [Qt options]";
+    QTest::newRow("-h after a Qt option") << QStringList{"-reverse", "-h"} << "Usage: romhold [Qt options]";
+}
+
+// Answered on standard output and nothing else, with no display to open a window on.
+void WindowTest::helpAndVersionWithoutWindow() {
+#ifndef ROMHOLD_PROGRAM
+    QSKIP("the window program is not built");
+#else
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, firstLine);
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QLatin1String(name));
+    }
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ROMHOLD_PROGRAM), arguments);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    const QString output = QString::fromUtf8(program.readAllStandardOutput());
+    QCOMPARE(output.section(QLatin1Char('\n'), 0, 0), firstLine);
+    QVERIFY(output.endsWith(QLatin1Char('\n')));
+#endif
 }
 
 QTEST_MAIN(WindowTest)

@@ -351,7 +351,16 @@ void WorkerSkeletonTest::failedDump() {
     }
     const Outcome outcome = runToEnd(dumper);
 
-    QCOMPARE(outcome.lines, QStringList{line});
+    QStringList lines{line};
+    // A failed call of the reader says what to check.
+    if (failure == "read" || failure == "command") {
+        lines << "Check that the cartridge is seated in the reader and that the reader is plugged in.";
+    }
+    QCOMPARE(outcome.lines, lines);
+    // The progress stops at the address of the failure line before the end.
+    if (failure == "read") {
+        QCOMPARE(outcome.progress.value(outcome.progress.size() - 2), qMakePair(0x2000, 0x10000));
+    }
     QCOMPARE(outcome.progress.last(), qMakePair(1, 1));
     QCOMPARE(outcome.errors, QVector<int>{0});
     QVERIFY(filesIn(folder_->path()).isEmpty());

@@ -88,7 +88,7 @@ void WorkerTranslationTest::baseClassLinesInJapanese_data() {
     QTest::newRow("no reader: the reader search") << int(NoReader) << QStringList{"ダンプデバイスを開けません。"};
     QTest::newRow("Info: the reader and the device block")
         << int(Info)
-        << QStringList{"リーダー: /media/reader", "--デバイス情報--", "ドライブラベル：ROMREADER",
+        << QStringList{"リーダー：/media/reader", "--デバイス情報--", "ドライブラベル：ROMREADER",
                        "デバイスのファームウェア：KD-EMU 2.1"};
     QTest::newRow("Info canceled: the Info's own cancel line")
         << int(InfoCanceled) << QStringList{"Info を中止しました。"};

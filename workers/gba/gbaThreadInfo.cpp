@@ -18,6 +18,8 @@ namespace {
 constexpr int kHeaderReadSize = 1024;
 constexpr int kLogoOffset = 0x04;
 constexpr int kLogoSize = 156;
+constexpr int kTitleOffset = 0xA0;
+constexpr int kTitleSize = 12;
 constexpr int kGameCodeOffset = 0xAC;
 constexpr int kGameCodeSize = 4;
 constexpr std::uint32_t kBytesPerMbit = 131072;
@@ -87,6 +89,11 @@ void gbaThreadInfo::identify() {
     const int end = codeField.indexOf('\0');
     const QString key = QString::fromUtf8(end < 0 ? codeField : codeField.left(end));
 
+    QByteArray titleField = header.mid(kTitleOffset, kTitleSize);
+    titleField.truncate(titleField.indexOf('\0') < 0 ? kTitleSize : titleField.indexOf('\0'));
+    const QString title = printable(QString::fromLatin1(titleField)).trimmed();
+    nameCartridge(title, SettingsSelector::NameSource::Header);
+
     std::uint32_t romSize = 0;
     for (const tables::GbaGame* game : tables::findGbaGames(key)) {
         logText(QT_TR_NOOP("--GBA Cartridge information--"));
@@ -108,6 +115,9 @@ void gbaThreadInfo::identify() {
         }
     }
     if (romSize == 0) {
+        // What the header itself tells of a game the table does not list.
+        logText(QT_TR_NOOP("Header title: "), title);
+        logText(QT_TR_NOOP("Game code: "), printable(key));
         logText(QT_TR_NOOP("Can not auto detect cartridge information"));
         logText(QT_TR_NOOP("Please set ROM SIZE by yourself to dump the ROM"));
         emit log(QStringLiteral("\r\n"));

@@ -76,6 +76,7 @@ void msxThreadInfo::identify() {
             return;
         }
         probe.know(static_cast<std::uint16_t>(kEagleFighterProbe), block);
+        nameByChecksum("msx", key);
         reportUnknown();
         reportEvidence(probe);
         return;
@@ -84,6 +85,7 @@ void msxThreadInfo::identify() {
     // A record without a size or a mapper cannot set the dump up.
     const tables::MsxGame* game = findGame(key);
     if (!game || game->romSize == 0 || !game->mapper) {
+        nameByChecksum("msx", key);
         reportUnknown();
         reportEvidence(probe);
         return;

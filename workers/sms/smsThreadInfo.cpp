@@ -92,6 +92,7 @@ void smsThreadInfo::identify() {
     logText(QT_TR_NOOP("Can not auto detect cartridge information"));
     logText(QT_TR_NOOP("Please set ROM SIZE by yourself to dump the ROM"));
     emit log(QStringLiteral("\r\n"));
+    nameByChecksum("sms", key);
     identifyFromCartridge(head);
 }
 
