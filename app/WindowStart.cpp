@@ -21,6 +21,8 @@ void beforeApplication() {
 }
 
 void setUpApplication(QTranslator& translator) {
+    // The name the user's data location (its DATs) is found by, the terminal program's too.
+    QCoreApplication::setApplicationName(QStringLiteral("romhold"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (!translation::load(translator, QCoreApplication::applicationDirPath(), QLocale::system()).isEmpty()) {
         QCoreApplication::installTranslator(&translator);

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <memory>
 
+namespace dat {
+class DatLibrary;
+}  // namespace dat
 class CliSettings;
 class ProgressBar;
 class WorkerBase;
@@ -32,6 +35,9 @@ public:
     DumpResult runDump(const QString& console, const QString& fileName, int romSize, int mapper,
                        DumpWorker::Verify verify = DumpWorker::Verify::Unproven);
 
+    // The DATs every dump of the run looks its image up in.
+    void useDats(std::shared_ptr<const dat::DatLibrary> dats) { dats_ = std::move(dats); }
+
     // Asks the running worker to stop, and any later one not to start.
     void interrupt();
 
@@ -46,6 +52,7 @@ private:
     std::FILE* out_;
     ProgressBar* progress_;
     bool waitForReader_;
+    std::shared_ptr<const dat::DatLibrary> dats_;
     WorkerBase* running_ = nullptr;
     bool interrupted_ = false;
 };

@@ -6,6 +6,7 @@
 #include "CliSettings.h"
 #include "ProgressBar.h"
 #include "Terminal.h"
+#include "data/DatLibrary.h"
 #include "device/DeviceLink.h"
 #include "ui/OptionLists.h"
 
@@ -146,6 +147,8 @@ int runDump(const CliRequest& request, CliRunner& runner) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    // The window's name: the user's data location (its DATs) is the same for both.
+    QCoreApplication::setApplicationName(QStringLiteral("romhold"));
 
     CliRequest request;
     QString error;
@@ -174,6 +177,7 @@ int main(int argc, char* argv[]) {
         progress = std::make_unique<ProgressBar>(stderr);
     }
     CliRunner runner(stdout, progress.get(), request.waitForReader);
+    runner.useDats(std::make_shared<dat::DatLibrary>(request.dats, dat::DatLibrary::standardFolders()));
 
     InterruptWatch interrupts;
     QObject::connect(&interrupts, &InterruptWatch::interrupted, &runner, [&](int) {
