@@ -59,13 +59,17 @@ QVector<Match> DatIndex::find(std::uint32_t crc, const QByteArray& md5, const QB
     });
     for (auto entry = crcRange.first; entry != crcRange.second; ++entry) {
         const Rom& rom = entry->rom;
-        if (rom.hasAll(Rom::Md5) && !(withMd5 && sameBytes(rom.md5.data(), md5))) {
-            continue;
-        }
-        if (rom.hasAll(Rom::Sha1)) {
-            note(*entry, withSha1 && sameBytes(rom.sha1.data(), sha1) ? Match::How::Sha1 : Match::How::OtherSha1);
+        const bool sha1Agrees = rom.hasAll(Rom::Sha1) && withSha1 && sameBytes(rom.sha1.data(), sha1);
+        const bool md5Agrees = rom.hasAll(Rom::Md5) && withMd5 && sameBytes(rom.md5.data(), md5);
+        if ((rom.hasAll(Rom::Sha1) && !sha1Agrees) || (rom.hasAll(Rom::Md5) && !md5Agrees)) {
+            // An entry that gives both the image's SHA-1 and another MD5 contradicts itself.
+            if (!sha1Agrees) {
+                note(*entry, Match::How::Other);
+            }
+        } else if (sha1Agrees) {
+            note(*entry, Match::How::Sha1);
         } else if (!rom.hasAll(Rom::Sha256)) {
-            note(*entry, rom.hasAll(Rom::Md5) ? Match::How::Md5 : Match::How::Crc32);
+            note(*entry, md5Agrees ? Match::How::Md5 : Match::How::Crc32);
         }
     }
     if (withSha1) {
@@ -87,14 +91,14 @@ Verdict judge(const QVector<Match>& matches, const DatIndex& index, int console)
     Verdict verdict;
     const Match* overruling = nullptr;
     for (const Match& match : matches) {
-        if (match.how == Match::How::OtherSha1) {
+        if (match.how == Match::How::Other) {
             overruling = &match;
             break;
         }
     }
     for (const Match& match : matches) {
         const bool ours = console != 0 && index.dats().at(match.dat).console == console;
-        const bool names = match.how != Match::How::OtherSha1;
+        const bool names = match.how != Match::How::Other;
         if (!verdict.proof && !verdict.overruled && ours && names && !match.badDump) {
             if (match.how != Match::How::Sha1 && overruling != nullptr) {
                 verdict.overruled = match;

@@ -26,10 +26,10 @@ struct Listing {
 struct Match {
     // How the entry names the image, strongest first.
     enum class How {
-        Sha1,       // its SHA-1 (and every other hash it gives) is the image's
-        Md5,        // it has no SHA-1: its MD5 and CRC-32 are the image's
-        Crc32,      // it has nothing stronger than a CRC-32, and that is the image's
-        OtherSha1,  // its CRC-32 is the image's, but its SHA-1 is not: another image
+        Sha1,   // its SHA-1 (and every other hash it gives) is the image's
+        Md5,    // it has no SHA-1: its MD5 and CRC-32 are the image's
+        Crc32,  // it has nothing stronger than a CRC-32, and that is the image's
+        Other,  // its CRC-32 is the image's, but a stronger hash it gives is not: another image
     };
     How how = How::Crc32;
     int dat = 0;  // index into DatIndex::dats()
@@ -68,9 +68,9 @@ private:
 struct Verdict {
     // The strongest match in a DAT of this console that is not marked bad: the known dump
     // the image is. A CRC-32 or MD5 match proves nothing where an entry with the same
-    // CRC-32 and size gives another SHA-1: the stronger hash wins.
+    // CRC-32 and size gives another, stronger hash: the stronger hash wins.
     std::optional<Match> proof;
-    // The weaker match an entry's other SHA-1 overruled, and that entry.
+    // The weaker match that an entry's other hash overruled, and that entry.
     std::optional<Match> overruled;
     std::optional<Match> overruledBy;
     // Every other match, in the order found.

@@ -58,13 +58,8 @@ void DatLibrary::load() const {
     QStringList files;
     for (const QString& path : given_) {
         const QFileInfo info(path);
-        if (info.isDir()) {
-            files << filesIn(path);
-        } else if (info.exists()) {
-            files << path;
-        } else {
-            report_.skipped.append({path, FileFault::NotFound, QString(), 0});
-        }
+        // A path that is not there is read all the same, to be named as not found.
+        files << (info.isDir() ? filesIn(path) : QStringList{path});
     }
     for (const QString& folder : optionalFolders_) {
         if (QFileInfo(folder).isDir()) {

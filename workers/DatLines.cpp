@@ -102,8 +102,8 @@ QString DatLines::entryFault(const dat::EntrySkip& skip) {
 DatLines::Notes DatLines::notes(const dat::Verdict& verdict, const dat::DatIndex& index, int console) {
     Notes notes;
     if (verdict.overruled && verdict.overruledBy) {
-        notes.lines << tr("%1 has this CRC-32 and size, but %2 gives them another SHA-1: the stronger hash wins, "
-                          "and this image is not the one the first names.")
+        notes.lines << tr("%1 has this CRC-32 and size, but %2 gives them another, stronger hash: "
+                          "the stronger hash wins, and this image is not the one the first names.")
                            .arg(knownDump(*verdict.overruled, index), knownDump(*verdict.overruledBy, index));
     }
     const ConsoleEntry* entry = ConsoleTable::findByCode(console);
