@@ -164,8 +164,27 @@ private:
     }
 
     void readRom(int game) {
+        // One pass over the attributes: a DAT's hundred thousand entries make a search per
+        // attribute cost as much as the XML itself.
+        // The values refer into the attributes, which must outlive them.
         const QXmlStreamAttributes attributes = xml_.attributes();
-        const QStringRef status = attributes.value(QLatin1String("status"));
+        QStringRef size, crc, md5, sha1, sha256, status;
+        for (const QXmlStreamAttribute& attribute : attributes) {
+            const QStringRef name = attribute.name();
+            if (name == QLatin1String("size")) {
+                size = attribute.value();
+            } else if (name == QLatin1String("crc")) {
+                crc = attribute.value();
+            } else if (name == QLatin1String("sha1")) {
+                sha1 = attribute.value();
+            } else if (name == QLatin1String("md5")) {
+                md5 = attribute.value();
+            } else if (name == QLatin1String("sha256")) {
+                sha256 = attribute.value();
+            } else if (name == QLatin1String("status")) {
+                status = attribute.value();
+            }
+        }
         if (status == QLatin1String("nodump")) {
             return;  // listed as never dumped: its hashes, if any, are of nothing
         }
@@ -174,35 +193,30 @@ private:
         if (status == QLatin1String("baddump")) {
             rom.has |= Rom::BadDump;
         }
-        const QStringRef size = attributes.value(QLatin1String("size"));
         if (!parseSize(size, rom.size)) {
             return skip(EntryFault::Size, game, size);
         }
-        const QStringRef crc = attributes.value(QLatin1String("crc"));
         if (!crc.isEmpty()) {
             std::array<std::uint8_t, 4> bytes{};
             if (!parseHex(crc, bytes)) {
                 return skip(EntryFault::Crc, game, crc);
             }
-            rom.crc =
-                std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+            rom.crc = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
+                      bytes[3];
             rom.has |= Rom::Crc;
         }
-        const QStringRef md5 = attributes.value(QLatin1String("md5"));
         if (!md5.isEmpty()) {
             if (!parseHex(md5, rom.md5)) {
                 return skip(EntryFault::Md5, game, md5);
             }
             rom.has |= Rom::Md5;
         }
-        const QStringRef sha1 = attributes.value(QLatin1String("sha1"));
         if (!sha1.isEmpty()) {
             if (!parseHex(sha1, rom.sha1)) {
                 return skip(EntryFault::Sha1, game, sha1);
             }
             rom.has |= Rom::Sha1;
         }
-        const QStringRef sha256 = attributes.value(QLatin1String("sha256"));
         if (!sha256.isEmpty()) {
             std::array<std::uint8_t, 32> bytes{};
             if (!parseHex(sha256, bytes)) {
@@ -266,8 +280,8 @@ DatFile readDatFile(const QString& path) {
         file.faultDetail = input.errorString();
         return file;
     }
-    // The file may have grown since its size was taken: one byte past the limit tells.
-    const QByteArray bytes = input.read(kLargestFile + 1);
+    // One byte past the size taken tells a file that grew meanwhile beyond the limit.
+    const QByteArray bytes = input.read(info.size() + 1);
     if (input.error() != QFileDevice::NoError) {
         file.fault = FileFault::Unreadable;
         file.faultDetail = input.errorString();

@@ -16,6 +16,7 @@ private slots:
     void rejectsBadCommandLines_data();
     void rejectsBadCommandLines();
     void helpAndVersionTexts();
+    void datsInOrder();
     void settingsFollowFirstMatch();
     void progressLine_data();
     void progressLine();
@@ -116,6 +117,9 @@ void CliRequestTest::rejectsBadCommandLines_data() {
     QTest::newRow("mapper not in list") << QStringList{"dump", "--console", "msx", "-o", "x", "--mapper", "18"}
                                         << "mapper '18'";
     QTest::newRow("info with -o") << QStringList{"info", "--console", "md", "-o", "x"} << "info takes only";
+    QTest::newRow("info with --dat") << QStringList{"info", "--console", "md", "--dat", "x.dat"} << "info takes only";
+    QTest::newRow("empty --dat") << QStringList{"dump", "--console", "md", "-o", "x", "--dat="}
+                                 << "--dat needs a file or folder";
     QTest::newRow("unknown option") << QStringList{"info", "--console", "md", "--fast"} << "Unknown option 'fast'";
     QTest::newRow("unknown option=value")
         << QStringList{"info", "--console", "md", "--speed=2"} << "Unknown option 'speed'";
@@ -148,6 +152,18 @@ void CliRequestTest::helpAndVersionTexts() {
                              "3    dump saved, with a warning", "130  interrupted", "md, sms, msx, sfc, gb, gba"}) {
         QVERIFY2(usage.contains(QLatin1String(part)), part);
     }
+}
+
+void CliRequestTest::datsInOrder() {
+    CliRequest request;
+    QString error;
+    QVERIFY2(CliRequest::parse(
+                 {"dump", "--console", "gb", "-o", "x.gb", "--dat", "b.dat", "--dat=/dats folder", "--dat", "a.xml"},
+                 request, error),
+             qPrintable(error));
+    QCOMPARE(request.dats, QStringList({"b.dat", "/dats folder", "a.xml"}));
+    QVERIFY(CliRequest::parse({"dump", "--console", "gb", "-o", "x.gb"}, request, error));
+    QCOMPARE(request.dats, QStringList());
 }
 
 void CliRequestTest::settingsFollowFirstMatch() {
