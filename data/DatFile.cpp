@@ -201,8 +201,8 @@ private:
             if (!parseHex(crc, bytes)) {
                 return skip(EntryFault::Crc, game, crc);
             }
-            rom.crc = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
-                      bytes[3];
+            rom.crc =
+                std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
             rom.has |= Rom::Crc;
         }
         if (!md5.isEmpty()) {
