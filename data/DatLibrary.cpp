@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <new>
+
 namespace dat {
 
 namespace {
@@ -74,7 +76,14 @@ void DatLibrary::load() const {
             continue;
         }
         seen.insert(canonical);
-        const DatFile file = readDatFile(path);
+        DatFile file;
+        try {
+            file = readDatFile(path);
+        } catch (const std::bad_alloc&) {
+            // A DAT near the limit on a machine short of memory: the dump goes on without it.
+            file.fault = FileFault::Unreadable;
+            file.faultDetail = QStringLiteral("not enough memory");
+        }
         if (!file.read()) {
             report_.skipped.append({path, file.fault, file.faultDetail, file.faultLine});
             continue;
