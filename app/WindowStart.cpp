@@ -21,6 +21,8 @@ void beforeApplication() {
 }
 
 void setUpApplication(QTranslator& translator, QTranslator& qtTranslator) {
+    // The name the user's data location (its DATs) is found by, the terminal program's too.
+    QCoreApplication::setApplicationName(QStringLiteral("romhold"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QString ours = translation::load(translator, QCoreApplication::applicationDirPath(), QLocale::system());
     if (ours.isEmpty()) {

@@ -108,9 +108,10 @@ struct Options {
     QCommandLineOption reader{"reader", QString(), "PATH"};
     QCommandLineOption noWait{"no-wait", QString()};
     QCommandLineOption verify{"verify", QString(), "WHEN", "unproven"};
+    QCommandLineOption dat{"dat", QString(), "FILE"};
 
     void addTo(QCommandLineParser& parser) const {
-        parser.addOptions({help, version, console, output, romSize, mapper, reader, noWait, verify});
+        parser.addOptions({help, version, console, output, romSize, mapper, reader, noWait, verify, dat});
     }
 };
 
@@ -152,7 +153,8 @@ QString CliRequest::usage() {
                "Usage:\n"
                "  romhold-cli info --console C [--reader PATH] [--no-wait]\n"
                "  romhold-cli dump --console C -o FILE [--rom-size BYTES|auto] [--mapper NAME|VALUE|auto]\n"
-               "                   [--verify always|unproven|never] [--reader PATH] [--no-wait]\n"
+               "                   [--verify always|unproven|never] [--dat FILE]... [--reader PATH]\n"
+               "                   [--no-wait]\n"
                "  romhold-cli --help | --version\n"
                "\n"
                "Consoles: %1\n"
@@ -175,6 +177,11 @@ QString CliRequest::usage() {
                "  --verify WHEN      read the cartridge a second time and compare, mending what\n"
                "                     differs: 'unproven' (the default) when no known dump is the\n"
                "                     image, 'always', or 'never'\n"
+               "  --dat FILE         a DAT file of known dumps (Logiqx XML, unpacked) to look the\n"
+               "                     image up in, or a folder of them (every .dat and .xml);\n"
+               "                     may be given more than once. The DATs in the folder 'dats'\n"
+               "                     of the user's data location and beside the program are\n"
+               "                     read as well\n"
                "  -h, --help         this text\n"
                "  -v, --version      the program's version\n"
                "\n"
@@ -257,7 +264,7 @@ bool CliRequest::parse(const QStringList& arguments, CliRequest& request, QStrin
 
     if (request.command == Command::Info) {
         if (parser.isSet(options.output) || parser.isSet(options.romSize) || parser.isSet(options.mapper) ||
-            parser.isSet(options.verify)) {
+            parser.isSet(options.verify) || parser.isSet(options.dat)) {
             error = QStringLiteral("info takes only --console, --reader and --no-wait");
             return false;
         }
@@ -271,6 +278,14 @@ bool CliRequest::parse(const QStringList& arguments, CliRequest& request, QStrin
     } else if (verify != QLatin1String("unproven")) {
         error = QStringLiteral("--verify takes always, unproven or never, not '%1'").arg(verify);
         return false;
+    }
+
+    request.dats = parser.values(options.dat);
+    for (const QString& dat : request.dats) {
+        if (dat.isEmpty()) {
+            error = QStringLiteral("--dat needs a file or folder");
+            return false;
+        }
     }
 
     request.outputFile = parser.value(options.output);

@@ -25,6 +25,8 @@ struct CliRequest {
     // When a dump reads the cartridge a second time to compare.
     enum class Verify { Always, Unproven, Never };
     Verify verify = Verify::Unproven;
+    // DAT files and folders of DAT files given with --dat, in order.
+    QStringList dats;
 
     // Parses the arguments after the program name. On a usage error returns false and
     // says why in `error`.

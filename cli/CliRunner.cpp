@@ -74,6 +74,7 @@ CliRunner::DumpResult CliRunner::runDump(const QString& console, const QString& 
     worker->fileName = fileName;
     worker->romSize = romSize;
     worker->verify = verify;
+    worker->useDats(dats_);
     int result = 0;
     bool warned = false;
     connect(worker.get(), &WorkerBase::error, this, [&result](int err) { result = err; });

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <memory>
 
+namespace dat {
+class DatLibrary;
+}  // namespace dat
 class CliSettings;
 class ProgressBar;
 class WorkerBase;
@@ -38,6 +41,9 @@ public:
         StopsWhenReaderAnswers,  // the worker waits for a reader that does not answer
         TooLate,                 // past the point of no return: the operation completes
     };
+    // The DATs every dump of the run looks its image up in.
+    void useDats(std::shared_ptr<const dat::DatLibrary> dats) { dats_ = std::move(dats); }
+
     // Asks the running worker to stop, and any later one not to start.
     Interruption interrupt();
 
@@ -52,6 +58,7 @@ private:
     std::FILE* out_;
     ProgressBar* progress_;
     bool waitForReader_;
+    std::shared_ptr<const dat::DatLibrary> dats_;
     WorkerBase* running_ = nullptr;
     bool interrupted_ = false;
 };

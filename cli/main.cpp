@@ -6,6 +6,7 @@
 #include "CliSettings.h"
 #include "ProgressBar.h"
 #include "Terminal.h"
+#include "data/DatLibrary.h"
 #include "device/DeviceLink.h"
 #include "ui/OptionLists.h"
 #include "workers/DumpWorker.h"
@@ -181,6 +182,8 @@ int runDump(const CliRequest& request, CliRunner& runner) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    // The window's name: the user's data location (its DATs) is the same for both.
+    QCoreApplication::setApplicationName(QStringLiteral("romhold"));
 
     CliRequest request;
     QString error;
@@ -221,6 +224,7 @@ int main(int argc, char* argv[]) {
         progress = std::make_unique<ProgressBar>(stderr);
     }
     CliRunner runner(stdout, progress.get(), request.waitForReader);
+    runner.useDats(std::make_shared<dat::DatLibrary>(request.dats, dat::DatLibrary::standardFolders()));
 
     const bool dump = request.command == CliRequest::Command::Dump;
     QObject::connect(&interrupts, &InterruptWatch::interrupted, &runner, [&](int) {

@@ -33,7 +33,7 @@ while [ $# -gt 0 ]; do
 done
 
 build=build-asan
-all=(fuzz_mount_table fuzz_command_blocks fuzz_game_tables fuzz_cli_arguments
+all=(fuzz_mount_table fuzz_command_blocks fuzz_game_tables fuzz_dat_reader fuzz_cli_arguments
      fuzz_info_md fuzz_info_sms fuzz_info_msx fuzz_info_sfc fuzz_info_gb fuzz_info_gba)
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 

@@ -2,6 +2,91 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>DatLines</name>
+    <message numerus="yes">
+        <source>DAT read: %1, %n dump(s), from %2</source>
+        <translation>
+            <numerusform>DATを読み込みました：%1、ダンプ%n件、ファイル %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>DAT %1: %n entry(s) left out; the first, of %2: %3</source>
+        <translation>
+            <numerusform>DAT %1：%n件のエントリを除外しました。最初のもの（%2）：%3</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>DAT skipped: %1: %2</source>
+        <translation>DATを読み込みませんでした：%1：%2</translation>
+    </message>
+    <message>
+        <source>no such file or folder.</source>
+        <translation>そのようなファイルまたはフォルダーはありません。</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1).</source>
+        <translation>読み込めません（%1）。</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 MB, the most a DAT may be.</source>
+        <translation>DATの上限である%1 MBを超えています。</translation>
+    </message>
+    <message>
+        <source>it is a ZIP archive; DATs are read unpacked only: unpack it into the folder.</source>
+        <translation>ZIPアーカイブです。DATは展開したものだけを読み込みます。フォルダーに展開してください。</translation>
+    </message>
+    <message>
+        <source>it is not well-formed XML (line %1: %2).</source>
+        <translation>整形式のXMLではありません（%1行目：%2）。</translation>
+    </message>
+    <message>
+        <source>it ends before the DAT does (line %1): cut short?</source>
+        <translation>DATの終わりより前で途切れています（%1行目）。ファイルが欠けていませんか？</translation>
+    </message>
+    <message>
+        <source>it declares entities, which are refused: no entity is expanded.</source>
+        <translation>エンティティを宣言しているため拒否しました。エンティティは一切展開しません。</translation>
+    </message>
+    <message>
+        <source>it is not a Logiqx DAT: its root element is &lt;%1&gt;, not &lt;datafile&gt;.</source>
+        <translation>Logiqx形式のDATではありません。ルート要素が&lt;datafile&gt;ではなく&lt;%1&gt;です。</translation>
+    </message>
+    <message>
+        <source>its %1 &quot;%2&quot; is not %3 hexadecimal digits.</source>
+        <translation>%1「%2」が%3桁の16進数ではありません。</translation>
+    </message>
+    <message>
+        <source>its size &quot;%1&quot; is not a size in bytes.</source>
+        <translation>サイズ「%1」はバイト数ではありません。</translation>
+    </message>
+    <message>
+        <source>%1 has this CRC-32 and size, but %2 gives them another, stronger hash: the stronger hash wins, and this image is not the one the first names.</source>
+        <translation>%1はこのCRC-32とサイズを持ちますが、%2は同じCRC-32とサイズに別の、より強いハッシュを示しています。より強いハッシュが優先されるため、このイメージは前者が示すものではありません。</translation>
+    </message>
+    <message>
+        <source>Listed in a DAT of another system than %1, which proves nothing for this dump: %2.</source>
+        <translation>%1以外のシステムのDATに載っています。このダンプの証明にはなりません：%2。</translation>
+    </message>
+    <message>
+        <source>Listed as a bad dump, which proves nothing: %1.</source>
+        <translation>不良ダンプとして載っています。証明にはなりません：%1。</translation>
+    </message>
+    <message>
+        <source>Also listed, by CRC-32 only: %1.</source>
+        <translation>CRC-32のみで一致する掲載もあります：%1。</translation>
+    </message>
+    <message>
+        <source>Also listed: %1.</source>
+        <translation>ほかの掲載：%1。</translation>
+    </message>
+    <message numerus="yes">
+        <source>... and %n more DAT listing(s) of this image.</source>
+        <translation>
+            <numerusform>……ほかにこのイメージのDAT掲載が%n件あります。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>DumpWorker</name>
     <message>
         <source>Invalid ROM size: </source>

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "Settings.h"
 #include "data/ConsoleTable.h"
+#include "data/DatLibrary.h"
 #include "workers/DumpWorker.h"
 #include "workers/InfoWorker.h"
 #include "workers/gb/gbcThreadDump.h"
@@ -176,6 +177,10 @@ void TabGui::adopt(WorkerBase* worker) {
     connect(worker, &WorkerBase::log, this, &TabGui::info);
     if (auto* dump = qobject_cast<DumpWorker*>(worker)) {
         connect(dump, &DumpWorker::warning, this, &TabGui::mark_warning);
+        if (!dats_) {
+            dats_ = std::make_shared<const dat::DatLibrary>(QStringList(), dat::DatLibrary::standardFolders());
+        }
+        dump->useDats(dats_);
     }
     connect(cancelButton_, &QPushButton::clicked, worker, &WorkerBase::canceled);
     if (qobject_cast<InfoWorker*>(worker) != nullptr) {

@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+namespace dat {
+class DatLibrary;
+}  // namespace dat
 class Console;
 class DumpWorker;
 class InfoWorker;
@@ -108,6 +111,8 @@ private:
     // Created once, restarted for every operation, never parented: they are threads, not
     // widgets.
     std::vector<std::unique_ptr<WorkerBase>> workers_;
+    // The user's DATs, shared by the Dump workers: read by the first dump that needs them.
+    std::shared_ptr<const dat::DatLibrary> dats_;
     std::vector<Operations> operations_;
     int consoleCode_;
     QString pendingWarning_;

@@ -1,5 +1,6 @@
 #include "DumpWorker.h"
 
+#include "DatLines.h"
 #include "ImageDigest.h"
 #include "SaveTarget.h"
 #include "StuckDataLine.h"
@@ -93,8 +94,13 @@ void DumpWorker::run() {
         finish(false);
         return;
     }
-    // The tables the proof looks in are read while the cartridge is.
-    std::future<void> tablesRead = std::async(std::launch::async, [code = consoleCode_] { tables::loadForDump(code); });
+    // The tables and DATs the proof looks in are read while the cartridge is.
+    std::future<void> tablesRead = std::async(std::launch::async, [code = consoleCode_, dats = dats_] {
+        tables::loadForDump(code);
+        if (dats) {
+            dats->index();
+        }
+    });
 
     const char* const buffer = image.constData();
     // A worker that decides the size may read on past the first stop, up to the buffer.
@@ -120,6 +126,9 @@ void DumpWorker::run() {
         complete = false;
     }
     tablesRead.wait();
+    if (complete) {
+        reportDats();
+    }
     if (complete && decidesSize()) {
         complete = readToDecision(image) && verifyImage(image.data());
     }
@@ -491,11 +500,18 @@ void DumpWorker::proveImage(const QByteArray& image, const ImageDigest& digest) 
     } else if (known) {
         logText(tr("Known dump: "), *known);
     }
+    const DatLines::Notes datNotes =
+        dats_ ? DatLines::notes(datVerdict(digest, savedSize_), dats_->index(), consoleCode_) : DatLines::Notes{};
+    for (const QString& note : datNotes.lines) {
+        emit log(note);
+    }
     logText(tr("SHA-1: "), QString::fromLatin1(digest.sha1.toHex()));
     logText(tr("MD5: "), QString::fromLatin1(digest.md5.toHex()));
 
     const ImageChecks checks = checkImage(image.constData(), savedSize_);
-    int failed = 0;
+    // A bad dump that a DAT lists is a failed check, unless a known dump proves the image.
+    const bool provedKnown = known && !known->isEmpty();
+    int failed = datNotes.badDump && !provedKnown ? 1 : 0;
     if (checks.missingHeader != nullptr) {
         logText(checks.missingHeader);
         failed += checks.headerRequired ? 1 : 0;
@@ -528,7 +544,7 @@ void DumpWorker::proveImage(const QByteArray& image, const ImageDigest& digest) 
     if (failed == 0) {
         return;
     }
-    if (known && !known->isEmpty()) {
+    if (provedKnown) {
         // Real cartridges with wrong checksums exist; the known dump shows this is one.
         logText(tr("The known dump fails the same checks: the image is an exact copy."));
         return;
@@ -592,11 +608,33 @@ ImageChecks DumpWorker::checkImage(const char*, qint64) const {
 }
 
 std::optional<QString> DumpWorker::findKnownDump(const ImageDigest& digest, qint64 size) const {
+    if (dats_) {
+        const dat::Verdict verdict = datVerdict(digest, size);
+        if (verdict.proof) {
+            return DatLines::knownDump(*verdict.proof, dats_->index());
+        }
+    }
     const QVector<tables::RomDatabase> databases = tables::knownDumpDatabases(consoleCode_);
     if (databases.isEmpty()) {
         return std::nullopt;
     }
     return tables::findKnownDump(databases, digest.crc32, digest.sha1, size);
+}
+
+dat::Verdict DumpWorker::datVerdict(const ImageDigest& digest, qint64 size) const {
+    if (!dats_) {
+        return {};
+    }
+    const dat::DatIndex& index = dats_->index();
+    return dat::judge(index.find(digest.crc32, digest.md5, digest.sha1, size), index, consoleCode_);
+}
+
+void DumpWorker::reportDats() {
+    if (dats_ && dats_->takeReport()) {
+        for (const QString& line : DatLines::loaded(dats_->index(), dats_->report())) {
+            emit log(line);
+        }
+    }
 }
 
 void DumpWorker::finish(bool success) {

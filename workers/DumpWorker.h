@@ -26,6 +26,10 @@
 class ImageHasher;
 class QSaveFile;
 struct ImageDigest;
+namespace dat {
+class DatLibrary;
+struct Verdict;
+}  // namespace dat
 
 class DumpWorker : public WorkerBase {
     Q_OBJECT
@@ -48,6 +52,9 @@ public:
     // Why an image of `romSize` bytes (0: not known yet) could not be saved as `fileName`,
     // found before anything is read: empty when it can be.
     static QString targetProblem(const QString& fileName, qint64 romSize);
+    // The user's DATs, looked in before the built-in databases (shared by the run's dumps,
+    // read by the first); none by default.
+    void useDats(std::shared_ptr<const dat::DatLibrary> dats) { dats_ = std::move(dats); }
 
 signals:
     // The image was saved, but something about it does not hold: `line`, the last line
@@ -137,7 +144,8 @@ protected:
     void stoppedAt(const RomPlace& place) override;
 
     // Name of the known dump this image is, or an empty string; none when there is no
-    // database to look in. By default the databases of this worker's console.
+    // database to look in. By default the user's DATs for this worker's console, then its
+    // built-in databases.
     virtual std::optional<QString> findKnownDump(const ImageDigest& digest, qint64 size) const;
 
 private:
@@ -177,7 +185,13 @@ private:
     // contact; kept for the proof's count of failed checks.
     void checkDataLines(const char* image);
 
+    // What the user's DATs say of the image (nothing without DATs).
+    dat::Verdict datVerdict(const ImageDigest& digest, qint64 size) const;
+    // Once per run, after the first dump that read them: which DATs were read and skipped.
+    void reportDats();
+
     int consoleCode_;
+    std::shared_ptr<const dat::DatLibrary> dats_;
     qint64 piece_ = 1;
     qint64 leastBuffer_ = 0;
     std::unique_ptr<ImageHasher> hasher_;

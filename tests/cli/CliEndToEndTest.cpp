@@ -9,6 +9,7 @@
 
 #include "WorkerRun.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -150,7 +151,8 @@ void CliEndToEndTest::run_data() {
     QTest::addColumn<int>("romSize");
     QTest::addColumn<QString>("mapper");
     QTest::addColumn<QString>("gameCode");
-    QTest::addColumn<QStringList>("arguments");  // {out} stands for the output file
+    // {out} stands for the output file; {dat} for a folder holding a DAT that lists the ROM.
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("outputHas");
     QTest::addColumn<QString>("outputLacks");
@@ -211,6 +213,15 @@ void CliEndToEndTest::run_data() {
         << "md" << 0x400000 << none << none
         << QStringList{"dump", "--console", "md", "-o", "{out}", "--rom-size", "262144"} << 0
         << QStringList{"Reading up to 4 MB to find where the ROM ends.", "Save file success."} << none << true;
+    QTest::newRow("dump, named from a DAT given with --dat")
+        << "md" << 0x40000 << none << none
+        << QStringList{"dump",   "--console", "md",    "-o",    "{out}",           "--rom-size",
+                       "262144", "--dat",     "{dat}", "--dat", "{dat}/absent.dat"}
+        << 0
+        << QStringList{"DAT read: Sega - Mega Drive - Genesis 1 (2024-01-02), 1 dump(s), from ",
+                       "DAT skipped: ", "absent.dat: no such file or folder.",
+                       "Known dump: CLI Test (World) (Sega - Mega Drive - Genesis 1)"}
+        << none << true;
     QTest::newRow("no reader") << none << 0 << none << none << QStringList{"info", "--console", "md"} << 1
                                << QStringList{"Can not open dump device."} << none << false;
     QTest::newRow("bad arguments") << none << 0 << none << none << QStringList{"dump", "--console", "n64"} << 2
@@ -246,6 +257,23 @@ void CliEndToEndTest::run() {
             check = static_cast<std::uint8_t>(check - rom[i] - 1);
         }
         rom[0x14D] = check;
+    }
+    if (arguments.filter(QStringLiteral("{dat}")).size() > 0) {
+        const QString dats = folder.filePath(QStringLiteral("dats"));
+        QVERIFY(QDir().mkpath(dats));
+        const QByteArray image = rig::toBytes(rom);
+        QFile dat(QDir(dats).filePath(QStringLiteral("md.dat")));
+        QVERIFY(dat.open(QIODevice::WriteOnly));
+        dat.write(
+            "<?xml version=\"1.0\"?>\n<datafile><header><name>Sega - Mega Drive - Genesis</name><version>1"
+            "</version><date>2024-01-02</date></header><game name=\"CLI Test (World)\"><rom name=\"t.md\" "
+            "size=\"" +
+            QByteArray::number(image.size()) + "\" sha1=\"" +
+            QCryptographicHash::hash(image, QCryptographicHash::Sha1).toHex() + "\"/></game></datafile>\n");
+        dat.close();
+        for (QString& argument : arguments) {
+            argument.replace(QLatin1String("{dat}"), dats);
+        }
     }
     std::unique_ptr<rig::SimulatorMount> reader;
     if (!console.isEmpty()) {

@@ -17,6 +17,7 @@ private slots:
     void rejectsBadCommandLines_data();
     void rejectsBadCommandLines();
     void helpAndVersionTexts();
+    void datsInOrder();
     void settingsFollowFirstMatch();
     void progressLine_data();
     void progressLine();
@@ -128,6 +129,9 @@ void CliRequestTest::rejectsBadCommandLines_data() {
     QTest::newRow("mapper not in list") << QStringList{"dump", "--console", "msx", "-o", "x", "--mapper", "18"}
                                         << "mapper '18'";
     QTest::newRow("info with -o") << QStringList{"info", "--console", "md", "-o", "x"} << "info takes only";
+    QTest::newRow("info with --dat") << QStringList{"info", "--console", "md", "--dat", "x.dat"} << "info takes only";
+    QTest::newRow("empty --dat") << QStringList{"dump", "--console", "md", "-o", "x", "--dat="}
+                                 << "--dat needs a file or folder";
     QTest::newRow("unknown option") << QStringList{"info", "--console", "md", "--fast"} << "unknown option '--fast'";
     QTest::newRow("unknown option=value")
         << QStringList{"info", "--console", "md", "--speed=2"} << "unknown option '--speed'";
@@ -186,6 +190,18 @@ void CliRequestTest::helpAndVersionTexts() {
     for (const QString& line : usage.split(QLatin1Char('\n'))) {
         QVERIFY2(line.size() <= 90, qPrintable(line));
     }
+}
+
+void CliRequestTest::datsInOrder() {
+    CliRequest request;
+    QString error;
+    QVERIFY2(CliRequest::parse(
+                 {"dump", "--console", "gb", "-o", "x.gb", "--dat", "b.dat", "--dat=/dats folder", "--dat", "a.xml"},
+                 request, error),
+             qPrintable(error));
+    QCOMPARE(request.dats, QStringList({"b.dat", "/dats folder", "a.xml"}));
+    QVERIFY(CliRequest::parse({"dump", "--console", "gb", "-o", "x.gb"}, request, error));
+    QCOMPARE(request.dats, QStringList());
 }
 
 void CliRequestTest::settingsFollowFirstMatch() {

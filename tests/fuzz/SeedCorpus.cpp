@@ -1,7 +1,7 @@
 // Writes the fuzz targets' seed corpus into a folder, one sub-folder per target, from the
 // tests' ROM builders: demo cartridges of every console (some forged to hit a game-table
 // row), the command blocks and window reads a real Info sends to each of them, mount
-// tables, and look-up keys that the tables know.
+// tables, look-up keys that the tables know, and DAT files.
 //
 //   romhold-fuzz-seeds <folder>
 #include "RomForge.h"
@@ -203,6 +203,24 @@ int main(int argc, char** argv) {
     lookup.push_back(4);
     append(text("AWRE"));
     write(QStringLiteral("fuzz_game_tables"), QStringLiteral("known"), lookup);
+
+    // DATs: one of every hash and status, and the refused kinds the reader must stop at.
+    const char goodDat[] =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE datafile PUBLIC \"-//Logiqx//DTD ROM Management Datafile//EN\" "
+        "\"http://www.logiqx.com/Dats/datafile.dtd\">\n<datafile>\n<header><name>Nintendo - Game Boy</name>"
+        "<version>20240101</version><date>2024-01-01</date></header>\n"
+        "<game name=\"A &amp; B (World)\"><description>A</description><rom name=\"a.gb\" size=\"32768\" "
+        "crc=\"01234567\" md5=\"00112233445566778899aabbccddeeff\" "
+        "sha1=\"0123456789abcdef0123456789abcdef01234567\" status=\"verified\"/></game>\n"
+        "<game name=\"C\"><rom name=\"c.gb\" size=\"32768\" crc=\"01234567\"/></game>\n"
+        "<machine name=\"D\"><rom name=\"d.gb\" size=\"32768\" crc=\"01234567\" "
+        "sha1=\"1123456789abcdef0123456789abcdef01234567\" status=\"baddump\"/></machine>\n"
+        "<game name=\"E\"><rom name=\"e.gb\" size=\"-1\" crc=\"0123456g\"/>"
+        "<rom name=\"f\" status=\"nodump\"/></game>\n</datafile>\n";
+    const char entityDat[] = "<!DOCTYPE datafile [<!ENTITY a \"x\">]><datafile><game name=\"&a;\"/></datafile>";
+    write(QStringLiteral("fuzz_dat_reader"), QStringLiteral("good"), Bytes(goodDat, goodDat + sizeof goodDat - 1));
+    write(QStringLiteral("fuzz_dat_reader"), QStringLiteral("entity"),
+          Bytes(entityDat, entityDat + sizeof entityDat - 1));
 
     // Command lines, the arguments separated by zero bytes.
     const char info[] = "info\0--console\0md";

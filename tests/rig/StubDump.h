@@ -15,6 +15,9 @@ class StubDump : public DumpWorker {
 public:
     static constexpr int kChunk = 0x1000;
 
+    // `consoleCode` chooses the known dumps, as a console's worker does.
+    explicit StubDump(int consoleCode = 0) : DumpWorker(consoleCode) {}
+
     qint64 requestedBuffer = 0;
     int skipChunk = -1;
     ImageChecks checks;

@@ -10,8 +10,11 @@
 #include "emulator/demo/MegaDriveDemoRom.h"
 #include "workers/InfoWorker.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
 
@@ -64,6 +67,7 @@ private slots:
     void cancelStopsTheDump();
     void failedCheckWarns();
     void sizeTheListLacksIsDumped();
+    void datOfTheUserNamesTheGame();
 
 private:
     // `board`: the model's board option, as the emulated reader takes it by mapper name.
@@ -224,6 +228,43 @@ void EndToEndTest::sizeTheListLacksIsDumped() {
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll() == QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size())));
+}
+
+// A DAT in the folder "dats" of the user's data location: the window's first dump says it
+// read it, and names the cartridge from it.
+void EndToEndTest::datOfTheUserNamesTheGame() {
+    const std::vector<std::uint8_t> rom = emu::GbDemoRom::make(256 * 1024, kMbc1RamBattery, kRam8K);
+    insert(rom);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    const QString dats = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("dats");
+    QVERIFY2(dats.startsWith(home.path()), qPrintable(dats));
+    QVERIFY(QDir().mkpath(dats));
+    const QByteArray image(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size()));
+    QFile dat(QDir(dats).filePath("gb.dat"));
+    QVERIFY(dat.open(QIODevice::WriteOnly));
+    dat.write(
+        "<?xml version=\"1.0\"?>\n<datafile><header><name>Nintendo - Game Boy</name><version>1</version>"
+        "<date>2024-01-02</date></header><game name=\"Demo (World)\"><rom name=\"demo.gb\" size=\"262144\" "
+        "crc=\"" +
+        QByteArray::number(device::crc32(rom.data(), rom.size()), 16).rightJustified(8, '0') + "\" sha1=\"" +
+        QCryptographicHash::hash(image, QCryptographicHash::Sha1).toHex() + "\"/></game></datafile>\n");
+    dat.close();
+
+    Window w;
+    qputenv("XDG_DATA_HOME", dataHome);
+    w.showConsole(kGbButton);
+    runInfo(w, 2);
+    QVERIFY(dumpTo(w, target("named.gb")));
+    QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
+    const QStringList lines = w.lines();
+    QVERIFY2(lines.contains("DAT read: Nintendo - Game Boy 1 (2024-01-02), 1 dump(s), from " +
+                            QDir::toNativeSeparators(dat.fileName())),
+             qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains("Known dump: Demo (World) (Nintendo - Game Boy 1)"), qPrintable(lines.join('\n')));
+    QVERIFY(lines.contains(QStringLiteral(">Success!")));
 }
 
 QTEST_MAIN(EndToEndTest)
