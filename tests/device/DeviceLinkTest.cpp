@@ -109,7 +109,7 @@ void severalReaders() {
     device::forget_device();
 
     check::row() = "every reader, in scan order, without remembering any";
-    CHECK(device::find_readers() == (std::vector<std::string>{"E:/", "G:/"}));
+    CHECK_EQ(device::find_readers(), (std::vector<std::string>{"E:/", "G:/"}));
     CHECK_EQ(device::device_root(), std::string());
 
     check::row() = "a scan takes the first and names the others";

@@ -331,12 +331,12 @@ void writes() {
     const std::vector<std::uint8_t> two = pattern(1024);
     check::row() = "two blocks";
     CHECK_EQ(platform.writeNew(path, two.data(), two.size()), 1024LL);
-    CHECK(readFile(path) == two);
+    CHECK_EQ(readFile(path), two);
 
     check::row() = "a shorter write replaces the file";
     std::vector<std::uint8_t> one(512, 0x13);
     CHECK_EQ(platform.writeNew(path, one.data(), one.size()), 512LL);
-    CHECK(readFile(path) == one);
+    CHECK_EQ(readFile(path), one);
 
     check::row() = "no such folder";
     CHECK_EQ(platform.writeNew(scratch.path() + "/missing/CMD.CMD", one.data(), one.size()), -1LL);
@@ -366,15 +366,15 @@ void driveLocks() {
     check::row() = "one holder per drive";
     std::unique_ptr<device::DriveLock> held;
     std::unique_ptr<device::DriveLock> other;
-    CHECK(first.lockDrive("/media/reader", held) == device::LockResult::Held);
-    CHECK(second.lockDrive("/media/reader", other) == device::LockResult::Busy);
-    CHECK(other == nullptr);
-    CHECK(second.lockDrive("/media/reader two", other) == device::LockResult::Held);
+    CHECK_EQ(first.lockDrive("/media/reader", held), device::LockResult::Held);
+    CHECK_EQ(second.lockDrive("/media/reader", other), device::LockResult::Busy);
+    CHECK_EQ(other, nullptr);
+    CHECK_EQ(second.lockDrive("/media/reader two", other), device::LockResult::Held);
     other.reset();
 
     check::row() = "released with the lock, and open to every user";
     held.reset();
-    CHECK(second.lockDrive("/media/reader", other) == device::LockResult::Held);
+    CHECK_EQ(second.lockDrive("/media/reader", other), device::LockResult::Held);
     struct stat info {};
     CHECK_EQ(::stat(first.lockFilePath("/media/reader").c_str(), &info), 0);
     CHECK_EQ(info.st_mode & 0777, 0666u);
@@ -401,7 +401,7 @@ void driveLocks() {
     check::row() = "never through a link";
     const std::string planted = first.lockFilePath("/media/planted");
     CHECK_EQ(::symlink((scratch.path() + "/elsewhere").c_str(), planted.c_str()), 0);
-    CHECK(first.lockDrive("/media/planted", held) == device::LockResult::Failed);
+    CHECK_EQ(first.lockDrive("/media/planted", held), device::LockResult::Failed);
     CHECK(!fileExists(scratch.path() + "/elsewhere"));
 
     check::row() = "the system's lock folder by default";

@@ -25,7 +25,7 @@ void expectDistinctBlocks(const std::vector<std::uint8_t>& image, const std::str
     for (std::size_t at = 0; at < image.size(); at += 0x2000) {
         const std::size_t end = std::min(image.size(), at + 0x2000);
         std::vector<std::uint8_t> block(image.begin() + static_cast<long>(at), image.begin() + static_cast<long>(end));
-        expect(seen.insert(block).second, name + ": block at " + hex(at) + " repeats an earlier one");
+        CHECK(seen.insert(block).second, name + ": block at " + hex(at) + " repeats an earlier one");
     }
 }
 
@@ -47,21 +47,21 @@ void testMegaDrive() {
     for (const Case& c : cases) {
         std::string error;
         const std::vector<std::uint8_t> image = emu::DemoRoms::build("md", c.size, c.mapper, error);
-        expectEqual(image.size(), c.size, std::string(c.name) + ": size (" + error + ")");
+        CHECK_EQ(image.size(), c.size, std::string(c.name) + ": size (" + error + ")");
         if (image.size() != c.size) {
             continue;
         }
-        expect(text(image, 0x100, 16) == c.systemType, std::string(c.name) + ": system type");
-        expect(text(image, 0x120, 16) == "ROMHOLD DEMO    ", std::string(c.name) + ": domestic title");
-        expect(text(image, 0x150, 16) == "ROMHOLD DEMO    ", std::string(c.name) + ": overseas title");
-        expectEqual(bigEndian32(image, 0x1A4), c.size - 1, std::string(c.name) + ": ROM end address");
+        CHECK_EQ(text(image, 0x100, 16), c.systemType, std::string(c.name) + ": system type");
+        CHECK_EQ(text(image, 0x120, 16), "ROMHOLD DEMO    ", std::string(c.name) + ": domestic title");
+        CHECK_EQ(text(image, 0x150, 16), "ROMHOLD DEMO    ", std::string(c.name) + ": overseas title");
+        CHECK_EQ(bigEndian32(image, 0x1A4), c.size - 1, std::string(c.name) + ": ROM end address");
         // The checksum recomputed independently over the words from 0x200.
         unsigned sum = 0;
         for (std::size_t at = 0x200; at < image.size(); at += 2) {
             sum += (image[at] << 8) | image[at + 1];
         }
-        expectEqual((image[0x18E] << 8) | image[0x18F], sum & 0xFFFF, std::string(c.name) + ": checksum");
-        expectEqual(text(image, 0x1B0, 2) == "RA", c.sram, std::string(c.name) + ": SRAM field");
+        CHECK_EQ((image[0x18E] << 8) | image[0x18F], sum & 0xFFFF, std::string(c.name) + ": checksum");
+        CHECK_EQ(text(image, 0x1B0, 2) == "RA", c.sram, std::string(c.name) + ": SRAM field");
         expectDistinctBlocks(image, c.name);
     }
 
@@ -69,16 +69,16 @@ void testMegaDrive() {
     const std::size_t sizes[] = {0x20001, 0x200, 0x20000};
     for (int i = 0; i < 3; ++i) {
         std::string error;
-        expect(emu::DemoRoms::build("md", sizes[i], refused[i][1], error).empty() && !error.empty(),
-               std::string("refused: ") + refused[i][0]);
+        CHECK(emu::DemoRoms::build("md", sizes[i], refused[i][1], error).empty() && !error.empty(),
+              std::string("refused: ") + refused[i][0]);
     }
     std::string error;
-    expect(emu::DemoRoms::build("nes", 0x8000, "", error).empty() && !error.empty(), "unknown console refused");
+    CHECK(emu::DemoRoms::build("nes", 0x8000, "", error).empty() && !error.empty(), "unknown console refused");
 }
 
 }  // namespace
 
 int main() {
     testMegaDrive();
-    return finish("DemoRomsTest");
+    return check::finish("DemoRomsTest");
 }

@@ -34,30 +34,30 @@ void testScanAndDump() {
 
     {
         device::DeviceSession session;
-        expect(device::find_device(""), "scan finds the emulated reader");
-        expect(device::device_root() == "/media/reader", "the reader's root remembered");
-        expect(device::device_identity() == "KD-EMU 2.1", "identity read at 0x8000");
-        expect(device::volume_label() == "ROMREADER", "label");
+        CHECK(device::find_device(""), "scan finds the emulated reader");
+        CHECK_EQ(device::device_root(), "/media/reader", "the reader's root remembered");
+        CHECK_EQ(device::device_identity(), "KD-EMU 2.1", "identity read at 0x8000");
+        CHECK_EQ(device::volume_label(), "ROMREADER", "label");
 
         std::vector<std::uint8_t> bytes(0x20000, 0);
         device::read_dump(0, bytes.data(), 0x2000);
-        expectEqual(bytes[0x100], 0xFF, "nothing on the window before the start");
-        expectEqual(send(0x0113), 512, "start command written");
-        expectEqual(reader.rejectedBlocks(), 0u, "send_command's blocks pass the reader's check");
-        expectEqual(device::read_dump(0x20000, bytes.data(), bytes.size()), 0x20000, "128 KB read");
-        expect(std::memcmp(bytes.data(), rom.data() + 0x20000, bytes.size()) == 0, "window holds ROM bytes");
+        CHECK_EQ(bytes[0x100], 0xFF, "nothing on the window before the start");
+        CHECK_EQ(send(0x0113), 512, "start command written");
+        CHECK_EQ(reader.rejectedBlocks(), 0u, "send_command's blocks pass the reader's check");
+        CHECK_EQ(device::read_dump(0x20000, bytes.data(), bytes.size()), 0x20000, "128 KB read");
+        CHECK_EQ(std::memcmp(bytes.data(), rom.data() + 0x20000, bytes.size()), 0, "window holds ROM bytes");
         std::uint8_t one = 0;
-        expectEqual(device::read_dump(0x7FBD, &one, 1), 1, "one byte");
-        expectEqual(one, rom[0x7FBD], "the byte at 0x7FBD");
+        CHECK_EQ(device::read_dump(0x7FBD, &one, 1), 1, "one byte");
+        CHECK_EQ(one, rom[0x7FBD], "the byte at 0x7FBD");
 
         const std::vector<emu::ReaderEvent> events = reader.events();
-        expect(!events.empty() && events.back().offset == 0x7C00 && events.back().count == 2048,
-               "a one-byte read reaches the device as 2048 bytes at 0x7C00");
+        CHECK(!events.empty() && events.back().offset == 0x7C00 && events.back().count == 2048,
+              "a one-byte read reaches the device as 2048 bytes at 0x7C00");
 
         reader.vanish();
-        expectEqual(device::read_dump(0, bytes.data(), 0x400), 0, "read fails once the reader is gone");
-        expectEqual(send(0x0113), 0, "command fails once the reader is gone");
-        expect(!device::find_device(device::device_root()), "probe fails once the reader is gone");
+        CHECK_EQ(device::read_dump(0, bytes.data(), 0x400), 0, "read fails once the reader is gone");
+        CHECK_EQ(send(0x0113), 0, "command fails once the reader is gone");
+        CHECK(!device::find_device(device::device_root()), "probe fails once the reader is gone");
     }
     device::installPlatform(nullptr);
 }
@@ -66,5 +66,5 @@ void testScanAndDump() {
 
 int main() {
     testScanAndDump();
-    return finish("DeviceLinkOnEmulatorTest");
+    return check::finish("DeviceLinkOnEmulatorTest");
 }

@@ -23,44 +23,44 @@ void testDrives() {
     platform.addDrive("/media/stick", true, "", {{"K-DRIVER.DMP", std::vector<std::uint8_t>(100, 1)}}, false);
     platform.addReader("/media/reader", reader, "CARTREADER");
 
-    expect(platform.drives() == std::vector<std::string>({"/media/disk", "/media/stick", "/media/reader"}),
-           "drives in the order added");
-    expect(!platform.isRemovable("/media/disk"), "fixed disk");
-    expect(platform.isRemovable("/media/reader"), "reader is removable");
+    CHECK(platform.drives() == std::vector<std::string>({"/media/disk", "/media/stick", "/media/reader"}),
+          "drives in the order added");
+    CHECK(!platform.isRemovable("/media/disk"), "fixed disk");
+    CHECK(platform.isRemovable("/media/reader"), "reader is removable");
     std::string label;
-    expect(!platform.volumeLabel("/media/stick", label), "stick without label");
-    expect(platform.volumeLabel("/media/reader", label) && label == "CARTREADER", "reader label");
+    CHECK(!platform.volumeLabel("/media/stick", label), "stick without label");
+    CHECK(platform.volumeLabel("/media/reader", label) && label == "CARTREADER", "reader label");
 
     const std::string identity = platform.joinPath("/media/reader", "K-DRIVER.DMP");
-    expect(identity == "/media/reader/K-DRIVER.DMP", "joined path");
+    CHECK_EQ(identity, "/media/reader/K-DRIVER.DMP", "joined path");
     std::vector<std::uint8_t> bytes(2048);
-    expectEqual(platform.readAt(identity, bytes.data(), 2048, 0x8000), 2048, "identity read");
-    expect(std::memcmp(bytes.data(), "KD-TEST", 8) == 0, "identity text and its zero");
-    expectEqual(platform.readAt("/media/stick/K-DRIVER.DMP", bytes.data(), 2048, 0), 100, "stick file is short");
-    expectEqual(platform.readAt("/media/stick/NONE", bytes.data(), 16, 0), -1, "missing file");
-    expectEqual(platform.readAt("/media/none/K-DRIVER.DMP", bytes.data(), 16, 0), -1, "unknown drive");
+    CHECK_EQ(platform.readAt(identity, bytes.data(), 2048, 0x8000), 2048, "identity read");
+    CHECK_EQ(std::memcmp(bytes.data(), "KD-TEST", 8), 0, "identity text and its zero");
+    CHECK_EQ(platform.readAt("/media/stick/K-DRIVER.DMP", bytes.data(), 2048, 0), 100, "stick file is short");
+    CHECK_EQ(platform.readAt("/media/stick/NONE", bytes.data(), 16, 0), -1, "missing file");
+    CHECK_EQ(platform.readAt("/media/none/K-DRIVER.DMP", bytes.data(), 16, 0), -1, "unknown drive");
 
     const Block start = stamped(0x0113);
     const std::string window = platform.joinPath("/media/reader/", "DUMP.ROM");
-    expectEqual(platform.readAt(window, bytes.data(), 1024, 0x1000), 1024, "window read before start");
-    expectEqual(bytes[0], 0xFF, "window empty before start");
-    expectEqual(platform.writeNew("/media/reader/CMD.CMD", start.data(), start.size()), 512, "command written");
-    expectEqual(platform.readAt(window, bytes.data(), 1024, 0x1000), 1024, "window read after start");
-    expectEqual(bytes[5], rom[0x1005], "window shows the cartridge");
-    expectEqual(platform.writeNew("/media/reader/OTHER.TXT", start.data(), 4), -1, "no other files on the reader");
-    expectEqual(platform.writeNew("/media/disk/OUT.BIN", start.data(), 4), 4, "plain drive takes files");
-    expectEqual(platform.driveFile("/media/disk", "OUT.BIN").size(), 4u, "file stored");
+    CHECK_EQ(platform.readAt(window, bytes.data(), 1024, 0x1000), 1024, "window read before start");
+    CHECK_EQ(bytes[0], 0xFF, "window empty before start");
+    CHECK_EQ(platform.writeNew("/media/reader/CMD.CMD", start.data(), start.size()), 512, "command written");
+    CHECK_EQ(platform.readAt(window, bytes.data(), 1024, 0x1000), 1024, "window read after start");
+    CHECK_EQ(bytes[5], rom[0x1005], "window shows the cartridge");
+    CHECK_EQ(platform.writeNew("/media/reader/OTHER.TXT", start.data(), 4), -1, "no other files on the reader");
+    CHECK_EQ(platform.writeNew("/media/disk/OUT.BIN", start.data(), 4), 4, "plain drive takes files");
+    CHECK_EQ(platform.driveFile("/media/disk", "OUT.BIN").size(), 4u, "file stored");
 
     reader.vanish();
-    expect(platform.drives() == std::vector<std::string>({"/media/disk", "/media/stick"}), "vanished reader unlisted");
-    expect(!platform.isRemovable("/media/reader"), "vanished reader is no drive");
-    expectEqual(platform.readAt(identity, bytes.data(), 16, 0x8000), -1, "vanished reader cannot be read");
-    expectEqual(platform.writeNew("/media/reader/CMD.CMD", start.data(), start.size()), -1, "nor written");
+    CHECK(platform.drives() == std::vector<std::string>({"/media/disk", "/media/stick"}), "vanished reader unlisted");
+    CHECK(!platform.isRemovable("/media/reader"), "vanished reader is no drive");
+    CHECK_EQ(platform.readAt(identity, bytes.data(), 16, 0x8000), -1, "vanished reader cannot be read");
+    CHECK_EQ(platform.writeNew("/media/reader/CMD.CMD", start.data(), start.size()), -1, "nor written");
 }
 
 }  // namespace
 
 int main() {
     testDrives();
-    return finish("EmulatedPlatformTest");
+    return check::finish("EmulatedPlatformTest");
 }

@@ -68,10 +68,10 @@ void testMirroring() {
         const std::vector<std::uint8_t> rom = numberedRom(c.romSize);
         emu::MegaDriveCartridge cart(rom, c.layout);
         const std::uint8_t expected = c.romOffset == kOpenBus ? 0xFF : rom[static_cast<std::size_t>(c.romOffset)];
-        expectEqual(cart.busByte(c.address), expected, c.name);
+        CHECK_EQ(cart.busByte(c.address), expected, c.name);
         std::uint8_t window[4] = {};
         cart.readWindow(c.address, window, 1);
-        expectEqual(window[0], expected, std::string(c.name) + " (window)");
+        CHECK_EQ(window[0], expected, std::string(c.name) + " (window)");
     }
 }
 
@@ -119,14 +119,14 @@ void testBankRegisters() {
             }
         }
         const std::uint8_t expected = c.page == kOpenBus ? 0xFF : rom[romOffset];
-        expectEqual(cart.busByte(c.address), expected, c.name);
+        CHECK_EQ(cart.busByte(c.address), expected, c.name);
     }
 
     // A board of 4 MB or less has no bank registers: writes there change nothing.
     const std::vector<std::uint8_t> small = numberedRom(0x100000);
     emu::MegaDriveCartridge cart(small);
     cart.command(mdWrite(0xA130F3, 0).data());
-    expectEqual(cart.busByte(0x080000), small[0x080000], "1 MB board ignores 0xA130F3");
+    CHECK_EQ(cart.busByte(0x080000), small[0x080000], "1 MB board ignores 0xA130F3");
 }
 
 std::vector<std::uint8_t> romWithSram(std::size_t size, std::uint8_t type, std::uint32_t start, std::uint32_t end) {
@@ -172,14 +172,14 @@ void testSram() {
             cart.command(mdWrite(0xA130F1, static_cast<std::uint16_t>(value)).data());
         }
         const int expected = c.expect == kRom ? rom[c.address % c.romSize] : c.expect;
-        expectEqual(cart.busByte(c.address), expected, c.name);
+        CHECK_EQ(cart.busByte(c.address), expected, c.name);
     }
 
     // SRAM keeps what is written, on its lane only, and not while write-protected.
     emu::MegaDriveCartridge cart(romWithSram(0x100000, 0xF8, 0x200001, 0x203FFF));
     cart.command(mdWrite(0x200000, 0x1234).data());
-    expectEqual(cart.busByte(0x200001), 0x34, "odd lane stored");
-    expectEqual(cart.busByte(0x200000), 0xFF, "even lane not stored");
+    CHECK_EQ(cart.busByte(0x200001), 0x34, "odd lane stored");
+    CHECK_EQ(cart.busByte(0x200000), 0xFF, "even lane not stored");
 }
 
 void testThroughReader() {
@@ -188,19 +188,19 @@ void testThroughReader() {
     const std::vector<std::uint8_t> rom = numberedRom(0x500000);
     std::string error;
     emu::Reader reader(emu::CartridgeFactory::create("md", rom, "", error));
-    expect(error.empty(), "md cartridge built: " + error);
+    CHECK(error.empty(), "md cartridge built: " + error);
     std::vector<std::uint8_t> bytes(0x400);
     reader.read(emu::kWindowFileName, 0x380000, bytes.data(), bytes.size());
-    expectEqual(bytes[0], 0xFF, "nothing before the start command");
+    CHECK_EQ(bytes[0], 0xFF, "nothing before the start command");
     const Block start = stamped(0x0113);
     reader.writeCommands(start.data(), start.size());
     reader.read(emu::kWindowFileName, 0x380000, bytes.data(), bytes.size());
-    expectEqual(bytes[1], rom[0x380001], "page 7 after the start");
+    CHECK_EQ(bytes[1], rom[0x380001], "page 7 after the start");
     const Block bank = mdWrite(0xA130FF, 9);
     reader.writeCommands(bank.data(), bank.size());
     reader.read(emu::kWindowFileName, 0x380000, bytes.data(), bytes.size());
-    expectEqual(bytes[1], rom[0x480001], "page 9 after the bank write");
-    expectEqual(reader.unknownCommands(), 0u, "both commands understood");
+    CHECK_EQ(bytes[1], rom[0x480001], "page 9 after the bank write");
+    CHECK_EQ(reader.unknownCommands(), 0u, "both commands understood");
 }
 
 void testFactory() {
@@ -227,10 +227,10 @@ void testFactory() {
         std::string error;
         std::unique_ptr<emu::Adapter> adapter =
             emu::CartridgeFactory::create(c.console, std::vector<std::uint8_t>(c.size, 0), c.mapper, error);
-        expectEqual(adapter != nullptr, c.builds, c.name);
-        expectEqual(error.empty(), c.builds, std::string(c.name) + ": error text iff refused");
+        CHECK_EQ(adapter != nullptr, c.builds, c.name);
+        CHECK_EQ(error.empty(), c.builds, std::string(c.name) + ": error text iff refused");
         if (adapter) {
-            expectEqual(adapter->busCode(), 0x13, std::string(c.name) + ": Mega Drive bus");
+            CHECK_EQ(adapter->busCode(), 0x13, std::string(c.name) + ": Mega Drive bus");
         }
     }
 }
@@ -243,5 +243,5 @@ int main() {
     testSram();
     testThroughReader();
     testFactory();
-    return finish("MegaDriveCartridgeTest");
+    return check::finish("MegaDriveCartridgeTest");
 }

@@ -75,7 +75,7 @@ int main() {
         {"mount point is a file", {"--console", "md", "--rom", goodRom, goodRom}},
     };
     for (const Case& c : cases) {
-        expectEqual(runSimulator(c.arguments), 2, c.name);
+        CHECK_EQ(runSimulator(c.arguments), 2, c.name);
     }
 
     ::unlink(goodRom.c_str());
@@ -83,5 +83,5 @@ int main() {
     ::unlink(emptyRom.c_str());
     ::rmdir(mountPoint.c_str());
     ::rmdir(base.c_str());
-    return finish("ReaderSimArgumentsTest");
+    return check::finish("ReaderSimArgumentsTest");
 }

@@ -69,58 +69,58 @@ private:
 
 void runMounted(const std::string& mountPoint, const std::vector<std::uint8_t>& rom, const std::string& identity) {
     std::string fsType;
-    expect(SimulatorMount::isMounted(mountPoint, &fsType) && fsType == "fuse.romhold-reader",
-           "filesystem type is " + fsType);
+    CHECK(SimulatorMount::isMounted(mountPoint, &fsType) && fsType == "fuse.romhold-reader",
+          "filesystem type is " + fsType);
 
     device::Platform& platform = device::platform();
     bool listed = false;
     for (const std::string& drive : platform.drives()) {
         listed = listed || drive == mountPoint;
     }
-    expect(listed, "the mount point is among the drives");
-    expect(platform.isRemovable(mountPoint), "the emulated reader is removable");
+    CHECK(listed, "the mount point is among the drives");
+    CHECK(platform.isRemovable(mountPoint), "the emulated reader is removable");
 
     device::DeviceSession session;
-    expect(device::find_device(mountPoint), "find_device accepts the emulated reader");
-    expect(device::device_identity() == identity, "identity read: " + device::device_identity());
-    expect(device::volume_label() == "E2E LABEL", "label from .windows-label: " + device::volume_label());
+    CHECK(device::find_device(mountPoint), "find_device accepts the emulated reader");
+    CHECK_EQ(device::device_identity(), identity, "identity read: " + device::device_identity());
+    CHECK_EQ(device::volume_label(), "E2E LABEL", "label from .windows-label: " + device::volume_label());
 
     std::vector<std::uint8_t> bytes(0x20000);
     device::read_dump(0x380000, bytes.data(), 0x400);
-    expectEqual(bytes[0], 0xFF, "window empty before the start command");
+    CHECK_EQ(bytes[0], 0xFF, "window empty before the start command");
 
-    expectEqual(send(0x0113), 512, "start command through the device link");
-    expectEqual(device::read_dump(0x380000, bytes.data(), bytes.size()), 0x20000, "128 KB window read");
-    expect(std::memcmp(bytes.data(), rom.data() + 0x380000, bytes.size()) == 0, "window 7 shows page 7");
+    CHECK_EQ(send(0x0113), 512, "start command through the device link");
+    CHECK_EQ(device::read_dump(0x380000, bytes.data(), bytes.size()), 0x20000, "128 KB window read");
+    CHECK_EQ(std::memcmp(bytes.data(), rom.data() + 0x380000, bytes.size()), 0, "window 7 shows page 7");
 
     const std::string window = platform.joinPath(mountPoint, "DUMP.ROM");
     const BufferedFile held(window);
     const std::vector<std::uint8_t> before = held.read(0x380000, 0x1000);
-    expect(std::memcmp(before.data(), rom.data() + 0x380000, 0x1000) == 0, "buffered read shows page 7");
+    CHECK_EQ(std::memcmp(before.data(), rom.data() + 0x380000, 0x1000), 0, "buffered read shows page 7");
 
-    expectEqual(send(0x0613, 0xA130FF, 9), 512, "bank write through the device link");
+    CHECK_EQ(send(0x0613, 0xA130FF, 9), 512, "bank write through the device link");
     device::read_dump(0x380000, bytes.data(), bytes.size());
-    expect(std::memcmp(bytes.data(), rom.data() + 0x480000, bytes.size()) == 0, "window 7 now shows page 9");
+    CHECK_EQ(std::memcmp(bytes.data(), rom.data() + 0x480000, bytes.size()), 0, "window 7 now shows page 9");
     const std::vector<std::uint8_t> after = held.read(0x380000, 0x1000);
-    expect(std::memcmp(after.data(), rom.data() + 0x480000, 0x1000) == 0, "no stale page after the command");
+    CHECK_EQ(std::memcmp(after.data(), rom.data() + 0x480000, 0x1000), 0, "no stale page after the command");
 
     const std::string commandFile = platform.joinPath(mountPoint, "CMD.CMD");
-    expect(writeOpenTruncate(commandFile, mdWrite(0xA130FF, 8), false), "open with O_TRUNC, then write");
+    CHECK(writeOpenTruncate(commandFile, mdWrite(0xA130FF, 8), false), "open with O_TRUNC, then write");
     device::read_dump(0x380000, bytes.data(), 0x400);
-    expect(std::memcmp(bytes.data(), rom.data() + 0x400000, 0x400) == 0, "page 8 after the O_TRUNC write");
-    expect(writeOpenTruncate(commandFile, mdWrite(0xA130FF, 7), true), "open read-write, ftruncate, write");
+    CHECK_EQ(std::memcmp(bytes.data(), rom.data() + 0x400000, 0x400), 0, "page 8 after the O_TRUNC write");
+    CHECK(writeOpenTruncate(commandFile, mdWrite(0xA130FF, 7), true), "open read-write, ftruncate, write");
     device::read_dump(0x380000, bytes.data(), 0x400);
-    expect(std::memcmp(bytes.data(), rom.data() + 0x380000, 0x400) == 0, "page 7 after the ftruncate write");
+    CHECK_EQ(std::memcmp(bytes.data(), rom.data() + 0x380000, 0x400), 0, "page 7 after the ftruncate write");
 
     Block damaged = mdWrite(0xA130FF, 9);
     damaged[511] ^= 1;
-    expect(writeOpenTruncate(commandFile, damaged, false), "damaged block written");
+    CHECK(writeOpenTruncate(commandFile, damaged, false), "damaged block written");
     device::read_dump(0x380000, bytes.data(), 0x400);
-    expect(std::memcmp(bytes.data(), rom.data() + 0x380000, 0x400) == 0, "a damaged block changes nothing");
+    CHECK_EQ(std::memcmp(bytes.data(), rom.data() + 0x380000, 0x400), 0, "a damaged block changes nothing");
 
-    expect(::open(platform.joinPath(mountPoint, "DUMP.ROM").c_str(), O_WRONLY) < 0, "the window is read-only");
-    expect(::open(platform.joinPath(mountPoint, "OTHER.TXT").c_str(), O_WRONLY | O_CREAT, 0644) < 0,
-           "no other files can be created");
+    CHECK(::open(platform.joinPath(mountPoint, "DUMP.ROM").c_str(), O_WRONLY) < 0, "the window is read-only");
+    CHECK(::open(platform.joinPath(mountPoint, "OTHER.TXT").c_str(), O_WRONLY | O_CREAT, 0644) < 0,
+          "no other files can be created");
 }
 
 }  // namespace
@@ -140,22 +140,22 @@ int main() {
     SimulatorMount simulator("md", rom, {"--label", "E2E LABEL", "--identity", identity});
     if (simulator.mounted()) {
         runMounted(simulator.mountPoint(), rom, identity);
-        expect(simulator.stop(), "SIGTERM ends the simulator cleanly and unmounts the folder");
+        CHECK(simulator.stop(), "SIGTERM ends the simulator cleanly and unmounts the folder");
         // Unplugged while the device link still holds its root: the empty mount folder is
         // left behind, and a command must not become a stray file in it.
         std::vector<std::uint8_t> start(512, 0);
         start[1] = 0x13;
         start[2] = 0x01;
-        expect(device::send_command(start.data(), start.size()) == 0, "no command to a reader that went away");
-        expect(::access((simulator.mountPoint() + "/CMD.CMD").c_str(), F_OK) != 0,
-               "no stray command file in the empty mount folder");
+        CHECK_EQ(device::send_command(start.data(), start.size()), 0, "no command to a reader that went away");
+        CHECK(::access((simulator.mountPoint() + "/CMD.CMD").c_str(), F_OK) != 0,
+              "no stray command file in the empty mount folder");
         const std::vector<std::string> after = device::platform().drives();
-        expect(after.size() == before.size() &&
-                   std::find(after.begin(), after.end(), simulator.mountPoint()) == after.end(),
-               "the unmounted reader is no longer among the drives");
-        expect(!device::platform().isRemovable(simulator.mountPoint()), "nor taken for a removable drive");
+        CHECK(after.size() == before.size() &&
+                  std::find(after.begin(), after.end(), simulator.mountPoint()) == after.end(),
+              "the unmounted reader is no longer among the drives");
+        CHECK(!device::platform().isRemovable(simulator.mountPoint()), "nor taken for a removable drive");
     } else {
-        expect(false, "romhold-reader-sim did not mount " + simulator.mountPoint());
+        CHECK(false, "romhold-reader-sim did not mount " + simulator.mountPoint());
     }
-    return finish("ReaderSimFuseTest");
+    return check::finish("ReaderSimFuseTest");
 }

@@ -92,46 +92,46 @@ void testBlockChecking() {
         Block start = stamped(0x0113);
         c.damage(start);
         rig.send(start);
-        expect(rig.windowAllFF(), std::string(c.name) + ": damaged start must not bring the bus up");
-        expectEqual(rig.reader->rejectedBlocks(), 1u, std::string(c.name) + ": rejected count");
-        expectEqual(rig.starts, 0, std::string(c.name) + ": adapter not started");
+        CHECK(rig.windowAllFF(), std::string(c.name) + ": damaged start must not bring the bus up");
+        CHECK_EQ(rig.reader->rejectedBlocks(), 1u, std::string(c.name) + ": rejected count");
+        CHECK_EQ(rig.starts, 0, std::string(c.name) + ": adapter not started");
 
         // A damaged bus write after a good start reaches nothing either.
         rig.send(stamped(0x0113));
         Block write = BlockBuilder(0x0613).put(3, 0x1000, 4).stamped();
         c.damage(write);
         rig.send(write);
-        expect(rig.routed.empty(), std::string(c.name) + ": damaged write not routed");
-        expectEqual(rig.reader->rejectedBlocks(), 2u, std::string(c.name) + ": rejected count after write");
+        CHECK(rig.routed.empty(), std::string(c.name) + ": damaged write not routed");
+        CHECK_EQ(rig.reader->rejectedBlocks(), 2u, std::string(c.name) + ": rejected count after write");
     }
 }
 
 void testStartAndRouting() {
     // A start of the adapter's bus brings it onto the window, a start of another bus takes it off.
     Rig rig(0x14);
-    expect(rig.windowAllFF(), "power-on window reads 0xFF");
+    CHECK(rig.windowAllFF(), "power-on window reads 0xFF");
     rig.send(stamped(0x0114));
-    expect(rig.showsCartridge(), "MSX start shows the MSX cartridge");
-    expectEqual(rig.starts, 1, "adapter started once");
+    CHECK(rig.showsCartridge(), "MSX start shows the MSX cartridge");
+    CHECK_EQ(rig.starts, 1, "adapter started once");
     rig.send(stamped(0x0113));
-    expect(rig.windowAllFF(), "start of the empty Mega Drive bus reads 0xFF");
+    CHECK(rig.windowAllFF(), "start of the empty Mega Drive bus reads 0xFF");
     rig.send(stamped(0x0614));
-    expect(rig.routed.empty(), "a command for a bus that is not started reaches no cartridge");
+    CHECK(rig.routed.empty(), "a command for a bus that is not started reaches no cartridge");
     rig.send(stamped(0x0114));
     rig.send(stamped(0x0614));
     rig.send(stamped(0x0914));
-    expectEqual(rig.routed.size(), 2u, "commands of the started bus are routed");
-    expectEqual(rig.reader->unknownCommands(), 2u, "unstarted-bus command and refused operation counted");
-    expect(rig.showsCartridge(0xFFFFFF), "window reaches its last byte");
+    CHECK_EQ(rig.routed.size(), 2u, "commands of the started bus are routed");
+    CHECK_EQ(rig.reader->unknownCommands(), 2u, "unstarted-bus command and refused operation counted");
+    CHECK(rig.showsCartridge(0xFFFFFF), "window reaches its last byte");
 
     // Bus codes the reader has no slot for change nothing.
     rig.send(stamped(0x0112));
-    expect(rig.showsCartridge(), "start of an unknown bus leaves the window alone");
-    expectEqual(rig.reader->unknownCommands(), 3u, "unknown bus counted");
+    CHECK(rig.showsCartridge(), "start of an unknown bus leaves the window alone");
+    CHECK_EQ(rig.reader->unknownCommands(), 3u, "unknown bus counted");
 
     Rig empty(0x13, false);
     empty.send(stamped(0x0113));
-    expect(empty.windowAllFF(), "reader without cartridge reads 0xFF after a start");
+    CHECK(empty.windowAllFF(), "reader without cartridge reads 0xFF after a start");
 }
 
 void testSharedSlot() {
@@ -156,11 +156,11 @@ void testSharedSlot() {
         for (std::uint16_t code : c.codes) {
             rig.send(stamped(code));
         }
-        expectEqual(rig.showsCartridge(), c.shows, c.name);
+        CHECK_EQ(rig.showsCartridge(), c.shows, c.name);
     }
     Rig rig(0x02);
     rig.send(stamped(0x04F0));
-    expectEqual(rig.reader->unknownCommands(), 1u, "slot mode for a console without that slot is unknown");
+    CHECK_EQ(rig.reader->unknownCommands(), 1u, "slot mode for a console without that slot is unknown");
 }
 
 // The Game Boy Advance bus with no cartridge of that kind connected is the open bus: each
@@ -197,37 +197,37 @@ void testEmptyGbaSlot() {
             open = open && bytes[i] == static_cast<std::uint8_t>(byte % 2 == 0 ? halfword & 0xFF : halfword >> 8);
             blank = blank && bytes[i] == 0xFF;
         }
-        expect(c.openBus ? open : blank, c.name);
+        CHECK(c.openBus ? open : blank, c.name);
     }
 }
 
 void testFiles() {
     emu::Reader reader(nullptr, "ROMHOLD-IDENTITY-TOO-LONG");
-    expectEqual(reader.fileSize(emu::kIdentityFileName), 0x10000, "identity file size");
-    expectEqual(reader.fileSize(emu::kWindowFileName), 0x1000000, "window size");
-    expect(!reader.hasFile("OTHER.TXT"), "no other files");
+    CHECK_EQ(reader.fileSize(emu::kIdentityFileName), 0x10000, "identity file size");
+    CHECK_EQ(reader.fileSize(emu::kWindowFileName), 0x1000000, "window size");
+    CHECK(!reader.hasFile("OTHER.TXT"), "no other files");
 
     std::vector<std::uint8_t> bytes(2048, 0xAA);
-    expectEqual(reader.read(emu::kIdentityFileName, 0x8000, bytes.data(), bytes.size()), 2048, "identity read");
-    expect(std::memcmp(bytes.data(), "ROMHOLD-IDENTITY", 16) == 0, "identity cut to 16 bytes at 0x8000");
-    expectEqual(bytes[16], 0, "zero after the identity");
-    expectEqual(reader.read(emu::kIdentityFileName, 0x7C00, bytes.data(), bytes.size()), 2048, "read around it");
-    expectEqual(bytes[0x400], 'R', "identity at 0x400 of a read at 0x7C00");
-    expectEqual(bytes[0], 0, "zeros before the identity");
-    expectEqual(reader.read(emu::kIdentityFileName, 0xFC00, bytes.data(), bytes.size()), 1024, "read at the end");
-    expectEqual(reader.read(emu::kWindowFileName, 0x1000000, bytes.data(), 16), 0, "nothing past the window");
+    CHECK_EQ(reader.read(emu::kIdentityFileName, 0x8000, bytes.data(), bytes.size()), 2048, "identity read");
+    CHECK_EQ(std::memcmp(bytes.data(), "ROMHOLD-IDENTITY", 16), 0, "identity cut to 16 bytes at 0x8000");
+    CHECK_EQ(bytes[16], 0, "zero after the identity");
+    CHECK_EQ(reader.read(emu::kIdentityFileName, 0x7C00, bytes.data(), bytes.size()), 2048, "read around it");
+    CHECK_EQ(bytes[0x400], 'R', "identity at 0x400 of a read at 0x7C00");
+    CHECK_EQ(bytes[0], 0, "zeros before the identity");
+    CHECK_EQ(reader.read(emu::kIdentityFileName, 0xFC00, bytes.data(), bytes.size()), 1024, "read at the end");
+    CHECK_EQ(reader.read(emu::kWindowFileName, 0x1000000, bytes.data(), 16), 0, "nothing past the window");
 
     // The command file holds the last write; a piece shorter than a block is no command.
     const Block start = stamped(0x0113);
     std::vector<std::uint8_t> twoAndABit(1100, 0);
     std::copy(start.begin(), start.end(), twoAndABit.begin());
     std::copy(start.begin(), start.end(), twoAndABit.begin() + start.size());
-    expectEqual(reader.writeCommands(twoAndABit.data(), twoAndABit.size()), 1100, "write accepted");
-    expectEqual(reader.executedCodes().size(), 2u, "two whole blocks executed");
-    expectEqual(reader.rejectedBlocks(), 1u, "the tail counted as ignored");
-    expectEqual(reader.fileSize(emu::kCommandFileName), 1100, "command file holds the last write");
+    CHECK_EQ(reader.writeCommands(twoAndABit.data(), twoAndABit.size()), 1100, "write accepted");
+    CHECK_EQ(reader.executedCodes().size(), 2u, "two whole blocks executed");
+    CHECK_EQ(reader.rejectedBlocks(), 1u, "the tail counted as ignored");
+    CHECK_EQ(reader.fileSize(emu::kCommandFileName), 1100, "command file holds the last write");
     reader.truncateCommandFile(0);
-    expectEqual(reader.fileSize(emu::kCommandFileName), 0, "truncated");
+    CHECK_EQ(reader.fileSize(emu::kCommandFileName), 0, "truncated");
 }
 
 void testLog() {
@@ -241,24 +241,24 @@ void testLog() {
     rig.send(stamped(0x0714));
 
     const std::vector<emu::ReaderEvent> events = rig.reader->events();
-    expectEqual(events.size(), 5u, "every block and read logged");
+    CHECK_EQ(events.size(), 5u, "every block and read logged");
     if (events.size() == 5) {
-        expect(events[0].outcome == emu::ReaderEvent::Outcome::Rejected, "bad block logged as rejected");
-        expect(events[1].outcome == emu::ReaderEvent::Outcome::Executed, "start logged as executed");
-        expectEqual(events[1].code(), 0x0113, "start code decoded");
-        expectEqual(events[2].code(), 0x0613, "write code decoded");
-        expectEqual(events[2].u32(3), 0xA130F3u, "write address decoded");
-        expectEqual(events[2].u16(7), 1, "write count decoded");
-        expectEqual(events[2].u16(9), 0x0102, "write value decoded");
-        expect(events[3].kind == emu::ReaderEvent::Kind::WindowRead, "read logged");
-        expectEqual(events[3].offset, 0x20000u, "read offset");
-        expectEqual(events[3].count, 0x20000u, "read count");
-        expect(events[4].outcome == emu::ReaderEvent::Outcome::Unknown, "other bus logged as unknown");
+        CHECK_EQ(events[0].outcome, emu::ReaderEvent::Outcome::Rejected, "bad block logged as rejected");
+        CHECK_EQ(events[1].outcome, emu::ReaderEvent::Outcome::Executed, "start logged as executed");
+        CHECK_EQ(events[1].code(), 0x0113, "start code decoded");
+        CHECK_EQ(events[2].code(), 0x0613, "write code decoded");
+        CHECK_EQ(events[2].u32(3), 0xA130F3u, "write address decoded");
+        CHECK_EQ(events[2].u16(7), 1, "write count decoded");
+        CHECK_EQ(events[2].u16(9), 0x0102, "write value decoded");
+        CHECK_EQ(events[3].kind, emu::ReaderEvent::Kind::WindowRead, "read logged");
+        CHECK_EQ(events[3].offset, 0x20000u, "read offset");
+        CHECK_EQ(events[3].count, 0x20000u, "read count");
+        CHECK_EQ(events[4].outcome, emu::ReaderEvent::Outcome::Unknown, "other bus logged as unknown");
     }
     const std::vector<std::uint16_t> codes = rig.reader->executedCodes();
-    expect(codes == std::vector<std::uint16_t>({0x0113, 0x0613}), "executed codes in order");
+    CHECK(codes == std::vector<std::uint16_t>({0x0113, 0x0613}), "executed codes in order");
     rig.reader->clearEvents();
-    expect(rig.reader->events().empty(), "log cleared");
+    CHECK(rig.reader->events().empty(), "log cleared");
 
     // Without the kept log the observer still sees every event, in order.
     std::vector<emu::ReaderEvent::Kind> seen;
@@ -266,10 +266,10 @@ void testLog() {
     rig.reader->setObserver([&seen](const emu::ReaderEvent& event) { seen.push_back(event.kind); });
     rig.send(stamped(0x0113));
     rig.window(0, 0x400);
-    expect(rig.reader->events().empty(), "nothing kept with the log off");
-    expect(seen == std::vector<emu::ReaderEvent::Kind>(
-                       {emu::ReaderEvent::Kind::Command, emu::ReaderEvent::Kind::WindowRead}),
-           "observer saw the command, then the read");
+    CHECK(rig.reader->events().empty(), "nothing kept with the log off");
+    CHECK(seen == std::vector<emu::ReaderEvent::Kind>(
+                      {emu::ReaderEvent::Kind::Command, emu::ReaderEvent::Kind::WindowRead}),
+          "observer saw the command, then the read");
 }
 
 void testFaults() {
@@ -277,17 +277,17 @@ void testFaults() {
         Rig rig(0x13);
         rig.reader->vanishAfterCommands(2);
         rig.send(stamped(0x0113));
-        expect(rig.reader->present(), "present after the first command");
+        CHECK(rig.reader->present(), "present after the first command");
         rig.send(stamped(0x0113));
-        expect(!rig.reader->present(), "gone after the second command");
+        CHECK(!rig.reader->present(), "gone after the second command");
         std::uint8_t byte = 0;
-        expectEqual(rig.reader->read(emu::kWindowFileName, 0, &byte, 1), -1, "window read fails when gone");
-        expectEqual(rig.reader->read(emu::kIdentityFileName, 0x8000, &byte, 1), -1, "identity fails when gone");
+        CHECK_EQ(rig.reader->read(emu::kWindowFileName, 0, &byte, 1), -1, "window read fails when gone");
+        CHECK_EQ(rig.reader->read(emu::kIdentityFileName, 0x8000, &byte, 1), -1, "identity fails when gone");
         const Block start = stamped(0x0113);
-        expectEqual(rig.reader->writeCommands(start.data(), start.size()), -1, "command fails when gone");
-        expect(rig.reader->fileNames().empty(), "files disappear");
+        CHECK_EQ(rig.reader->writeCommands(start.data(), start.size()), -1, "command fails when gone");
+        CHECK(rig.reader->fileNames().empty(), "files disappear");
         rig.reader->reappear();
-        expect(rig.showsCartridge(), "plugged in again: bus state kept");
+        CHECK(rig.showsCartridge(), "plugged in again: bus state kept");
     }
     {
         Rig rig(0x13);
@@ -298,18 +298,18 @@ void testFaults() {
         for (long long& result : results) {
             result = rig.reader->read(emu::kWindowFileName, 0, bytes.data(), bytes.size());
         }
-        expectEqual(results[2], 1024, "third read still delivered");
-        expectEqual(results[3], -1, "fourth read fails");
+        CHECK_EQ(results[2], 1024, "third read still delivered");
+        CHECK_EQ(results[3], -1, "fourth read fails");
     }
     {
         Rig rig(0x13);
         rig.send(stamped(0x0113));
         rig.reader->setShortReads(1000);
         std::vector<std::uint8_t> bytes(4096, 0);
-        expectEqual(rig.reader->read(emu::kWindowFileName, 0x400, bytes.data(), bytes.size()), 1000, "short read");
-        expectEqual(bytes[999], ProbeAdapter::expected(0x400 + 999), "short read delivers the start");
+        CHECK_EQ(rig.reader->read(emu::kWindowFileName, 0x400, bytes.data(), bytes.size()), 1000, "short read");
+        CHECK_EQ(bytes[999], ProbeAdapter::expected(0x400 + 999), "short read delivers the start");
         rig.reader->setShortReads(0);
-        expectEqual(rig.reader->read(emu::kWindowFileName, 0x400, bytes.data(), bytes.size()), 4096, "whole again");
+        CHECK_EQ(rig.reader->read(emu::kWindowFileName, 0x400, bytes.data(), bytes.size()), 4096, "whole again");
     }
 }
 
@@ -323,5 +323,5 @@ int main() {
     testFiles();
     testLog();
     testFaults();
-    return finish("ReaderTest");
+    return check::finish("ReaderTest");
 }

@@ -1,5 +1,5 @@
-// Small helpers for the emulator's plain C++ tests: the check harness's failure reporting
-// with the case name, and command blocks built as a host would send them.
+// Small helpers for the emulator's plain C++ tests: the checks (Check.h), and command blocks
+// built as a host would send them.
 #pragma once
 
 #include "Check.h"
@@ -11,22 +11,10 @@
 
 namespace emutest {
 
-using check::expect;
-using check::failures;
-using check::finish;
-
 inline std::string hex(unsigned long long value) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%llX", value);
     return text;
-}
-
-template <typename A, typename B>
-void expectEqual(const A& actual, const B& expected, const std::string& what) {
-    // Compared as 64-bit patterns, so -1 matches -1 whatever the operand types.
-    const auto got = static_cast<unsigned long long>(actual);
-    const auto wanted = static_cast<unsigned long long>(expected);
-    check::expect(got == wanted, what + ": got " + hex(got) + ", expected " + hex(wanted));
 }
 
 // CRC-16/XMODEM with a 256-entry table, as hosts compute it.

@@ -1,18 +1,19 @@
-// The emulated reader's command-block parser, on a cartridge of each console: a run of
+// The emulated reader's command-block parser, on every board of every console: a run of
 // command blocks, most of them stamped with the marker and checksum so that they reach the
 // console models, some raw, with window and identity reads in between.
 //
-// Input: one byte choosing the console, then records. A record is a flags byte and
+// Input: one byte choosing the board (FuzzBoards.h, with its demo image), then records. A
+// record is a flags byte and
 //   flags & 0x80: a raw block of up to 512 bytes as given (also a short trailing piece);
 //   otherwise:    15 bytes for block offsets 1..15 of a block stamped as a host does;
 // then, when flags & 0x01, a window read at a 32-bit offset of ((flags >> 1) & 0x3F) * 97 + 1
 // bytes; when flags & 0x40 (and not raw), the identity file is read and the command file cut.
+#include "FuzzBoards.h"
 #include "FuzzInput.h"
 #include "device/Checksums.h"
 #include "device/DeviceLink.h"
 #include "emulator/CartridgeFactory.h"
 #include "emulator/Reader.h"
-#include "emulator/demo/DemoRoms.h"
 
 #include <array>
 #include <memory>
@@ -22,27 +23,15 @@
 namespace {
 
 constexpr std::size_t kBlock = 512;
-const char* const kConsoles[] = {"md", "sms", "msx", "sfc", "gb", "gba"};
-
-std::unique_ptr<emu::Reader> makeReader(std::size_t console) {
-    static const std::vector<std::vector<std::uint8_t>> roms = [] {
-        std::vector<std::vector<std::uint8_t>> images;
-        for (const char* name : kConsoles) {
-            std::string error;
-            images.push_back(emu::DemoRoms::build(name, 0x8000, "", error));
-        }
-        return images;
-    }();
-    std::string error;
-    return std::make_unique<emu::Reader>(emu::CartridgeFactory::create(kConsoles[console], roms[console], "", error));
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input input(data, size);
-    const std::size_t console = input.u8() % (sizeof kConsoles / sizeof kConsoles[0]);
-    std::unique_ptr<emu::Reader> reader = makeReader(console);
+    const fuzz::Board& board = fuzz::pick(fuzz::boards(), input.u8());
+    std::string error;
+    auto reader = std::make_unique<emu::Reader>(
+        emu::CartridgeFactory::create(board.console, fuzz::image(board), board.model, error));
     reader->setEventLog(false);
     std::vector<std::uint8_t> window(64 * 97 + 1);
     while (!input.empty()) {

@@ -1,7 +1,10 @@
-// A console's Info worker over the emulated reader, with the fuzzer's bytes as the start of
-// the cartridge's ROM (filled up with 0xFF to a power of two of at least 8 KB; the fuzzer
-// runs with inputs of at most 64 KB): the header decode, the table look-ups and every
-// decision Info makes on what it read. The worker runs on the fuzzer's thread.
+// A console's Info worker over the emulated reader, on any board of the console: the header
+// decode, the table look-ups and every decision Info makes on what it read. The worker runs
+// on the fuzzer's thread.
+//
+// Input: one byte choosing the board (FuzzBoards.h), then the start of the cartridge's ROM.
+// The rest of the ROM is the board's demo image, and past that 0xFF up to a power of two of
+// at least 8 KB (the fuzzer runs with inputs of at most 64 KB).
 //
 // ROMHOLD_FUZZ_CONSOLE names the console (the cartridge factory's name), ROMHOLD_FUZZ_WORKER
 // its Info worker class, and ROMHOLD_FUZZ_MAPPER the board to take where the model makes
@@ -10,6 +13,8 @@
 // The worker is made once and run again for every input, as the window runs its workers;
 // the reader, its cartridge and the platform are new for every input, so that no state
 // passes from one input to the next.
+#include "FuzzBoards.h"
+#include "FuzzInput.h"
 #include "InfoWorker.h"
 #include "SettingsSelector.h"
 #include "device/DeviceLink.h"
@@ -20,6 +25,7 @@
 
 #include ROMHOLD_FUZZ_WORKER_HEADER
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,18 +51,31 @@ public:
     void selectRamType(int) override {}
 };
 
+// The board's demo image with the fuzzer's bytes over its start.
+std::vector<std::uint8_t> romFor(const std::vector<std::uint8_t>& image, fuzz::Input& input) {
+    std::size_t romSize = kSmallest;
+    while (romSize < input.left()) {
+        romSize *= 2;
+    }
+    std::vector<std::uint8_t> rom(image);
+    if (rom.size() < romSize) {
+        rom.resize(romSize, 0xFF);
+    }
+    std::copy(input.here(), input.here() + input.left(), rom.begin());
+    return rom;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::size_t romSize = kSmallest;
-    while (romSize < size) {
-        romSize *= 2;
-    }
-    std::vector<std::uint8_t> rom(data, data + size);
-    rom.resize(romSize, 0xFF);
+    static const std::vector<fuzz::Board> boards = fuzz::boards(ROMHOLD_FUZZ_CONSOLE);
+    fuzz::Input input(data, size);
+    const fuzz::Board& board = fuzz::pick(boards, input.u8());
+    std::vector<std::uint8_t> rom = romFor(fuzz::image(board), input);
     std::string error;
-    std::unique_ptr<emu::Adapter> adapter = emu::CartridgeFactory::create(ROMHOLD_FUZZ_CONSOLE, rom, "", error);
-    for (std::size_t larger = romSize; !adapter && larger <= kLargest; larger *= 2) {
+    std::unique_ptr<emu::Adapter> adapter =
+        emu::CartridgeFactory::create(ROMHOLD_FUZZ_CONSOLE, rom, board.model, error);
+    for (std::size_t larger = rom.size(); !adapter && larger <= kLargest; larger *= 2) {
         rom.resize(larger, 0xFF);
         adapter = emu::CartridgeFactory::create(ROMHOLD_FUZZ_CONSOLE, rom, ROMHOLD_FUZZ_MAPPER, error);
     }

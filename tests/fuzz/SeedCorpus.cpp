@@ -1,9 +1,10 @@
 // Writes the fuzz targets' seed corpus into a folder, one sub-folder per target, from the
-// tests' ROM builders: demo cartridges of every console (some forged to hit a game-table
-// row), the command blocks and window reads a real Info sends to each of them, mount
-// tables, look-up keys that the tables know, and DAT files.
+// tests' ROM builders: the demo cartridge of every board of every console (some forged to
+// hit a game-table row), the command blocks and window reads a real Info sends to each of
+// them, mount tables, look-up keys that the tables know, and DAT files.
 //
 //   romhold-fuzz-seeds <folder>
+#include "FuzzBoards.h"
 #include "RomForge.h"
 #include "WorkerRun.h"
 #include "data/GameTables.h"
@@ -38,6 +39,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t kKeyBytes = 0x2000;
+constexpr std::size_t kLongestInput = 0x10000;  // tools/fuzz.sh's -max_len
 
 QString folder;
 int written = 0;
@@ -54,14 +56,51 @@ void write(const QString& target, const QString& name, const Bytes& bytes) {
     ++written;
 }
 
-Bytes demo(const char* console, std::size_t size, const char* mapper = "") {
-    std::string error;
-    Bytes rom = emu::DemoRoms::build(console, size, mapper, error);
+const Bytes& demo(const fuzz::Board& board) {
+    const Bytes& rom = fuzz::image(board);
     if (rom.empty()) {
-        std::fprintf(stderr, "no demo %s ROM: %s\n", console, error.c_str());
+        std::fprintf(stderr, "no demo %s ROM for the board \"%s\"\n", board.console, board.demo);
         std::exit(1);
     }
     return rom;
+}
+
+// The index byte of a console's board, as the Info target reads it.
+std::uint8_t boardIndex(const std::string& console, const std::string& name) {
+    const std::vector<fuzz::Board> boards = fuzz::boards(console);
+    for (std::size_t i = 0; i < boards.size(); ++i) {
+        if (name == boards[i].demo) {
+            return static_cast<std::uint8_t>(i);
+        }
+    }
+    std::fprintf(stderr, "no %s board \"%s\"\n", console.c_str(), name.c_str());
+    std::exit(1);
+}
+
+fuzz::Board board(const std::string& console, const std::string& name) {
+    return fuzz::boards(console)[boardIndex(console, name)];
+}
+
+// How much of a cartridge's start an Info seed carries: up to the end of the header Info
+// reads (the rest of the ROM comes from the board's demo image).
+std::size_t headerEnd(const std::string& console) {
+    const std::pair<const char*, std::size_t> ends[] = {{"md", 0x200},    {"sms", 0x8000}, {"msx", 0x2000},
+                                                        {"sfc", 0x10000}, {"gb", 0x150},   {"gba", 0xC0}};
+    for (const auto& [name, end] : ends) {
+        if (console == name) {
+            return end;
+        }
+    }
+    return 0x2000;
+}
+
+// An Info seed: the board's index byte, then the cartridge's first `length` bytes (as many
+// as the fuzzer takes).
+Bytes infoSeed(const std::string& console, const std::string& board, const Bytes& rom, std::size_t length) {
+    Bytes seed{boardIndex(console, board)};
+    length = std::min({rom.size(), length, kLongestInput - 1});
+    seed.insert(seed.end(), rom.begin(), rom.begin() + static_cast<std::ptrdiff_t>(length));
+    return seed;
 }
 
 // The ROM with rom[from, from + 8 KB) forged to the CRC-32 `key`, patched at `from`.
@@ -96,12 +135,13 @@ std::unique_ptr<InfoWorker> infoWorker(const std::string& console) {
     return std::make_unique<gbaThreadInfo>();
 }
 
-// What a real Info sends to a cartridge of this console, as the command-block target reads
-// its input: the console's index, then each block's 15 leading bytes, with the window read
+// What a real Info sends to a cartridge on this board, as the command-block target reads
+// its input: the board's index, then each block's 15 leading bytes, with the window read
 // that followed it where there was one.
-Bytes infoCommands(std::uint8_t index, const std::string& console, const Bytes& rom) {
+Bytes infoCommands(std::uint8_t index, const fuzz::Board& board) {
+    const std::string console = board.console;
     std::string error;
-    emu::Reader reader(emu::CartridgeFactory::create(console, rom, "", error));
+    emu::Reader reader(emu::CartridgeFactory::create(console, demo(board), board.model, error));
     emu::EmulatedPlatform platform;
     platform.addReader("/media/reader", reader);
     device::installPlatform(&platform);
@@ -148,36 +188,41 @@ int main(int argc, char** argv) {
     }
     folder = QString::fromLocal8Bit(argv[1]);
 
-    // Info: for each console a cartridge the game table knows (a demo ROM forged to a key),
-    // and the plain demo cartridge where that adds something and is small.
-    struct Cartridge {
-        const char* console;
-        const char* name;
-        Bytes rom;
-    };
-    const std::vector<Cartridge> cartridges = {
-        {"md", "demo", demo("md", 0x2000)},
-        {"md", "known", keyed(demo("md", 0x2000), 0, firstKey(tables::mdGames()))},
-        {"sms", "known", keyed(demo("sms", 0x8000), 0, firstKey(tables::smsGames()))},
-        {"msx", "known", keyed(demo("msx", 0x8000), 0, firstKey(tables::msxGames()))},
-        {"sfc", "lorom-known", keyed(demo("sfc", 0x8000, "lorom"), 0x6000, firstKey(tables::sfcGames()))},
-        {"sfc", "hirom", demo("sfc", 0x10000, "hirom")},
-        {"gb", "mbc1", demo("gb", 0x8000, "mbc1")},
-        {"gba", "demo", demo("gba", 0x2000)},
-        {"gba", "known", emu::GbaDemoRom::make(0x2000, "AWRE")},
-    };
-    for (const Cartridge& cartridge : cartridges) {
-        write(QStringLiteral("fuzz_info_%1").arg(QLatin1String(cartridge.console)), QLatin1String(cartridge.name),
-              cartridge.rom);
+    // Info: every board's demo cartridge, and for each console one the game table knows (a
+    // demo forged to a key).
+    for (const fuzz::Board& each : fuzz::boards()) {
+        const std::string name = *each.demo ? each.demo : "demo";
+        write(QStringLiteral("fuzz_info_%1").arg(QLatin1String(each.console)), QString::fromStdString(name),
+              infoSeed(each.console, each.demo, demo(each), headerEnd(each.console)));
     }
+    struct Known {
+        const char* console;
+        const char* board;
+        std::size_t from;  // where the 8 KB the key covers start
+        std::optional<std::uint32_t> key;
+    };
+    const Known known[] = {
+        {"md", "", 0, firstKey(tables::mdGames())},
+        {"sms", "", 0, firstKey(tables::smsGames())},
+        {"msx", "plain", 0, firstKey(tables::msxGames())},
+        {"sfc", "lorom", 0x6000, firstKey(tables::sfcGames())},
+    };
+    for (const Known& cartridge : known) {
+        Bytes rom = demo(board(cartridge.console, cartridge.board));
+        rom.resize(std::max(rom.size(), cartridge.from + kKeyBytes), 0xFF);
+        write(QStringLiteral("fuzz_info_%1").arg(QLatin1String(cartridge.console)), QStringLiteral("known"),
+              infoSeed(cartridge.console, cartridge.board, keyed(rom, cartridge.from, cartridge.key),
+                       std::max(headerEnd(cartridge.console), cartridge.from + kKeyBytes)));
+    }
+    write(QStringLiteral("fuzz_info_gba"), QStringLiteral("known"),
+          infoSeed("gba", "", emu::GbaDemoRom::make(0x2000, "AWRE"), headerEnd("gba")));
 
-    // Command blocks: what Info sends to each console's cartridge.
-    const char* const consoles[] = {"md", "sms", "msx", "sfc", "gb", "gba"};
-    for (std::uint8_t i = 0; i < 6; ++i) {
-        const std::string console = consoles[i];
-        const std::size_t size = console == "md" || console == "gba" ? 0x40000 : 0x8000;
-        write(QStringLiteral("fuzz_command_blocks"), QString::fromStdString("info-" + console),
-              infoCommands(i, console, demo(consoles[i], size)));
+    // Command blocks: what Info sends to the cartridge of every board.
+    for (std::size_t i = 0; i < fuzz::boards().size(); ++i) {
+        const fuzz::Board& each = fuzz::boards()[i];
+        write(QStringLiteral("fuzz_command_blocks"),
+              QString::fromStdString(std::string("info-") + each.console + "-" + (*each.demo ? each.demo : "demo")),
+              infoCommands(static_cast<std::uint8_t>(i), each));
     }
 
     // Mount tables: the kinds of line a Linux machine shows, escapes included.

@@ -155,11 +155,11 @@ void testBanks() {
     for (const BankCase& row : kBankCases) {
         GbAdapter adapter = makeAdapter(row.mapper, row.romSize);
         for (Write write : row.writes) {
-            check::expect(adapter.command(busWrite(write).data()), row.name, "bus write accepted");
+            CHECK(adapter.command(busWrite(write).data()), row.name, "bus write accepted");
         }
-        check::expect(bankShown(adapter, 0x0000) == row.lowWindowBank, row.name, "bank at 0x0000");
-        check::expect(bankShown(adapter, 0x4000) == row.highWindowBank, row.name, "bank at 0x4000");
-        check::expect(adapter.cartridge().bankAt(0x4000) == row.highWindowBank, row.name, "bankAt(0x4000)");
+        CHECK_EQ(bankShown(adapter, 0x0000), row.lowWindowBank, row.name, "bank at 0x0000");
+        CHECK_EQ(bankShown(adapter, 0x4000), row.highWindowBank, row.name, "bank at 0x4000");
+        CHECK_EQ(adapter.cartridge().bankAt(0x4000), row.highWindowBank, row.name, "bankAt(0x4000)");
     }
 }
 
@@ -201,7 +201,7 @@ void testRam() {
         }
         std::uint8_t byte = 0;
         adapter.readWindow(row.address, &byte, 1);
-        check::expect(byte == row.expected, row.name, "RAM byte");
+        CHECK_EQ(byte, row.expected, row.name, "RAM byte");
     }
 }
 
@@ -210,17 +210,17 @@ void testWindowEdges() {
     const std::vector<std::uint8_t>& rom = adapter.cartridge().rom();
     std::vector<std::uint8_t> window(0x20000, 0);
     adapter.readWindow(0, window.data(), window.size());
-    check::expect(std::memcmp(window.data(), rom.data(), rom.size()) == 0, "no MBC", "32 KB at window offset 0");
+    CHECK_EQ(std::memcmp(window.data(), rom.data(), rom.size()), 0, "no MBC", "32 KB at window offset 0");
     bool open = true;
     for (std::size_t i = 0x8000; i < window.size(); ++i) {
         open = open && window[i] == 0xFF;
     }
-    check::expect(open, "no MBC", "window past 0x7FFF reads 0xFF");
+    CHECK(open, "no MBC", "window past 0x7FFF reads 0xFF");
 
     std::array<std::uint8_t, 512> other{};
     other[1] = GbAdapter::kBusCode;
     other[2] = 0x06;
-    check::expect(!adapter.command(other.data()), "operation 0x06", "not an operation of this bus");
+    CHECK(!adapter.command(other.data()), "operation 0x06", "not an operation of this bus");
 }
 
 struct TypeCase {
@@ -243,33 +243,31 @@ void testTypes() {
         const bool known = GbCartridge::mapperForType(row.type, mapper);
         char name[32];
         std::snprintf(name, sizeof name, "type 0x%02X", row.type);
-        check::expect(known == row.known, name, "modelled");
-        check::expect(!known || mapper == row.mapper, name, "mapper");
+        CHECK_EQ(known, row.known, name, "modelled");
+        CHECK(!known || mapper == row.mapper, name, "mapper");
     }
-    check::expect(GbCartridge::ramSizeForCode(0x04) == 0x20000, "RAM code 0x04", "128 KB");
-    check::expect(GbCartridge::ramSizeForCode(0x05) == 0x10000, "RAM code 0x05", "64 KB");
+    CHECK_EQ(GbCartridge::ramSizeForCode(0x04), 0x20000, "RAM code 0x04", "128 KB");
+    CHECK_EQ(GbCartridge::ramSizeForCode(0x05), 0x10000, "RAM code 0x05", "64 KB");
 }
 
 void testDemoRom() {
     for (std::size_t size = 0x8000; size <= 0x800000; size <<= 1) {
         const std::vector<std::uint8_t> rom = GbDemoRom::make(size, 0x19, 0x02);
-        check::expect(rom.size() == size, "demo", "size");
-        check::expect(std::memcmp(rom.data() + 0x104, GbDemoRom::kLogo, 48) == 0, "demo", "logo");
-        check::expect(rom[0x148] == GbDemoRom::romSizeCode(size) && (0x8000u << rom[0x148]) == size, "demo",
-                      "size code");
-        check::expect(rom[0x14D] == GbDemoRom::headerChecksum(rom), "demo", "header checksum");
-        check::expect(((rom[0x14E] << 8) | rom[0x14F]) == GbDemoRom::globalChecksum(rom), "demo", "global checksum");
+        CHECK_EQ(rom.size(), size, "demo", "size");
+        CHECK_EQ(std::memcmp(rom.data() + 0x104, GbDemoRom::kLogo, 48), 0, "demo", "logo");
+        CHECK(rom[0x148] == GbDemoRom::romSizeCode(size) && (0x8000u << rom[0x148]) == size, "demo", "size code");
+        CHECK_EQ(rom[0x14D], GbDemoRom::headerChecksum(rom), "demo", "header checksum");
+        CHECK_EQ(((rom[0x14E] << 8) | rom[0x14F]), GbDemoRom::globalChecksum(rom), "demo", "global checksum");
         bool distinct = true;
         for (std::size_t block = 1; block * 0x2000 < size; ++block) {
             distinct = distinct && std::memcmp(rom.data() + block * 0x2000, rom.data() + (block - 1) * 0x2000, 0x2000);
         }
-        check::expect(distinct, "demo", "every 8 KB differs from the one before");
+        CHECK(distinct, "demo", "every 8 KB differs from the one before");
     }
     // A header checksum worked by hand: title "A", everything else zero.
     std::vector<std::uint8_t> rom(0x8000, 0);
     rom[0x134] = 'A';
-    check::expect(GbDemoRom::headerChecksum(rom) == static_cast<std::uint8_t>(0 - 25 - 'A'), "demo",
-                  "checksum formula");
+    CHECK(GbDemoRom::headerChecksum(rom) == static_cast<std::uint8_t>(0 - 25 - 'A'), "demo", "checksum formula");
 }
 
 }  // namespace

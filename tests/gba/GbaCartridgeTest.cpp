@@ -79,7 +79,7 @@ void testWindow() {
     for (const WindowCase& row : kWindowCases) {
         GbaAdapter adapter{GbaCartridge(demoImage(row.romSize))};
         const std::vector<std::uint8_t>& rom = adapter.cartridge().rom();
-        check::expect(adapter.command(romRead(row.address).data()), row.name, "read command accepted");
+        CHECK(adapter.command(romRead(row.address).data()), row.name, "read command accepted");
         std::vector<std::uint8_t> window(row.count);
         adapter.readWindow(row.offset, window.data(), window.size());
         bool same = true;
@@ -88,7 +88,7 @@ void testWindow() {
                 (row.wrapAt != 0 && i >= row.wrapAt) ? row.wrapTo + (i - row.wrapAt) : row.firstByte + i;
             same = same && window[i] == expectedByte(rom, byte);
         }
-        check::expect(same, row.name, "window content");
+        CHECK(same, row.name, "window content");
     }
 }
 
@@ -105,12 +105,12 @@ void testOpenBusValues() {
         adapter.command(romRead(row.address).data());
         std::uint8_t bytes[2] = {};
         adapter.readWindow(0, bytes, 2);
-        check::expect((bytes[0] | (bytes[1] << 8)) == row.value, "open bus", "halfword value");
+        CHECK_EQ((bytes[0] | (bytes[1] << 8)), row.value, "open bus", "halfword value");
     }
     std::array<std::uint8_t, 512> other{};
     other[1] = GbaAdapter::kBusCode;
     other[2] = 0x0D;
-    check::expect(!adapter.command(other.data()), "operation 0x0D", "not an operation of this bus");
+    CHECK(!adapter.command(other.data()), "operation 0x0D", "not an operation of this bus");
 }
 
 // The board rules past the end of the ROM (hardware notes, reading past the end): a 1 MB ROM
@@ -158,7 +158,7 @@ void testPastTheEnd() {
         } else if (row.source == 2) {
             want = static_cast<std::uint16_t>(openBus | 0x0001);
         }
-        check::expect(got == want, row.name, "halfword");
+        CHECK_EQ(got, want, row.name, "halfword");
     }
     // The save memory from the library string the ROM carries, on a word boundary.
     struct SaveRow {
@@ -174,7 +174,7 @@ void testPastTheEnd() {
     for (const SaveRow& row : saves) {
         std::vector<std::uint8_t> rom = GbaDemoRom::make(0x100000);
         std::memcpy(rom.data() + row.at, row.text, std::strlen(row.text));
-        check::expect(GbaCartridge(rom).save() == row.save, row.text, "save memory from the library string");
+        CHECK_EQ(GbaCartridge(rom).save(), row.save, row.text, "save memory from the library string");
     }
 }
 
@@ -240,7 +240,7 @@ void testUndriven() {
                 }
                 same = same && (bytes[2 * h] | (bytes[2 * h + 1] << 8)) == want;
             }
-            check::expect(same, row.name, GbaCartridge::name(undriven));
+            CHECK(same, row.name, GbaCartridge::name(undriven));
         }
     }
 }
@@ -249,21 +249,21 @@ void testDemoRom() {
     const std::size_t sizes[] = {0x100000, 0x400000, 0x1000000, 0x2000000};
     for (std::size_t size : sizes) {
         const std::vector<std::uint8_t> rom = GbaDemoRom::make(size, "BQJE");
-        check::expect(rom.size() == size, "demo", "size");
-        check::expect(std::memcmp(rom.data() + 4, GbaDemoRom::kLogo, 156) == 0, "demo", "logo");
-        check::expect(std::memcmp(rom.data() + 0xAC, "BQJE", 4) == 0, "demo", "game code");
-        check::expect(rom[0xB2] == 0x96, "demo", "fixed value");
+        CHECK_EQ(rom.size(), size, "demo", "size");
+        CHECK_EQ(std::memcmp(rom.data() + 4, GbaDemoRom::kLogo, 156), 0, "demo", "logo");
+        CHECK_EQ(std::memcmp(rom.data() + 0xAC, "BQJE", 4), 0, "demo", "game code");
+        CHECK_EQ(rom[0xB2], 0x96, "demo", "fixed value");
         std::uint8_t sum = 0;
         for (std::size_t i = 0xA0; i <= 0xBD; ++i) {
             sum = static_cast<std::uint8_t>(sum + rom[i]);
         }
         // The complement makes bytes 0xA0-0xBD plus 0x19 sum to zero.
-        check::expect(static_cast<std::uint8_t>(sum + 0x19) == 0, "demo", "complement check");
+        CHECK(static_cast<std::uint8_t>(sum + 0x19) == 0, "demo", "complement check");
         bool distinct = true;
         for (std::size_t block = 1; block * 0x2000 < size; ++block) {
             distinct = distinct && std::memcmp(rom.data() + block * 0x2000, rom.data() + (block - 1) * 0x2000, 0x2000);
         }
-        check::expect(distinct, "demo", "every 8 KB differs from the one before");
+        CHECK(distinct, "demo", "every 8 KB differs from the one before");
     }
 }
 

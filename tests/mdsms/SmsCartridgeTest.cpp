@@ -20,10 +20,6 @@ using emu::SmsDemoRom;
 
 namespace {
 
-void check(bool ok, const std::string& what) {
-    check::expect(ok, what);
-}
-
 constexpr long kOpenBus = -1;
 constexpr long kRam = -2;
 
@@ -188,18 +184,18 @@ void testReads() {
         }
         const std::uint8_t got = cartridge.read(c.address);
         if (c.romOffset == kOpenBus) {
-            check(got == 0xFF, std::string(c.name) + ": expected open bus");
+            CHECK_EQ(got, 0xFF, std::string(c.name) + ": expected open bus");
         } else if (c.romOffset == kRam) {
             // Write through and read back: only RAM keeps a value.
             const std::uint8_t probe = static_cast<std::uint8_t>(got ^ 0x5A);
             cartridge.write(c.address, probe);
-            check(cartridge.read(c.address) == probe, std::string(c.name) + ": expected RAM");
+            CHECK_EQ(cartridge.read(c.address), probe, std::string(c.name) + ": expected RAM");
         } else {
-            check(got == rom[static_cast<std::size_t>(c.romOffset)], std::string(c.name) + ": wrong ROM byte");
+            CHECK_EQ(got, rom[static_cast<std::size_t>(c.romOffset)], std::string(c.name) + ": wrong ROM byte");
             // ROM never takes a write.
             cartridge.write(c.address < 0xC000 ? c.address : 0, static_cast<std::uint8_t>(got ^ 0xFF));
             if (c.address < 0x8000) {
-                check(cartridge.read(c.address) == got, std::string(c.name) + ": ROM took a write");
+                CHECK_EQ(cartridge.read(c.address), got, std::string(c.name) + ": ROM took a write");
             }
         }
     }
@@ -244,15 +240,15 @@ void testBus() {
     for (const BusCase& c : cases) {
         const std::vector<std::uint8_t> rom = SmsDemoRom::build(0x40000, 3);
         SmsAdapter adapter(rom);
-        check(adapter.busCode() == 0x13, "bus code");
+        CHECK_EQ(adapter.busCode(), 0x13, "bus code");
         for (const auto& block : c.commands) {
             const bool known = adapter.command(block.data());
-            check(known == (block[2] == 0x06), std::string(c.name) + ": command answer");
+            CHECK_EQ(known, (block[2] == 0x06), std::string(c.name) + ": command answer");
         }
         std::uint8_t got = 0;
         adapter.readWindow(c.windowOffset, &got, 1);
         const std::uint8_t want = c.romOffset == kOpenBus ? 0xFF : rom[static_cast<std::size_t>(c.romOffset)];
-        check(got == want, std::string(c.name) + ": wrong window byte");
+        CHECK_EQ(got, want, std::string(c.name) + ": wrong window byte");
     }
 
     // A whole 32 KB window read carries 16 KB of one slot in its odd bytes.
@@ -266,49 +262,48 @@ void testBus() {
     for (std::size_t i = 0; i < 0x4000; ++i) {
         same = same && window[2 * i + 1] == rom[7 * 0x4000 + i] && window[2 * i] == 0xFF;
     }
-    check(same, "32 KB window shows bank 7 in its odd bytes");
+    CHECK(same, "32 KB window shows bank 7 in its odd bytes");
 }
 
 void testDemoRoms() {
     for (std::size_t size : {0x2000u, 0x4000u, 0x8000u, 0xC000u, 0x10000u, 0x20000u, 0x6C000u, 0xC8000u, 0x100000u}) {
         const std::vector<std::uint8_t> rom = SmsDemoRom::build(size, 1);
         const std::string name = "demo " + std::to_string(size / 1024) + " KB";
-        check(rom.size() == size, name + ": size");
+        CHECK_EQ(rom.size(), size, name + ": size");
         const std::size_t header = SmsDemoRom::headerOffset(size);
-        check(std::string(rom.begin() + header, rom.begin() + header + 8) == "TMR SEGA", name + ": signature");
+        CHECK_EQ(std::string(rom.begin() + header, rom.begin() + header + 8), "TMR SEGA", name + ": signature");
         const std::uint8_t code = rom[header + 15] & 0x0F;
-        check(rom[header + 15] >> 4 == 0x4, name + ": export region");
-        check(code == SmsDemoRom::sizeCode(size), name + ": size code");
+        CHECK_EQ(rom[header + 15] >> 4, 0x4, name + ": export region");
+        CHECK_EQ(code, SmsDemoRom::sizeCode(size), name + ": size code");
         const std::uint16_t stored = static_cast<std::uint16_t>(rom[header + 10] | rom[header + 11] << 8);
-        check(stored == SmsDemoRom::checksum(rom, code), name + ": checksum");
+        CHECK_EQ(stored, SmsDemoRom::checksum(rom, code), name + ": checksum");
         std::set<std::vector<std::uint8_t>> pages;
         for (std::size_t at = 0; at < size; at += 0x2000) {
             pages.emplace(rom.begin() + at, rom.begin() + at + 0x2000);
         }
-        check(pages.size() == size / 0x2000, name + ": every 8 KB differs");
-        check(SmsDemoRom::build(size, 2) != rom, name + ": seed changes the content");
+        CHECK_EQ(pages.size(), size / 0x2000, name + ": every 8 KB differs");
+        CHECK(SmsDemoRom::build(size, 2) != rom, name + ": seed changes the content");
     }
     // A Codemasters image keeps both headers right: its own checksum pair and "TMR SEGA"'s sum.
     std::string error;
     const std::vector<std::uint8_t> codemasters = SmsDemoRom::build(0x40000, "codemasters", error);
-    check(codemasters.size() == 0x40000 && codemasters[0x7FE0] == 16, "Codemasters demo: bank count");
-    check(
-        (codemasters[0x7FE6] | codemasters[0x7FE7] << 8) + (codemasters[0x7FE8] | codemasters[0x7FE9] << 8) == 0x10000,
-        "Codemasters demo: checksum and complement");
-    check((codemasters[0x7FFA] | codemasters[0x7FFB] << 8) == SmsDemoRom::checksum(codemasters, 0x0),
-          "Codemasters demo: TMR SEGA checksum");
+    CHECK(codemasters.size() == 0x40000 && codemasters[0x7FE0] == 16, "Codemasters demo: bank count");
+    CHECK_EQ((codemasters[0x7FE6] | codemasters[0x7FE7] << 8) + (codemasters[0x7FE8] | codemasters[0x7FE9] << 8),
+             0x10000, "Codemasters demo: checksum and complement");
+    CHECK_EQ((codemasters[0x7FFA] | codemasters[0x7FFB] << 8), SmsDemoRom::checksum(codemasters, 0x0),
+             "Codemasters demo: TMR SEGA checksum");
     // The size codes of the documented checksum ranges.
     const std::pair<std::size_t, std::uint8_t> codes[] = {
         {0x2000, 0xA},  {0x4000, 0xB},  {0x8000, 0xC},  {0xC000, 0xC},  {0x10000, 0xE},
         {0x20000, 0xF}, {0x40000, 0x0}, {0x6C000, 0x0}, {0x80000, 0x1}, {0x100000, 0x2}};
     for (const auto& [size, code] : codes) {
-        check(SmsDemoRom::sizeCode(size) == code, "size code of " + std::to_string(size));
+        CHECK_EQ(SmsDemoRom::sizeCode(size), code, "size code of " + std::to_string(size));
     }
     // The checksum of 64 KB and up skips the 16 header bytes and nothing else.
     std::vector<std::uint8_t> ones(0x10000, 1);
-    check(SmsDemoRom::checksum(ones, 0xE) == static_cast<std::uint16_t>(0x10000 - 16), "64 KB range");
-    check(SmsDemoRom::checksum(ones, 0xC) == 0x7FF0, "32 KB range");
-    check(SmsDemoRom::checksum(ones, 0xA) == 0x1FF0, "8 KB range");
+    CHECK(SmsDemoRom::checksum(ones, 0xE) == static_cast<std::uint16_t>(0x10000 - 16), "64 KB range");
+    CHECK_EQ(SmsDemoRom::checksum(ones, 0xC), 0x7FF0, "32 KB range");
+    CHECK_EQ(SmsDemoRom::checksum(ones, 0xA), 0x1FF0, "8 KB range");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The MSX boards held against the cartridge documentation: after a list of writes, what a
 // read at one slot address shows (which 8 or 16 KB ROM page, a register, or nothing).
+#include "Check.h"
 #include "emulator/cartridges/MsxAdapter.h"
 #include "emulator/cartridges/MsxBoards.h"
 #include "emulator/demo/MsxDemoRom.h"
@@ -229,14 +230,21 @@ std::vector<std::uint8_t> romFor(const std::string& board, std::size_t size, std
     return emu::MsxDemoRom::build(boardName, size, hint);
 }
 
-int runCase(const Case& c) {
+std::string hex(std::size_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04zX", value);
+    return text;
+}
+
+void runCase(const Case& c) {
+    check::row() = c.name;
     std::string boardName;
     std::vector<std::uint8_t> rom = romFor(c.board, c.size, boardName);
     std::string error;
     auto cartridge = emu::MsxBoards::make(boardName, rom, error);
+    CHECK(cartridge, "board not made", error);
     if (!cartridge) {
-        std::printf("FAIL %s: board not made: %s\n", c.name, error.c_str());
-        return 1;
+        return;
     }
     for (const Write& w : c.writes) {
         cartridge->write(w.address, w.value);
@@ -256,21 +264,16 @@ int runCase(const Case& c) {
             expected = c.value;
             break;
     }
-    const std::uint8_t got = cartridge->read(c.address);
-    if (got != expected) {
-        std::printf("FAIL %s: read 0x%04X gave 0x%02X, expected 0x%02lX\n", c.name, c.address, got, expected);
-        return 1;
-    }
-    // The same read after /RESET must show the board's power-on map again.
+    CHECK_EQ(cartridge->read(c.address), expected, "read at " + hex(c.address));
+    // The same reads after /RESET must show the board's power-on map again.
     cartridge->reset();
     auto fresh = emu::MsxBoards::make(boardName, rom, error);
-    for (std::uint32_t a = 0; a < 0x10000; a += 0x0FF7) {
-        if (cartridge->read(static_cast<std::uint16_t>(a)) != fresh->read(static_cast<std::uint16_t>(a))) {
-            std::printf("FAIL %s: reset leaves 0x%04X differing from power-on\n", c.name, a);
-            return 1;
-        }
+    std::uint32_t a = 0;
+    while (a < 0x10000 &&
+           cartridge->read(static_cast<std::uint16_t>(a)) == fresh->read(static_cast<std::uint16_t>(a))) {
+        a += 0x0FF7;
     }
-    return 0;
+    CHECK(a >= 0x10000, "after /RESET " + hex(a) + " differs from power-on");
 }
 
 // Boards that must refuse a ROM they cannot hold.
@@ -284,30 +287,22 @@ const Refusal kRefusals[] = {
     {"msx-dos2/12", 64 * K}, {"game-master2", 256 * K},
 };
 
-int runRefusal(const Refusal& r) {
+void runRefusal(const Refusal& r) {
+    check::row() = std::string("refusal ") + r.board + " " + std::to_string(r.size);
     std::string boardName;
     std::vector<std::uint8_t> rom = romFor(r.board, r.size, boardName);
     std::string error;
-    if (emu::MsxBoards::make(boardName, rom, error) || error.empty()) {
-        std::printf("FAIL refusal %s %zu: accepted\n", r.board, r.size);
-        return 1;
-    }
-    return 0;
+    CHECK(!emu::MsxBoards::make(boardName, rom, error), "accepted");
+    CHECK(!error.empty(), "refused without a reason");
 }
 
 // The adapter: command layout, address lines, state kept across a start, the empty slot.
-int adapterChecks() {
-    int failures = 0;
-    auto expect = [&](bool ok, const char* what) {
-        if (!ok) {
-            std::printf("FAIL adapter: %s\n", what);
-            ++failures;
-        }
-    };
+void adapterChecks() {
+    check::row() = "adapter";
     std::vector<std::uint8_t> rom = emu::MsxDemoRom::build("ascii16", 128 * K);
     std::string error;
     emu::MsxAdapter adapter(emu::MsxBoards::make("ascii16", rom, error));
-    expect(adapter.busCode() == 0x14, "bus code 0x14");
+    CHECK(adapter.busCode() == 0x14, "bus code 0x14");
 
     std::uint8_t block[512] = {};
     block[0] = 0x5A;
@@ -316,91 +311,77 @@ int adapterChecks() {
     block[4] = 0x00;  // address 0x7000, little-endian at 4-7
     block[5] = 0x70;
     block[12] = 5;
-    expect(adapter.command(block), "write byte accepted");
+    CHECK(adapter.command(block), "write byte accepted");
     std::uint8_t byte = 0;
     adapter.readWindow(0x8000, &byte, 1);
-    expect(byte == rom[5 * 0x4000], "write byte reaches 0x7000 with the value at byte 12");
+    CHECK(byte == rom[5 * 0x4000], "write byte reaches 0x7000 with the value at byte 12");
 
     // Offsets past 0xFFFF put their low sixteen bits on the address lines.
     std::uint8_t low[16];
     std::uint8_t high[16];
     adapter.readWindow(0x8000, low, sizeof low);
     adapter.readWindow(0x18000, high, sizeof high);
-    expect(std::equal(low, low + 16, high), "window past 0xFFFF wraps to the slot address");
+    CHECK(std::equal(low, low + 16, high), "window past 0xFFFF wraps to the slot address");
     std::uint8_t across[2];
     adapter.readWindow(0xFFFF, across, 2);
-    expect(across[0] == 0xFF && across[1] == 0xFF, "nothing at 0xFFFF and 0x10000 (= 0x0000)");
+    CHECK(across[0] == 0xFF && across[1] == 0xFF, "nothing at 0xFFFF and 0x10000 (= 0x0000)");
 
     // Bytes 8-11 are not part of the address: a value there must not move the write.
     block[8] = 0x12;
     block[12] = 6;
     adapter.command(block);
     adapter.readWindow(0x8000, &byte, 1);
-    expect(byte == rom[6 * 0x4000], "bytes 8-11 ignored");
+    CHECK(byte == rom[6 * 0x4000], "bytes 8-11 ignored");
 
     block[2] = 0x06;
-    expect(!adapter.command(block), "operation 0x06 means nothing on the MSX bus");
+    CHECK(!adapter.command(block), "operation 0x06 means nothing on the MSX bus");
 
     adapter.start();
     adapter.readWindow(0x8000, &byte, 1);
-    expect(byte == rom[6 * 0x4000], "start keeps the registers: 0x8000 still shows page 6");
+    CHECK(byte == rom[6 * 0x4000], "start keeps the registers: 0x8000 still shows page 6");
 
     emu::MsxAdapter empty(nullptr);
     std::vector<std::uint8_t> window(0x10000, 0);
     block[2] = 0x03;
-    expect(empty.command(block), "empty slot takes the write cycle");
+    CHECK(empty.command(block), "empty slot takes the write cycle");
     empty.readWindow(0, window.data(), window.size());
-    expect(std::all_of(window.begin(), window.end(), [](std::uint8_t b) { return b == 0xFF; }),
-           "empty slot reads 0xFF");
-    return failures;
+    CHECK(std::all_of(window.begin(), window.end(), [](std::uint8_t b) { return b == 0xFF; }), "empty slot reads 0xFF");
 }
 
 // Every demo: "AB" where the board's program starts and every 8 KB different.
-int demoChecks() {
-    int failures = 0;
+void demoChecks() {
     for (const auto& demo : emu::MsxDemoRom::demos()) {
+        check::row() = std::string("demo ") + demo.board + " " + std::to_string(demo.size);
         std::vector<std::uint8_t> rom = emu::MsxDemoRom::build(demo.board, demo.size);
         std::string error;
         auto cartridge = emu::MsxBoards::make(demo.board, rom, error);
+        CHECK(cartridge, error);
         if (!cartridge) {
-            std::printf("FAIL demo %s: %s\n", demo.board, error.c_str());
-            ++failures;
             continue;
         }
         const std::string board = demo.board;
         const std::uint16_t header = (board == "plain@8000" || board == "super-lode-runner") ? 0x8000 : 0x4000;
-        if (cartridge->read(header) != 'A' || cartridge->read(header + 1) != 'B') {
-            std::printf("FAIL demo %s %zu: no AB header at 0x%04X\n", demo.board, demo.size, header);
-            ++failures;
-        }
+        CHECK_EQ(cartridge->read(header), 'A', "AB header at " + hex(header));
+        CHECK_EQ(cartridge->read(header + 1), 'B', "AB header at " + hex(header));
         for (std::size_t a = 0; a + 0x2000 <= rom.size(); a += 0x2000) {
             for (std::size_t b = a + 0x2000; b + 0x2000 <= rom.size(); b += 0x2000) {
-                if (std::equal(rom.begin() + a, rom.begin() + a + 0x2000, rom.begin() + b)) {
-                    std::printf("FAIL demo %s: 8K blocks at 0x%zX and 0x%zX equal\n", demo.board, a, b);
-                    ++failures;
-                }
+                CHECK(!std::equal(rom.begin() + a, rom.begin() + a + 0x2000, rom.begin() + b),
+                      "8K blocks at " + hex(a) + " and " + hex(b) + " equal");
             }
         }
     }
-    return failures;
 }
 
 }  // namespace
 
 int main() {
-    int failures = 0;
     for (const Case& c : kCases) {
-        failures += runCase(c);
+        runCase(c);
     }
     for (const Refusal& r : kRefusals) {
-        failures += runRefusal(r);
+        runRefusal(r);
     }
-    failures += adapterChecks();
-    failures += demoChecks();
-    if (failures) {
-        std::printf("%d failure(s)\n", failures);
-        return 1;
-    }
-    std::printf("all MSX board checks passed\n");
-    return 0;
+    adapterChecks();
+    demoChecks();
+    return check::finish("msx_boards");
 }

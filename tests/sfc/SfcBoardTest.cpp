@@ -33,10 +33,6 @@ using emu::SfcDemoRom;
 
 namespace {
 
-void check(bool ok, const std::string& what) {
-    check::expect(ok, what);
-}
-
 std::string hex(std::uint32_t v) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%06X", v);
@@ -367,7 +363,7 @@ void testDecoding() {
             }
             ok = ok && board->read(c.busAddress + i) == want;
         }
-        check(ok, std::string(c.name) + " at " + hex(c.busAddress));
+        CHECK(ok, std::string(c.name) + " at " + hex(c.busAddress));
     }
 }
 
@@ -387,7 +383,7 @@ void testProtectedRam() {
     for (const Case& c : cases) {
         auto board = makeBoard(c.kind, k4M, k8K);
         board->write(c.address, 0x01);
-        check(board->ram() == ramPattern(k8K), c.name);
+        CHECK_EQ(board->ram(), ramPattern(k8K), c.name);
     }
 }
 
@@ -401,11 +397,11 @@ void testSdd1RegisterReadBack() {
     for (const Case& c : cases) {
         emu::SfcSdd1Board board{std::vector<std::uint8_t>(k4M)};
         board.write(c.address, c.written);
-        check(board.read(c.address) == c.readBack, "S-DD1 register read-back " + hex(c.address));
+        CHECK_EQ(board.read(c.address), c.readBack, "S-DD1 register read-back " + hex(c.address));
     }
     emu::SfcSdd1Board fresh{std::vector<std::uint8_t>(k4M)};
     for (int i = 0; i < 4; ++i) {
-        check(fresh.blockRegister(i) == i, "S-DD1 reset value of block register " + std::to_string(i));
+        CHECK_EQ(fresh.blockRegister(i), i, "S-DD1 reset value of block register " + std::to_string(i));
     }
 }
 
@@ -420,7 +416,7 @@ std::array<std::uint8_t, 512> block(std::uint8_t operation) {
 void testAdapter() {
     auto rom = SfcDemoRom::build(SfcDemoRom::Board::ExHiRom, k6M);
     emu::SfcAdapter adapter(std::make_unique<emu::SfcExHiRomBoard>(rom));
-    check(adapter.busCode() == 0x0F, "SFC bus code");
+    CHECK_EQ(adapter.busCode(), 0x0F, "SFC bus code");
 
     struct Case {
         const char* name;
@@ -438,7 +434,7 @@ void testAdapter() {
     for (const Case& c : cases) {
         auto select = block(emu::SfcAdapter::kHalfSelect);
         select[3] = c.half;
-        check(adapter.command(select.data()), std::string(c.name) + ": half select accepted");
+        CHECK(adapter.command(select.data()), std::string(c.name) + ": half select accepted");
         std::vector<std::uint8_t> got(0x800);
         adapter.readWindow(c.offset, got.data(), got.size());
         bool ok = true;
@@ -446,7 +442,7 @@ void testAdapter() {
             const std::uint8_t want = c.imageOffset == 0xFFFFFFFF ? 0xFF : rom[c.imageOffset + i];
             ok = ok && got[i] == want;
         }
-        check(ok, c.name);
+        CHECK(ok, c.name);
     }
 
     // A read that runs over the end of the half: the part inside answers, the rest is open bus.
@@ -455,12 +451,12 @@ void testAdapter() {
     adapter.command(select.data());
     std::vector<std::uint8_t> edge(0x800);
     adapter.readWindow(0x7FFC00, edge.data(), edge.size());
-    check(edge[0x3FF] == rom[0x3FFFFF] && edge[0x400] == 0xFF, "read across the end of the half");
+    CHECK(edge[0x3FF] == rom[0x3FFFFF] && edge[0x400] == 0xFF, "read across the end of the half");
 
     auto bad = block(emu::SfcAdapter::kHalfSelect);
     bad[3] = 2;
-    check(!adapter.command(bad.data()) && adapter.half() == 1, "half select 2 is refused and changes nothing");
-    check(!adapter.command(block(0x07).data()), "unknown operation is refused");
+    CHECK(!adapter.command(bad.data()) && adapter.half() == 1, "half select 2 is refused and changes nothing");
+    CHECK(!adapter.command(block(0x07).data()), "unknown operation is refused");
 
     emu::SfcAdapter sdd1(std::make_unique<emu::SfcSdd1Board>(SfcDemoRom::build(SfcDemoRom::Board::Sdd1, k6M)));
     auto write = block(emu::SfcAdapter::kBusWriteByte);
@@ -469,8 +465,8 @@ void testAdapter() {
     write[5] = 0x00;
     write[6] = 0x77;  // not part of the command
     write[7] = 0x03;
-    check(sdd1.command(write.data()), "bus write accepted");
-    check(static_cast<const emu::SfcSdd1Board*>(sdd1.board())->blockRegister(0) == 3,
+    CHECK(sdd1.command(write.data()), "bus write accepted");
+    CHECK(static_cast<const emu::SfcSdd1Board*>(sdd1.board())->blockRegister(0) == 3,
           "bus write reaches 00:4804 with the value of byte 7");
 
     emu::SfcAdapter empty(nullptr);
@@ -480,7 +476,7 @@ void testAdapter() {
     for (std::uint8_t b : none) {
         allFF = allFF && b == 0xFF;
     }
-    check(allFF, "empty slot reads 0xFF");
+    CHECK(allFF, "empty slot reads 0xFF");
 }
 
 void testBoardFromHeader() {
@@ -556,17 +552,17 @@ void testBoardFromHeader() {
     for (const Case& c : cases) {
         auto image = SfcDemoRom::build(c.options);
         auto header = emu::SfcRomHeader::locate(image);
-        check(header && header->checksum == emu::SfcRomHeader::computeChecksum(image) &&
+        CHECK(header && header->checksum == emu::SfcRomHeader::computeChecksum(image) &&
                   (header->checksum ^ header->complement) == 0xFFFF,
               std::string(c.name) + ": header found with a matching checksum");
         std::string error;
         auto adapter = emu::SfcAdapter::forImage(image, c.option, &error);
         if (!c.isBoard) {
-            check(!adapter && !error.empty(), std::string(c.name) + ": refused with a reason");
+            CHECK(!adapter && !error.empty(), std::string(c.name) + ": refused with a reason");
             continue;
         }
-        check(adapter && c.isBoard(adapter->board()), std::string(c.name) + ": board from the header (" + error + ")");
-        check(adapter && adapter->board()->ram().size() == c.ramBytes,
+        CHECK(adapter && c.isBoard(adapter->board()), std::string(c.name) + ": board from the header (" + error + ")");
+        CHECK(adapter && adapter->board()->ram().size() == c.ramBytes,
               std::string(c.name) + ": RAM size from the header");
     }
 }
@@ -579,10 +575,10 @@ void testDemoContent() {
             distinct = distinct && !std::equal(image.begin() + a, image.begin() + a + k8K, image.begin() + b);
         }
     }
-    check(distinct, "every 8 KB of a demo image differs from every other");
+    CHECK(distinct, "every 8 KB of a demo image differs from every other");
     const std::string title(image.begin() + 0x7FC0, image.begin() + 0x7FC0 + 21);
-    check(title == "ROMHOLD DEMO         ", "demo title space padded");
-    check(image[0x7FD7] == 0x09, "512 KB size code");
+    CHECK_EQ(title, "ROMHOLD DEMO         ", "demo title space padded");
+    CHECK_EQ(image[0x7FD7], 0x09, "512 KB size code");
     // 48 Mbit sums as 4 MB plus twice the last 2 MB.
     auto exhi = SfcDemoRom::build(SfcDemoRom::Board::ExHiRom, k6M);
     std::uint32_t sum = 0;
@@ -592,7 +588,7 @@ void testDemoContent() {
     for (std::size_t i = k4M; i < k6M; ++i) {
         sum += 2u * exhi[i];
     }
-    check(static_cast<std::uint16_t>(sum) == (exhi[0x40FFDE] | (exhi[0x40FFDF] << 8)), "48 Mbit checksum");
+    CHECK(static_cast<std::uint16_t>(sum) == (exhi[0x40FFDE] | (exhi[0x40FFDF] << 8)), "48 Mbit checksum");
 }
 
 // Past a coprocessor board's ROM the notes give nothing: the model repeats the ROM by default
@@ -604,22 +600,22 @@ void testPastRomOption() {
     auto mirrored = emu::SfcAdapter::boardFor(image, "", error);
     auto open = emu::SfcAdapter::boardFor(image, emu::SfcAdapter::kPastRomOpenBus, error);
     auto openOfThree = emu::SfcAdapter::boardFor(threeMegabytes, emu::SfcAdapter::kPastRomOpenBus, error);
-    check(mirrored && open && openOfThree, "SA-1 boards with and without the open-bus option");
+    CHECK(mirrored && open && openOfThree, "SA-1 boards with and without the open-bus option");
     if (!mirrored || !open || !openOfThree) {
         return;
     }
     // Block 1 (banks 0xD0-0xDF) is ROM 1 MB-2 MB: past a 1 MB ROM.
-    check(mirrored->read(0xD01234) == image[0x1234], "the model's default repeats a 1 MB ROM at 1 MB");
-    check(open->read(0xD01234) == SfcBoard::kOpenBus, "open bus past a 1 MB ROM with the option");
-    check(open->read(0xC01234) == image[0x1234], "the ROM itself with the option");
+    CHECK(mirrored->read(0xD01234) == image[0x1234], "the model's default repeats a 1 MB ROM at 1 MB");
+    CHECK(open->read(0xD01234) == SfcBoard::kOpenBus, "open bus past a 1 MB ROM with the option");
+    CHECK(open->read(0xC01234) == image[0x1234], "the ROM itself with the option");
     std::array<std::uint8_t, 16> run{};
     open->readRun(0xCFFFF8, run.data(), run.size());
-    check(std::equal(run.begin(), run.begin() + 8, image.end() - 8) &&
+    CHECK(std::equal(run.begin(), run.begin() + 8, image.end() - 8) &&
               std::all_of(run.begin() + 8, run.end(), [](std::uint8_t b) { return b == SfcBoard::kOpenBus; }),
           "a run across the ROM's end with the option");
     // Within the power-of-two space the notes' repeat of the smaller chip holds (6.1, 6.2).
-    check(openOfThree->read(0xF01234) == threeMegabytes[0x201234], "3 MB: the last 1 MB repeats at 3 MB");
-    check(!emu::SfcAdapter::boardFor(SfcDemoRom::build(SfcDemoRom::Board::LoRom, k1M), emu::SfcAdapter::kPastRomOpenBus,
+    CHECK(openOfThree->read(0xF01234) == threeMegabytes[0x201234], "3 MB: the last 1 MB repeats at 3 MB");
+    CHECK(!emu::SfcAdapter::boardFor(SfcDemoRom::build(SfcDemoRom::Board::LoRom, k1M), emu::SfcAdapter::kPastRomOpenBus,
                                      error),
           "a LoROM board refuses the open-bus option");
 }

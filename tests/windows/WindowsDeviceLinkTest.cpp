@@ -111,14 +111,14 @@ void checkWindow(const std::vector<std::uint8_t>& rom) {
 
     for (const WindowRead& read : kWindowReads) {
         check::row() = read.name;
+        CHECK(read.offset + read.count <= rom.size(), "the cartridge holds the read");
         if (read.offset + read.count > rom.size()) {
-            check::fail(__FILE__, __LINE__, "cartridge smaller than the read");
             continue;
         }
         // Odd start in the caller's buffer: the layer must not pass it to the system as is.
         std::vector<std::uint8_t> buffer(read.count + 1, 0xEE);
         CHECK_EQ(device::read_dump(read.offset, buffer.data() + 1, read.count), static_cast<int>(read.count));
-        CHECK(std::memcmp(buffer.data() + 1, rom.data() + read.offset, read.count) == 0);
+        CHECK_EQ(std::memcmp(buffer.data() + 1, rom.data() + read.offset, read.count), 0);
     }
     check::row().clear();
 

@@ -7,6 +7,7 @@
 //
 // usage: windows_window_test --rom FILE --out FILE
 // Prints "WINDOWS WINDOW: PASS" only when every check passed.
+#include "../Check.h"
 #include "device/Checksums.h"
 #include "tests/ui/WindowDriver.h"
 #include "workers/DumpWorker.h"
@@ -28,16 +29,13 @@ constexpr int kGbButton = 4;
 constexpr int kGbCode = 2;
 constexpr int kWaitMs = 60000;
 
-int failures = 0;
-
-void check(bool ok, const QString& what, const QStringList& log = {}) {
-    if (!ok) {
-        ++failures;
-        std::printf("FAILED: %s\n", qPrintable(what));
-        if (!log.isEmpty()) {
-            std::printf("  the log:\n    %s\n", qPrintable(log.join(QStringLiteral("\n    "))));
-        }
+// The case's name, with the window's log where it tells what the program did.
+std::string described(const QString& what, const QStringList& log = {}) {
+    std::string text = what.toStdString();
+    if (!log.isEmpty()) {
+        text += "; the log:\n    " + log.join(QStringLiteral("\n    ")).toStdString();
     }
+    return text;
 }
 
 // Runs the event loop until `done` holds; false when it did not within the wait.
@@ -83,55 +81,55 @@ int main(int argc, char* argv[]) {
     QPushButton* dumpButton = w.button("dumpButton");
     if (tabs == nullptr || page == nullptr || w.log == nullptr || consoleButton == nullptr || infoButton == nullptr ||
         dumpButton == nullptr) {
-        std::printf("FAILED: the window lacks its tabs, page, log or buttons\n");
-        return 1;
+        CHECK(false, "the window has its tabs, page, log and buttons");
+        return check::finish("windows_window");
     }
-    check(tabs->currentIndex() == 0 && tabs->currentWidget()->isAncestorOf(page),
-          QStringLiteral("the window opens on the operation page"));
-    check(!w.lines().join(QString()).trimmed().isEmpty(), QStringLiteral("the log shows its first lines"));
+    CHECK(tabs->currentIndex() == 0 && tabs->currentWidget()->isAncestorOf(page),
+          described(QStringLiteral("the window opens on the operation page")));
+    CHECK(!w.lines().join(QString()).trimmed().isEmpty(), described(QStringLiteral("the log shows its first lines")));
     const QFontInfo logFont(w.log->font());
-    check(logFont.fixedPitch(), QStringLiteral("the log's face is fixed-pitch (it is %1)").arg(logFont.family()));
+    CHECK(logFont.fixedPitch(),
+          described(QStringLiteral("the log's face is fixed-pitch (it is %1)").arg(logFont.family())));
 
     consoleButton->click();
-    check(page->selectedConsole() == kGbCode, QStringLiteral("the Game Boy button selects the Game Boy"));
+    CHECK(page->selectedConsole() == kGbCode, described(QStringLiteral("the Game Boy button selects the Game Boy")));
 
     // Info: the worker identifies the cartridge and the panel takes its findings.
     infoButton->click();
-    check(page->infoWorker(kGbCode)->wait(kWaitMs), QStringLiteral("Info ends"));
+    CHECK(page->infoWorker(kGbCode)->wait(kWaitMs), described(QStringLiteral("Info ends")));
     QCoreApplication::processEvents();
     const QStringList infoLog = w.lines();
-    check(infoLog.contains(QStringLiteral("--GB/GBC Cartridge information--")),
-          QStringLiteral("Info shows the cartridge information"), infoLog);
-    check(page->settings()->romSize() == rom.size(),
-          QStringLiteral("Info sets the ROM size to the cartridge's %1 bytes (shows %2)")
-              .arg(rom.size())
-              .arg(page->settings()->romSize()),
-          infoLog);
+    CHECK(infoLog.contains(QStringLiteral("--GB/GBC Cartridge information--")),
+          described(QStringLiteral("Info shows the cartridge information"), infoLog));
+    CHECK(page->settings()->romSize() == rom.size(),
+          described(QStringLiteral("Info sets the ROM size to the cartridge's %1 bytes (shows %2)")
+                        .arg(rom.size())
+                        .arg(page->settings()->romSize()),
+                    infoLog));
 
     // Dump: the whole cartridge into the file, proven by its CRC in the log.
     const int before = infoLog.size();
     bool named = false;
-    check(withFileDialog([&] { dumpButton->click(); },
+    CHECK(withFileDialog([&] { dumpButton->click(); },
                          [&](QFileDialog* dialog) { named = saveFileDialogAs(dialog, out); }) &&
               named,
-          QStringLiteral("Dump asks where to save"));
-    check(waitFor([&] { return !page->isDumping() && page->dumpWorker(kGbCode)->isFinished(); }),
-          QStringLiteral("the dump ends"));
+          described(QStringLiteral("Dump asks where to save")));
+    CHECK(waitFor([&] { return !page->isDumping() && page->dumpWorker(kGbCode)->isFinished(); }),
+          described(QStringLiteral("the dump ends")));
     QCoreApplication::processEvents();
     const QStringList dumpLog = w.lines().mid(before);
     const std::uint32_t crc =
         device::crc32(reinterpret_cast<const std::uint8_t*>(rom.constData()), static_cast<std::size_t>(rom.size()));
-    check(dumpLog.contains(QStringLiteral(">Success!")), QStringLiteral("the dump succeeds"), dumpLog);
-    check(dumpLog.contains(QStringLiteral("File CRC: 0x") + QString::number(crc, 16)),
-          QStringLiteral("the log shows the image's CRC"), dumpLog);
+    CHECK(dumpLog.contains(QStringLiteral(">Success!")), described(QStringLiteral("the dump succeeds"), dumpLog));
+    CHECK(dumpLog.contains(QStringLiteral("File CRC: 0x") + QString::number(crc, 16)),
+          described(QStringLiteral("the log shows the image's CRC"), dumpLog));
     QFile saved(out);
-    check(saved.open(QIODevice::ReadOnly) && saved.readAll() == rom,
-          QStringLiteral("the saved image is the cartridge byte for byte"));
+    CHECK(saved.open(QIODevice::ReadOnly) && saved.readAll() == rom,
+          described(QStringLiteral("the saved image is the cartridge byte for byte")));
 
-    if (failures != 0) {
-        std::printf("WINDOWS WINDOW: %d check(s) failed\n", failures);
-        return 1;
+    const int result = check::finish("windows_window");
+    if (result == 0) {
+        std::printf("WINDOWS WINDOW: PASS\n");
     }
-    std::printf("WINDOWS WINDOW: PASS\n");
-    return 0;
+    return result;
 }
