@@ -130,7 +130,18 @@ void DumpWorker::run() {
         reportDats();
     }
     if (complete && decidesSize()) {
-        complete = readToDecision(image) && verifyImage(image.data());
+        complete = readToDecision(image);
+    }
+    if (complete) {
+        complete = verifyImage(image.data());
+    }
+    // A bit that a bad contact flipped in the first read can hide a mirror: the size is
+    // decided again on the mended image, and only then said.
+    if (complete && decidesSize()) {
+        complete = (!mended_ || decideSize(image.constData()));
+        if (complete) {
+            reportDecision(decision_, image.constData());
+        }
     }
     image_ = nullptr;
     closeDevice();
@@ -157,6 +168,10 @@ bool DumpWorker::readToDecision(QByteArray& image) {
         }
         readEnd_ = largest;
     }
+    return decideSize(data);
+}
+
+bool DumpWorker::decideSize(const char* data) {
     QVector<romsize::Candidate> candidates = sizeEvidence(data, readEnd_);
     for (romsize::Candidate& candidate : candidates) {
         if (candidate.excluded || candidate.bytes > readEnd_) {
@@ -168,16 +183,15 @@ bool DumpWorker::readToDecision(QByteArray& image) {
                                                    tr("the known dump %1 has this size and SHA-1").arg(known)};
         }
     }
-    const romsize::Decision decision = romsize::decide(candidates, readEnd_);
-    if (decision.bytes <= 0) {
+    decision_ = romsize::decide(candidates, readEnd_);
+    if (decision_.bytes <= 0) {
         logText(
             tr("What the cartridge shows fits no ROM size a board of this console can hold. Nothing was "
                "saved."));
         return false;
     }
-    savedSize_ = static_cast<int>(decision.bytes);
-    provedByKnownDump_ = decision.decidedBy && decision.decidedBy->evidence == romsize::Evidence::KnownDump;
-    reportDecision(decision, data);
+    savedSize_ = static_cast<int>(decision_.bytes);
+    provedByKnownDump_ = decision_.decidedBy && decision_.decidedBy->evidence == romsize::Evidence::KnownDump;
     return true;
 }
 
@@ -218,6 +232,9 @@ bool DumpWorker::chunkDone(int ile, int max) {
 }
 
 bool DumpWorker::verifyImage(char* image) {
+    if (!decidesSize()) {
+        provedByKnownDump_ = !knownDumpAt(image, savedSize_).isEmpty();
+    }
     const qint64 known = provedByKnownDump_ ? savedSize_ : 0;
     if (verify == Verify::Never || (verify == Verify::Unproven && known > 0)) {
         proofLine_ = known > 0 ? tr("Proved by a known dump: the image is the one it names.")

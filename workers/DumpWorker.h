@@ -168,6 +168,9 @@ private:
     // is the image so far, and decides the size from the whole read. False when the dump
     // must end without a file.
     bool readToDecision(QByteArray& image);
+    // Decides the size from the read in `data` (decision_, savedSize_); false, with the
+    // reason logged, when no size fits.
+    bool decideSize(const char* data);
     // The name of the known dump that the first `size` bytes of `image` are, or empty.
     QString knownDumpAt(const char* image, qint64 size) const;
     // The decision's lines; the one about a size that also stands is kept for the proof.
@@ -200,6 +203,7 @@ private:
     qint64 readEnd_ = 0;
     // A smaller size that stands beside the one saved, said with the checks.
     QString standingLine_;
+    romsize::Decision decision_;
     // How the image was proved, said with the checks; whether a second read differed
     // anywhere (then the image was mended, and the file is written anew).
     QString proofLine_;

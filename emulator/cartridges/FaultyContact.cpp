@@ -5,7 +5,14 @@
 namespace emu {
 
 FaultyContact::FaultyContact(std::unique_ptr<Adapter> cartridge, const ContactFaults& faults)
-    : cartridge_(std::move(cartridge)), faults_(faults), random_(faults.seed) {
+    : cartridge_(std::move(cartridge)) {
+    setFaults(faults);
+}
+
+void FaultyContact::setFaults(const ContactFaults& faults) {
+    faults_ = faults;
+    random_.seed(faults.seed);
+    untilNextFlip_ = 0;
     if (faults_.bitErrorEvery != 0) {
         untilNextFlip_ =
             std::geometric_distribution<std::uint64_t>(1.0 / static_cast<double>(faults_.bitErrorEvery))(random_);

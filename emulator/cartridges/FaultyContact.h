@@ -41,6 +41,9 @@ public:
     bool command(const std::uint8_t* block) override { return cartridge_->command(block); }
     void readWindow(std::uint64_t offset, std::uint8_t* destination, std::size_t count) override;
 
+    // The contacts get worse (or are cleaned) with the cartridge in the slot.
+    void setFaults(const ContactFaults& faults);
+
 private:
     void flipBits(std::uint64_t offset, std::uint8_t* destination, std::size_t count);
     void holdStuckLine(std::uint64_t offset, std::uint8_t* destination, std::size_t count) const;

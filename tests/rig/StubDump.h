@@ -16,13 +16,14 @@ public:
     static constexpr int kChunk = 0x1000;
 
     // `consoleCode` chooses the known dumps, as a console's worker does.
-    explicit StubDump(int consoleCode = 0) : DumpWorker(consoleCode) {}
+    // Read once unless a test asks for the second read: the skeleton's other behaviours are
+    // told by one pass.
+    explicit StubDump(int consoleCode = 0) : DumpWorker(consoleCode) { verify = Verify::Never; }
 
     qint64 requestedBuffer = 0;
     int skipChunk = -1;
     ImageChecks checks;
-    // Takes part in the size decision (with nothing but the size read as its candidate), and
-    // so in the second read.
+    // Takes part in the size decision (with nothing but the size read as its candidate).
     bool decides = false;
 
 protected:

@@ -9,8 +9,22 @@
 #include "ReaderRig.h"
 #include "RomForge.h"
 #include "StubDump.h"
+#include "emulator/CartridgeFactory.h"
 #include "emulator/cartridges/FaultyContact.h"
 #include "emulator/cartridges/MegaDriveCartridge.h"
+#include "emulator/demo/DemoRoms.h"
+#include "gb/gbcThreadDump.h"
+#include "gb/gbcThreadInfo.h"
+#include "gba/gbaThreadDump.h"
+#include "gba/gbaThreadInfo.h"
+#include "md/mdThreadDump.h"
+#include "md/mdThreadInfo.h"
+#include "msx/msxThreadDump.h"
+#include "msx/msxThreadInfo.h"
+#include "sfc/sfcThreadDump.h"
+#include "sfc/sfcThreadInfo.h"
+#include "sms/smsThreadDump.h"
+#include "sms/smsThreadInfo.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -60,6 +74,55 @@ int windowReadsOf(const rig::ReaderRig& rig) {
     return static_cast<int>(rig.reads().size());
 }
 
+// A console's Info and Dump workers, made by name.
+struct ConsoleWorkers {
+    const char* console;
+    std::unique_ptr<InfoWorker> (*info)();
+    std::unique_ptr<DumpWorker> (*dump)(int mapper);
+};
+
+template <class Info>
+std::unique_ptr<InfoWorker> makeInfo() {
+    return std::make_unique<Info>();
+}
+template <class Dump>
+std::unique_ptr<DumpWorker> makeDump(int) {
+    return std::make_unique<Dump>();
+}
+template <class Dump>
+std::unique_ptr<DumpWorker> makeMapperDump(int mapper) {
+    auto dump = std::make_unique<Dump>();
+    dump->mapper = mapper;
+    return dump;
+}
+
+const ConsoleWorkers kConsoles[] = {
+    {"md", makeInfo<mdThreadInfo>, makeDump<mdThreadDump>},
+    {"sms", makeInfo<smsThreadInfo>, makeDump<smsThreadDump>},
+    {"msx", makeInfo<msxThreadInfo>, makeMapperDump<msxThreadDump>},
+    {"sfc", makeInfo<sfcThreadInfo>, makeMapperDump<sfcThreadDump>},
+    {"gb", makeInfo<gbcThreadInfo>, makeMapperDump<gbcThreadDump>},
+    {"gba", makeInfo<gbaThreadInfo>, makeMapperDump<gbaThreadDump>},
+};
+
+const ConsoleWorkers* workersOf(const QString& console) {
+    for (const ConsoleWorkers& workers : kConsoles) {
+        if (console == QLatin1String(workers.console)) {
+            return &workers;
+        }
+    }
+    return nullptr;
+}
+
+// The value Info selected of a kind, or `otherwise`.
+int selected(const rig::InfoRun& info, rig::Selection::Kind kind, int otherwise) {
+    int value = otherwise;
+    for (const rig::Selection& selection : info.requests) {
+        value = selection.kind == kind ? selection.value : value;
+    }
+    return value;
+}
+
 bool anyLineStarts(const QStringList& lines, const QString& start) {
     return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.startsWith(start); });
 }
@@ -71,6 +134,8 @@ class SecondReadTest : public QObject {
 private slots:
     void faultyContacts_data();
     void faultyContacts();
+    void everyConsoleMendsItsReads_data();
+    void everyConsoleMendsItsReads();
     void knownDumpReadsOnce();
     void canceledDuringSecondRead();
 };
@@ -127,11 +192,71 @@ void SecondReadTest::faultyContacts() {
     QVERIFY(rig.busWrites().empty());
 }
 
+// Each console's own worker, its size and mapper from Info as the terminal's "auto" takes
+// them, against a cartridge whose contacts flip a bit now and then: the second read goes
+// through the console's own read of any part of the image, and the file is the ROM.
+void SecondReadTest::everyConsoleMendsItsReads_data() {
+    QTest::addColumn<QString>("console");
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("md") << "md"
+                        << "" << 0x100000;
+    QTest::newRow("sms, Sega mapper") << "sms"
+                                      << "" << 0x40000;
+    QTest::newRow("msx, plain 32 KB") << "msx"
+                                      << "" << 0x8000;
+    QTest::newRow("msx, Konami SCC") << "msx"
+                                     << "konami-scc" << 0x80000;
+    QTest::newRow("sfc, LoROM") << "sfc"
+                                << "" << 0x100000;
+    QTest::newRow("gb, MBC5") << "gb"
+                              << "mbc5" << 0x100000;
+    QTest::newRow("gba") << "gba"
+                         << "" << 0x400000;
+}
+
+void SecondReadTest::everyConsoleMendsItsReads() {
+    QFETCH(QString, console);
+    QFETCH(QString, board);
+    QFETCH(int, size);
+
+    std::string error;
+    const std::vector<std::uint8_t> rom =
+        emu::DemoRoms::build(console.toStdString(), static_cast<std::size_t>(size), board.toStdString(), error);
+    QVERIFY2(!rom.empty(), error.c_str());
+    std::unique_ptr<emu::Adapter> cartridge =
+        emu::CartridgeFactory::create(console.toStdString(), rom, board.toStdString(), error);
+    QVERIFY2(cartridge, error.c_str());
+    const ConsoleWorkers* workers = workersOf(console);
+    QVERIFY(workers);
+
+    // Info on clean contacts, as a user would before the dump; then the contacts go bad.
+    auto faulty = std::make_unique<emu::FaultyContact>(std::move(cartridge), emu::ContactFaults{});
+    emu::FaultyContact* contacts = faulty.get();
+    rig::ReaderRig rig(std::move(faulty));
+    const std::unique_ptr<InfoWorker> info = workers->info();
+    const rig::InfoRun identified = rig.runInfo(*info);
+    const int romSize = selected(identified, rig::Selection::RomSize, 0);
+    QVERIFY2(romSize > 0, qPrintable(identified.allLines.join('\n')));
+    contacts->setFaults(randomErrors(std::max(size / 3, 0x8000)));
+
+    const std::unique_ptr<DumpWorker> dump = workers->dump(selected(identified, rig::Selection::MMCType, 0));
+    dump->verify = DumpWorker::Verify::Always;
+    const rig::DumpRun run = rig.runDump(*dump, romSize);
+
+    QVERIFY2(run.errors == QVector<int>{1}, qPrintable(run.lines.join('\n')));
+    QVERIFY2(run.file == rig::toBytes(rom), qPrintable(run.lines.join('\n')));
+    QVERIFY2(anyLineStarts(run.lines, "Unstable read at ROM 0x"), qPrintable(run.lines.join('\n')));
+    QVERIFY(anyLineStarts(run.lines, "Proved by reading again: "));
+}
+
 void SecondReadTest::knownDumpReadsOnce() {
     const std::vector<std::uint8_t> rom = rig::patternRom(kRomSize, 4);
     rig::ReaderRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
     KnownDumpStub dumper;
     dumper.decides = true;
+    dumper.verify = DumpWorker::Verify::Unproven;
     dumper.knownSha1 = QCryptographicHash::hash(rig::toBytes(rom), QCryptographicHash::Sha1);
     const rig::DumpRun run = rig.runDump(dumper, kRomSize);
 
@@ -147,6 +272,7 @@ void SecondReadTest::canceledDuringSecondRead() {
     rig::ReaderRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
     StubDump dumper;
     dumper.decides = true;
+    dumper.verify = DumpWorker::Verify::Unproven;
     rig::RunOptions options;
     bool secondRead = false;
     options.onProgress = [&secondRead](WorkerBase& worker, int, int) {

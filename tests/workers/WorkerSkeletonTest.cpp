@@ -44,6 +44,8 @@ const std::string kRoot = "E:/";
 const std::string kWindow = kRoot + device::kWindowFile;
 const std::string kCommand = kRoot + device::kCommandFile;
 constexpr int kChunk = StubDump::kChunk;
+const QString kNotProved =
+    QStringLiteral("Not proved: no known dump has this image, and it was not read a second time.");
 
 class StubInfo : public InfoWorker {
     Q_OBJECT
@@ -287,9 +289,10 @@ void WorkerSkeletonTest::saveSuccess() {
     const Outcome outcome = runToEnd(dumper);
 
     const QByteArray bytes = toBytes(rom);
-    QCOMPARE(outcome.lines, (QStringList{"Save file success." + target, "File CRC: 0x" + QString::number(crc, 16),
-                                         "SHA-1: " + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex(),
-                                         "MD5: " + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()}));
+    QCOMPARE(outcome.lines,
+             (QStringList{"Save file success." + target, "File CRC: 0x" + QString::number(crc, 16),
+                          "SHA-1: " + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex(),
+                          "MD5: " + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex(), kNotProved}));
     QVERIFY(outcome.lines.at(1).size() < int(qstrlen("File CRC: 0x")) + 8);
     QVERIFY(outcome.warnings.isEmpty());
     QCOMPARE(outcome.progress.first(), qMakePair(1, 0x10000));
@@ -607,7 +610,9 @@ void WorkerSkeletonTest::proofWarnings() {
         }
     }
     QVERIFY(at >= 0);
+    // The checks' lines, then how the image was proved (the stub reads once), the warning last.
     QStringList expected = lines;
+    expected << kNotProved;
     const QString warning = QString(
                                 "Warning: %1 of the checks above failed. The image was saved, but it may not be "
                                 "an exact copy of the cartridge.")

@@ -172,13 +172,19 @@ bool msxThreadDump::readRom(char* image, qint64 from, qint64 to) {
     if (routine && routine->writeCount > 0) {
         return readBanked(image, mapper, from, to);
     }
-    if (small) {
-        return readSmall(image);
+    if (!small && mapper != 0) {
+        return readBanked(image, mapper, from, to);
     }
-    if (mapper == 0) {
-        return readWholeSlot(image);
+    // A ROM without banks is read whole in one go; a part of it is cut from a whole read.
+    if (from == 0 && to >= romSize) {
+        return small ? readSmall(image) : readWholeSlot(image);
     }
-    return readBanked(image, mapper, from, to);
+    QByteArray whole(static_cast<int>(bufferSize()), '\0');
+    if (!(small ? readSmall(whole.data()) : readWholeSlot(whole.data()))) {
+        return false;
+    }
+    std::memcpy(image, whole.constData() + from, static_cast<std::size_t>(qMin(to, qint64{whole.size()}) - from));
+    return true;
 }
 
 bool msxThreadDump::decidesSize() const {
@@ -222,7 +228,9 @@ bool msxThreadDump::readSmall(char* image) {
 }
 
 bool msxThreadDump::readWholeSlot(char* image) {
-    logText(QT_TR_NOOP("Debug dump 64K."));
+    if (!secondRead()) {
+        logText(QT_TR_NOOP("Debug dump 64K."));
+    }
     chunksBegin(romSize);
     const auto size = static_cast<std::size_t>(romSize);
     if (!readWindow(0, image, size)) {
