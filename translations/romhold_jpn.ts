@@ -505,6 +505,10 @@ Do you want to replace it?</source>
         <translation>%1 は既にあります。
 置き換えますか？</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
 </context>
 <context>
     <name>WorkerBase</name>

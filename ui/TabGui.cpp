@@ -177,6 +177,7 @@ void TabGui::adopt(WorkerBase* worker) {
     connect(worker, &WorkerBase::log, this, &TabGui::info);
     if (auto* dump = qobject_cast<DumpWorker*>(worker)) {
         connect(dump, &DumpWorker::warning, this, &TabGui::mark_warning);
+        connect(dump, &DumpWorker::phase, this, &TabGui::dumpPhaseStarted);
         if (!dats_) {
             dats_ = std::make_shared<const dat::DatLibrary>(QStringList(), dat::DatLibrary::standardFolders());
         }
@@ -222,6 +223,8 @@ void TabGui::enterDumpingState() {
         clock_.start();
     }
     dumpProgress_.start(clock_.elapsed());
+    dumpPhase_.clear();
+    dumpPhases_ = 0;
     progress_->setRange(0, 1);
     progress_->setValue(0);
     setBarText(QString());
@@ -247,7 +250,19 @@ void TabGui::setProgress(int ile, int max) {
     // (1, 1) is the end of a dump, not an amount read.
     if (dumping_ && max > 1) {
         dumpProgress_.update(ile, max, clock_.elapsed());
-        setBarText(dumpProgress_.runningText());
+        const QString text = dumpProgress_.runningText();
+        setBarText(dumpPhase_.isEmpty() ? text : tr("%1: %2").arg(dumpPhase_, text));
+    }
+}
+
+void TabGui::dumpPhaseStarted(const QString& name) {
+    if (!dumping_) {
+        return;
+    }
+    // The first phase is the dump itself; a later one is said, and measured on its own.
+    if (dumpPhases_++ > 0) {
+        dumpPhase_ = name;
+        dumpProgress_.start(clock_.elapsed());
     }
 }
 

@@ -112,6 +112,9 @@ private:
     // widgets.
     std::vector<std::unique_ptr<WorkerBase>> workers_;
     // The user's DATs, shared by the Dump workers: read by the first dump that needs them.
+    // A dump went into another phase: the bar counts that phase's bytes, speed and time left.
+    void dumpPhaseStarted(const QString& name);
+
     std::shared_ptr<const dat::DatLibrary> dats_;
     std::vector<Operations> operations_;
     int consoleCode_;
@@ -119,6 +122,10 @@ private:
     bool dumping_ = false;
     int infosRunning_ = 0;
     DumpProgress dumpProgress_;
+    // A later phase of the running dump (its second read), named ahead of the bar's text;
+    // empty while the first read runs.
+    QString dumpPhase_;
+    int dumpPhases_ = 0;
     QElapsedTimer clock_;
     // Where the save dialog opens: the working folder, then the folder of the last dump.
     QString dumpFolder_ = QStringLiteral(".");

@@ -65,6 +65,7 @@ private slots:
     void cleanup();
     void infoPresetsSettingsThenDumpSavesTheCartridge();
     void cancelStopsTheDump();
+    void secondReadIsItsOwnPhase();
     void failedCheckWarns();
     void sizeTheListLacksIsDumped();
     void datOfTheUserNamesTheGame();
@@ -152,6 +153,31 @@ void EndToEndTest::cancelStopsTheDump() {
     QVERIFY(lines.contains(QStringLiteral(">Operation failure.")));
     QVERIFY(!lines.contains(QStringLiteral(">Success!")));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+// A dump no known dump proves is read again: the bar names that phase and counts it anew,
+// the log says how the image was proved.
+void EndToEndTest::secondReadIsItsOwnPhase() {
+    const std::vector<std::uint8_t> rom = mdRom(4 * 1024 * 1024);
+    QVERIFY(!rom.empty());
+    insert(rom, "md");
+    rig_->reader().setReadDelay(std::chrono::milliseconds(20));
+    const QString path = target("twice.md");
+
+    Window w;
+    w.showConsole(kMdButton);
+    runInfo(w, 19);
+    QVERIFY(dumpTo(w, path));
+    QTRY_VERIFY_WITH_TIMEOUT(w.progress->format().startsWith(QStringLiteral("Verifying: ")), 60000);
+    QVERIFY2(w.progress->format().contains(QStringLiteral(" of 4 MB (")), qPrintable(w.progress->format()));
+    QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
+
+    const QStringList lines = logLines(w.log);
+    QVERIFY(lines.contains(QStringLiteral("Proved by two reads: the cartridge gave the same image twice.")));
+    QVERIFY(lines.contains(QStringLiteral(">Success!")));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll() == QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size())));
 }
 
 void EndToEndTest::failedCheckWarns() {
