@@ -25,6 +25,16 @@ Rom patternRom(std::size_t size, int seed) {
     return rom;
 }
 
+QByteArray noiseBytes(qint64 size, quint32 seed) {
+    QByteArray bytes(static_cast<int>(size), '\0');
+    quint32 state = seed;
+    for (char& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
 QByteArray toBytes(const Rom& rom, std::size_t from, std::size_t length) {
     from = std::min(from, rom.size());
     length = std::min(length, rom.size() - from);

@@ -21,6 +21,10 @@ Rom patternRom(std::size_t size, int seed = 0);
 
 QByteArray toBytes(const Rom& rom, std::size_t from = 0, std::size_t length = std::size_t(-1));
 
+// `size` bytes that repeat nowhere (a linear congruential sequence from `seed`): no part of
+// them is fill, and no block is another's mirror.
+QByteArray noiseBytes(qint64 size, quint32 seed = 1);
+
 // Patches data[patchAt, patchAt + 4) so that crc32(data[0, length)) == key. patchAt + 4
 // must not exceed length. Returns false if no patch exists (never for a 32-bit patch inside
 // the range, as the CRC is invertible).

@@ -5,6 +5,7 @@
 // found to end before the size it was begun with has the digests, and the file, of the
 // part up to its end.
 #include "ImageDigest.h"
+#include "RomForge.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -37,13 +38,7 @@ private:
 };
 
 QByteArray pattern(int size) {
-    QByteArray bytes(size, '\0');
-    quint32 state = 0x12345678u;
-    for (char& byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
+    return rig::noiseBytes(size, 0x12345678u);
 }
 
 }  // namespace

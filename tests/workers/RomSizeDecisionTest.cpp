@@ -3,6 +3,7 @@
 // beside the size saved when nothing read rules it out; excluded sizes are never chosen.
 // And the image tests the workers gather findings with: fill is one value or a short
 // pattern, never the ROM; a mirror is a whole repeat of data that is not fill.
+#include "RomForge.h"
 #include "RomSizeDecision.h"
 
 #include <QTest>
@@ -29,15 +30,8 @@ Candidate sized(qint64 bytes, std::initializer_list<Evidence> kinds, bool exclud
     return candidate;
 }
 
-// Bytes that repeat nowhere: a linear congruential sequence.
 QByteArray rom(qint64 size, quint32 seed = 1) {
-    QByteArray bytes(static_cast<int>(size), '\0');
-    quint32 state = seed;
-    for (char& byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
+    return rig::noiseBytes(size, seed);
 }
 
 }  // namespace
