@@ -42,6 +42,9 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb did not start (see $work/xvfb.log)"
 export DISPLAY=:$(head -n1 "$work/display")
+# The screen grabber is a Qt program of this machine: it grabs that display, whatever
+# platform the caller's environment asks Qt for (offscreen grabs nothing).
+export QT_QPA_PLATFORM=xcb
 
 echo "== Emulated reader on E:"
 rom=$work/cartridge.gb
