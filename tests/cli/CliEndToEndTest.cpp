@@ -776,7 +776,8 @@ void CliEndToEndTest::twoPathsToOneReader() {
                                "done\n")
                                .arg(romSize);
     constexpr int kRuns = 5;
-    QStringList extra{"--console", console};
+    // The lock is what is tried here: one read each is enough to interleave.
+    QStringList extra{"--console", console, "--verify", "never"};
     if (console == QLatin1String("msx")) {
         extra << "--mapper"
               << "2";
