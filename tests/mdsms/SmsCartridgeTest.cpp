@@ -296,8 +296,9 @@ void testDemoRoms() {
     const std::pair<std::size_t, std::uint8_t> codes[] = {
         {0x2000, 0xA},  {0x4000, 0xB},  {0x8000, 0xC},  {0xC000, 0xC},  {0x10000, 0xE},
         {0x20000, 0xF}, {0x40000, 0x0}, {0x6C000, 0x0}, {0x80000, 0x1}, {0x100000, 0x2}};
-    for (const auto& [size, code] : codes) {
-        CHECK_EQ(SmsDemoRom::sizeCode(size), code, "size code of " + std::to_string(size));
+    for (const auto& entry : codes) {
+        const std::size_t size = entry.first;
+        CHECK_EQ(SmsDemoRom::sizeCode(size), entry.second, "size code of " + std::to_string(size));
     }
     // The checksum of 64 KB and up skips the 16 header bytes and nothing else.
     std::vector<std::uint8_t> ones(0x10000, 1);
