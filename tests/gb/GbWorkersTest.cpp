@@ -388,7 +388,7 @@ void GbWorkersTest::dumpWithoutController_data() {
     // What 0x8000-0xFFFF shows, where no chip answers, is open bus: 0xFF or a stale value.
     for (const auto& [option, name] : {std::make_pair(emu::GbOpenBus::High, "open bus 0xFF"),
                                        std::make_pair(emu::GbOpenBus::Stale, "stale open bus")}) {
-        const auto row = [&, option = option, name = name](const char* size) {
+        const auto row = [&, name = name](const char* size) {
             return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(size), QLatin1String(name))));
         };
         *row("32 KB") << 32768 << QStringList{"read 0000 16384", "read 4000 16384"} << int(option);
