@@ -30,9 +30,11 @@ function(romhold_add_test name)
     endif()
     romhold_target_flags(${name})
     add_test(NAME ${name} COMMAND ${name})
+    # A guard against a hang, not a speed goal: the console tables read whole images, twice
+    # where a second read proves them, and under ThreadSanitizer take minutes.
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ROMHOLD_SANITIZER_ENV}"
-        TIMEOUT 300)
+        TIMEOUT 900)
     if(ARG_MOUNTS)
         set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK emulated_reader_mount)
     endif()

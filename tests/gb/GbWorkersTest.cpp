@@ -601,6 +601,8 @@ void GbWorkersTest::headerMutations() {
             continue;  // nothing for a dump to take: the front ends refuse "auto"
         }
         gbcThreadDump dump;
+        // What the header makes of Info and the size: one read tells.
+        dump.verify = DumpWorker::Verify::Never;
         const rig::DumpRun run = dumpWith(rig, dump, selected.romSize, selected.mapper);
         if (run.errors != QVector<int>{1}) {
             QVERIFY(!run.fileExists);

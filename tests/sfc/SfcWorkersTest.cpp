@@ -906,6 +906,9 @@ void SfcWorkersTest::headerMutations() {
     QVERIFY2(rom != 0 && mmc != 0, qPrintable(identified.lines.join('\n')));
     sfcThreadDump dump;
     dump.mapper = mmc;
+    // What the header makes of Info and the size: one read tells; the second read has tests
+    // of its own.
+    dump.verify = DumpWorker::Verify::Never;
     const DumpRun run = rig.runDump(dump, rom);
     const QString said = QStringLiteral("rom %1, mmc %2\n").arg(rom).arg(mmc) + run.lines.join('\n');
     if (!dumped) {
