@@ -39,7 +39,6 @@ bool terminal::isTerminal(std::FILE* stream) {
 }
 
 struct InterruptWatch::Private {
-    sigset_t previousMask;
     int signalFd = -1;
     int stop = -1;
     std::thread thread;
@@ -48,7 +47,7 @@ struct InterruptWatch::Private {
 InterruptWatch::InterruptWatch(QObject* parent) : QObject(parent), d_(new Private) {
     const sigset_t set = watchedSignals();
     // Threads started from now on inherit the mask; the watch is made before any of them.
-    ::pthread_sigmask(SIG_BLOCK, &set, &d_->previousMask);
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
     d_->signalFd = ::signalfd(-1, &set, SFD_CLOEXEC);
     d_->stop = ::eventfd(0, EFD_CLOEXEC);
     if (d_->signalFd < 0 || d_->stop < 0) {
@@ -95,7 +94,8 @@ InterruptWatch::~InterruptWatch() {
             ::close(fd);
         }
     }
-    ::pthread_sigmask(SIG_SETMASK, &d_->previousMask, nullptr);
+    // The signals stay blocked: a Ctrl-C that came after the watch stopped finds the program
+    // done, and must not end it by signal (with no exit code of its own) on its way out.
     delete d_;
 }
 

@@ -686,12 +686,14 @@ void CliEndToEndTest::interruptedAtTheSave() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const std::vector<std::uint8_t> image =
-        cartridgeImage(QStringLiteral("gb"), 0x80000, QStringLiteral("mbc5"), QString());
+        cartridgeImage(QStringLiteral("gb"), 0x80000, QStringLiteral("mbc1"), QString());
     const QByteArray rom = rig::toBytes(image);
-    const auto reader = mountReader(QStringLiteral("gb"), image, QStringLiteral("mbc5"), {"--read-delay", "5"});
+    const auto reader = mountReader(QStringLiteral("gb"), image, QStringLiteral("mbc1"), {"--read-delay", "5"});
     QVERIFY(reader->mounted());
     const QString target = folder.filePath(QStringLiteral("game.gb"));
-    const QStringList arguments{"dump", "--console", "gb", "-o", target, "--rom-size", "524288", "--mapper", "4"};
+    // Where the dump ends is what is tried: one read of a controller that reaches 2 MB.
+    const QStringList arguments{"dump",   "--console", "gb",   "-o",       target, "--rom-size",
+                                "524288", "--mapper",  "mbc1", "--verify", "never"};
     const QByteArray old("an earlier dump");
 
     QElapsedTimer clock;
