@@ -28,6 +28,14 @@ function(romhold_add_test name)
     if(ARG_QT)
         target_link_libraries(${name} PRIVATE Qt5::Test)
     endif()
+    # What a sanitizer changes that a test must know: slower processes; under
+    # ThreadSanitizer, reports on the threads a process's hard exit leaves running.
+    if(ROMHOLD_SANITIZE)
+        target_compile_definitions(${name} PRIVATE ROMHOLD_TEST_SANITIZED=1)
+    endif()
+    if("thread" IN_LIST ROMHOLD_SANITIZE)
+        target_compile_definitions(${name} PRIVATE ROMHOLD_TEST_THREAD_SANITIZER=1)
+    endif()
     romhold_target_flags(${name})
     add_test(NAME ${name} COMMAND ${name})
     # A guard against a hang, not a speed goal: the console tables read whole images, twice

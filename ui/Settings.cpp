@@ -44,6 +44,14 @@ constexpr int kNoteIconSize = 16;
 }  // namespace
 
 Settings::Settings(QWidget* parent) : QGroupBox(parent) {
+    // An Info worker's requests come from its thread: queued, they are carried out on the
+    // GUI thread in the order made (the event and its copied arguments are Qt's own).
+    connect(
+        this, &Settings::selectionRequested, this,
+        [this](int id, int value) { applySelection(static_cast<ListId>(id), value); }, Qt::QueuedConnection);
+    connect(this, &Settings::identificationRequested, this, &Settings::beginIdentification, Qt::QueuedConnection);
+    connect(this, &Settings::romSizeLeftOpen, this, &Settings::leaveRomSizeOpen, Qt::QueuedConnection);
+    connect(this, &Settings::cartridgeNamed, this, &Settings::takeCartridgeName, Qt::QueuedConnection);
     setTitle(tr("Settings"));
 
     labelColumn_ = new QVBoxLayout;
@@ -199,8 +207,7 @@ void Settings::selectRamType(int value) {
 void Settings::requestSelection(ListId id, int value) {
     // Widgets belong to the GUI thread: even a request made there waits its turn behind
     // the requests already queued, so the order of requests is the order applied.
-    QMetaObject::invokeMethod(
-        this, [this, id, value] { applySelection(id, value); }, Qt::QueuedConnection);
+    emit selectionRequested(id, value);
 }
 
 void Settings::fill(List& list, const OptionEntry* entries) {
@@ -248,35 +255,33 @@ void Settings::applySelection(ListId id, int value) {
 }
 
 void Settings::identificationStarted() {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            forgetCartridge();
-            identifying_ = true;
-            for (const InfoSelections& console : kInfoSelections) {
-                if (console.code != consoleCode_) {
-                    continue;
-                }
-                for (int id = 0; id < kListCount; ++id) {
-                    lists_[id].awaitingInfo = console.lists[id];
-                }
-            }
-            showNote();
-        },
-        Qt::QueuedConnection);
+    emit identificationRequested();
+}
+
+void Settings::beginIdentification() {
+    forgetCartridge();
+    identifying_ = true;
+    for (const InfoSelections& console : kInfoSelections) {
+        if (console.code != consoleCode_) {
+            continue;
+        }
+        for (int id = 0; id < kListCount; ++id) {
+            lists_[id].awaitingInfo = console.lists[id];
+        }
+    }
+    showNote();
 }
 
 void Settings::romSizeNotEstablished() {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (identifying_) {
-                lists_[kRomSize].awaitingInfo = true;
-            } else {
-                markEstablished(kRomSize, false);
-            }
-        },
-        Qt::QueuedConnection);
+    emit romSizeLeftOpen();
+}
+
+void Settings::leaveRomSizeOpen() {
+    if (identifying_) {
+        lists_[kRomSize].awaitingInfo = true;
+    } else {
+        markEstablished(kRomSize, false);
+    }
 }
 
 void Settings::identificationFinished() {
@@ -294,20 +299,19 @@ void Settings::identificationFinished() {
 }
 
 void Settings::nameCartridge(const QString& name, NameSource source, const QString& extension) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, name, source, extension] {
-            // The first name of an Info stays, unless one of a better source comes after it:
-            // a game table's, then a header's, then one made of a checksum.
-            const bool better = static_cast<int>(source) < static_cast<int>(cartridgeNameSource_);
-            if (!cartridgeName_.isEmpty() && !better) {
-                return;
-            }
-            cartridgeName_ = name;
-            cartridgeNameSource_ = source;
-            cartridgeExtension_ = extension;
-        },
-        Qt::QueuedConnection);
+    emit cartridgeNamed(name, static_cast<int>(source), extension);
+}
+
+void Settings::takeCartridgeName(const QString& name, int source, const QString& extension) {
+    // The first name of an Info stays, unless one of a better source comes after it: a game
+    // table's, then a header's, then one made of a checksum.
+    const bool better = source < static_cast<int>(cartridgeNameSource_);
+    if (!cartridgeName_.isEmpty() && !better) {
+        return;
+    }
+    cartridgeName_ = name;
+    cartridgeNameSource_ = static_cast<NameSource>(source);
+    cartridgeExtension_ = extension;
 }
 
 void Settings::forgetCartridge() {

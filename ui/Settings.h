@@ -67,7 +67,18 @@ public slots:
     void setRamType(int index);
     void setRamSize(int index);
 
+signals:
+    // The requests above, made on any thread, carried to the GUI thread.
+    void selectionRequested(int id, int value);
+    void identificationRequested();
+    void romSizeLeftOpen();
+    void cartridgeNamed(const QString& name, int source, const QString& extension);
+
 private:
+    void beginIdentification();
+    void leaveRomSizeOpen();
+    void takeCartridgeName(const QString& name, int source, const QString& extension);
+
     enum ListId { kMapper, kRomSize, kRamType, kRamSize, kListCount };
 
     struct List {

@@ -31,6 +31,28 @@
 
 namespace {
 
+// How soon after the last signal a program that ends "at once" must be gone: a sanitizer's
+// own exit takes longer.
+#ifdef ROMHOLD_TEST_SANITIZED
+constexpr qint64 kAtOnceMs = 5000;
+#else
+constexpr qint64 kAtOnceMs = 1000;
+#endif
+
+// A second signal ends the program with _exit() from its signal thread, whatever the other
+// threads are doing; ThreadSanitizer reports those threads and changes the exit code, so
+// such rows are left to the plain and AddressSanitizer builds.
+#ifdef ROMHOLD_TEST_THREAD_SANITIZER
+#define skipHardExitUnderThreadSanitizer(hardExit)                                                \
+    do {                                                                                          \
+        if (hardExit) {                                                                           \
+            QSKIP("a hard exit under ThreadSanitizer is reported against the threads it leaves"); \
+        }                                                                                         \
+    } while (false)
+#else
+#define skipHardExitUnderThreadSanitizer(hardExit) static_cast<void>(hardExit)
+#endif
+
 std::vector<std::uint8_t> cartridgeImage(const QString& console, int size, const QString& mapper,
                                          const QString& gameCode) {
     std::vector<std::uint8_t> rom;
@@ -566,6 +588,7 @@ void CliEndToEndTest::interrupted_data() {
 void CliEndToEndTest::interrupted() {
     QFETCH(int, signalNumber);
     QFETCH(int, times);
+    skipHardExitUnderThreadSanitizer(times > 1);
     QFETCH(int, readDelayMs);
     QFETCH(int, exitCode);
     QFETCH(bool, workerStopped);
@@ -626,6 +649,7 @@ void CliEndToEndTest::frozenReader() {
     QFETCH(int, freezeAfterReads);
     QFETCH(bool, waitForStallLine);
     QFETCH(QVector<int>, signals_);
+    skipHardExitUnderThreadSanitizer(signals_.size() > 1);
     QFETCH(bool, answersAgain);
     QFETCH(int, exitCode);
     QFETCH(QString, errorHas);
@@ -668,7 +692,7 @@ void CliEndToEndTest::frozenReader() {
     QElapsedTimer ending;
     ending.start();
     const CliResult result = dump.finish();
-    QVERIFY2(ending.elapsed() < 1000,
+    QVERIFY2(ending.elapsed() < kAtOnceMs,
              qPrintable(QStringLiteral("ended %1 ms after the last signal").arg(ending.elapsed())));
 
     QVERIFY2(result.exitCode == exitCode, qPrintable(result.out + result.err));
