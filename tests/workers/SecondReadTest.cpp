@@ -5,6 +5,7 @@
 // stretch; a data line that never moves is named with the warning exit; a known dump needs
 // no second read; Cancel during the second read leaves no file; and the cartridge is never
 // written by it.
+#include "CliConsoles.h"
 #include "ImageDigest.h"
 #include "ReaderRig.h"
 #include "RomForge.h"
@@ -13,18 +14,6 @@
 #include "emulator/cartridges/FaultyContact.h"
 #include "emulator/cartridges/MegaDriveCartridge.h"
 #include "emulator/demo/DemoRoms.h"
-#include "gb/gbcThreadDump.h"
-#include "gb/gbcThreadInfo.h"
-#include "gba/gbaThreadDump.h"
-#include "gba/gbaThreadInfo.h"
-#include "md/mdThreadDump.h"
-#include "md/mdThreadInfo.h"
-#include "msx/msxThreadDump.h"
-#include "msx/msxThreadInfo.h"
-#include "sfc/sfcThreadDump.h"
-#include "sfc/sfcThreadInfo.h"
-#include "sms/smsThreadDump.h"
-#include "sms/smsThreadInfo.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -72,46 +61,6 @@ emu::ContactFaults stuckLine(int bit, bool value) {
 
 int windowReadsOf(const rig::ReaderRig& rig) {
     return static_cast<int>(rig.reads().size());
-}
-
-// A console's Info and Dump workers, made by name.
-struct ConsoleWorkers {
-    const char* console;
-    std::unique_ptr<InfoWorker> (*info)();
-    std::unique_ptr<DumpWorker> (*dump)(int mapper);
-};
-
-template <class Info>
-std::unique_ptr<InfoWorker> makeInfo() {
-    return std::make_unique<Info>();
-}
-template <class Dump>
-std::unique_ptr<DumpWorker> makeDump(int) {
-    return std::make_unique<Dump>();
-}
-template <class Dump>
-std::unique_ptr<DumpWorker> makeMapperDump(int mapper) {
-    auto dump = std::make_unique<Dump>();
-    dump->mapper = mapper;
-    return dump;
-}
-
-const ConsoleWorkers kConsoles[] = {
-    {"md", makeInfo<mdThreadInfo>, makeDump<mdThreadDump>},
-    {"sms", makeInfo<smsThreadInfo>, makeDump<smsThreadDump>},
-    {"msx", makeInfo<msxThreadInfo>, makeMapperDump<msxThreadDump>},
-    {"sfc", makeInfo<sfcThreadInfo>, makeMapperDump<sfcThreadDump>},
-    {"gb", makeInfo<gbcThreadInfo>, makeMapperDump<gbcThreadDump>},
-    {"gba", makeInfo<gbaThreadInfo>, makeMapperDump<gbaThreadDump>},
-};
-
-const ConsoleWorkers* workersOf(const QString& console) {
-    for (const ConsoleWorkers& workers : kConsoles) {
-        if (console == QLatin1String(workers.console)) {
-            return &workers;
-        }
-    }
-    return nullptr;
 }
 
 // The value Info selected of a kind, or `otherwise`.
@@ -228,20 +177,20 @@ void SecondReadTest::everyConsoleMendsItsReads() {
     std::unique_ptr<emu::Adapter> cartridge =
         emu::CartridgeFactory::create(console.toStdString(), rom, board.toStdString(), error);
     QVERIFY2(cartridge, error.c_str());
-    const ConsoleWorkers* workers = workersOf(console);
-    QVERIFY(workers);
 
     // Info on clean contacts, as a user would before the dump; then the contacts go bad.
     auto faulty = std::make_unique<emu::FaultyContact>(std::move(cartridge), emu::ContactFaults{});
     emu::FaultyContact* contacts = faulty.get();
     rig::ReaderRig rig(std::move(faulty));
-    const std::unique_ptr<InfoWorker> info = workers->info();
+    const std::unique_ptr<InfoWorker> info = CliConsoles::makeInfoWorker(console);
+    QVERIFY(info);
     const rig::InfoRun identified = rig.runInfo(*info);
     const int romSize = selected(identified, rig::Selection::RomSize, 0);
     QVERIFY2(romSize > 0, qPrintable(identified.allLines.join('\n')));
     contacts->setFaults(randomErrors(std::max(size / 3, 0x8000)));
 
-    const std::unique_ptr<DumpWorker> dump = workers->dump(selected(identified, rig::Selection::MMCType, 0));
+    const std::unique_ptr<DumpWorker> dump =
+        CliConsoles::makeDumpWorker(console, selected(identified, rig::Selection::MMCType, 0));
     dump->verify = DumpWorker::Verify::Always;
     const rig::DumpRun run = rig.runDump(*dump, romSize);
 
