@@ -4,12 +4,14 @@
 
 #include <fuse.h>
 #include <fuse_lowlevel.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -314,6 +316,76 @@ fuse_operations makeOperations() {
     return operations;
 }
 
+// Serves the kernel's requests on the calling thread until the session ends: a signal
+// (EINTR on the calling thread), an unmount (the device reports it), or a device error.
+// Returns false on a device error.
+bool serve(fuse_session* kernel) {
+    fuse_buf buffer{};
+    int received = 0;
+    while (!fuse_session_exited(kernel)) {
+        received = fuse_session_receive_buf(kernel, &buffer);
+        if (received == -EINTR) {
+            continue;
+        }
+        if (received <= 0) {
+            break;
+        }
+        fuse_session_process_buf(kernel, &buffer);
+    }
+    std::free(buffer.mem);
+    return received >= 0;
+}
+
+void onWake(int) {}
+
+// Several threads serve, so that the kernel's interrupts reach a request the frozen reader
+// holds; the model still takes one request at a time (Turn). The helpers are our own, not
+// libfuse's threaded loop, which ends its threads by cancelling them inside a call: ours
+// are woken from their wait by a signal of their own once the session has ended, return,
+// and are joined before the mount is taken down. The ending signals reach the calling
+// thread only.
+int serveUntilUnmounted(fuse* session) {
+    constexpr int kHelpers = 3;
+    const int wake = SIGRTMIN + 1;
+    fuse_session* kernel = fuse_get_session(session);
+
+    struct sigaction waking {};
+    waking.sa_handler = onWake;  // no SA_RESTART: the wait ends with EINTR
+    sigemptyset(&waking.sa_mask);
+    ::sigaction(wake, &waking, nullptr);
+    sigset_t endings;
+    sigemptyset(&endings);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2}) {
+        sigaddset(&endings, number);
+    }
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &endings, &before);
+    std::atomic<int> running{kHelpers};
+    std::vector<std::thread> helpers;
+    for (int i = 0; i < kHelpers; ++i) {
+        helpers.emplace_back([kernel, &running] {
+            serve(kernel);
+            running.fetch_sub(1);
+        });
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+
+    const bool served = serve(kernel);
+    fuse_session_exit(kernel);
+    // A helper may test for the end just before the signal and then wait: signal again.
+    while (running.load() > 0) {
+        for (std::thread& helper : helpers) {
+            pthread_kill(helper.native_handle(), wake);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    fuse_unmount(session);
+    return served ? 0 : 1;
+}
+
 }  // namespace
 
 ReaderFilesystem::ReaderFilesystem(Reader& reader, std::string label) : reader_(reader), label_(std::move(label)) {}
@@ -349,13 +421,11 @@ int ReaderFilesystem::run(const std::string& programName, const std::string& mou
         ::sigaction(SIGUSR1, &freeze, nullptr);
         ::sigaction(SIGUSR2, &freeze, nullptr);
         if (fuse_set_signal_handlers(kernel) == 0) {
-            // Several threads, so that the kernel's interrupts reach a request the frozen
-            // reader holds; the model still takes one request at a time (Turn).
-            const int ended = fuse_loop_mt(session, 0);
-            result = (ended == 0 || ended == SIGINT || ended == SIGTERM || ended == SIGHUP) ? 0 : 1;
+            result = serveUntilUnmounted(session);
             fuse_remove_signal_handlers(kernel);
+        } else {
+            fuse_unmount(session);
         }
-        fuse_unmount(session);
     }
     fuse_destroy(session);
     return result;
