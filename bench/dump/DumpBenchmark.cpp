@@ -1,11 +1,15 @@
 // romhold-bench-dump [rounds] [case filter] [output folder] [other romhold-cli]
-// Every console's dump as the user runs it, `romhold-cli dump` with size and mapper given,
-// on the emulated reader mounted through FUSE (romhold-reader-sim), against the floor: the
+// Every console's dump as the user runs it, `romhold-cli dump` with size and mapper given
+// and one read (`--verify never`), on the emulated reader mounted through FUSE
+// (romhold-reader-sim), against the floor: the
 // same command blocks and window reads replayed by romhold-bench-floor through the same
 // mount, with one CRC-32 and one write of the file. Both are whole programs, timed from
 // spawn to exit and interleaved; the simulator's trace of each cold run is compared, so the
 // two are known to ask the reader for the same things, and the dumped file is compared
-// with the ROM. Growth with the ROM size comes from the rows of one console. Files go to
+// with the ROM. Each console runs at two sizes; from its two rows come the dump's fixed cost
+// over the floor's and its cost per MB against the floor's plus the digests' own (CRC-32,
+// SHA-1 and MD5, timed here on one core). At the larger size the dump read twice
+// (`--verify always`) runs in the same rounds, against twice the single read. Files go to
 // memory (/dev/shm) where there is one, so that a disk's flush does not stand in for the
 // dump's own cost. Cases whose name holds the filter run; all of them without one ("" too).
 // Another romhold-cli (an older build, say) is timed in the same rounds when one is given.
@@ -20,6 +24,7 @@
 // benchmark keeps everything on one processor, the steady mode, with no processor to spare
 // for the dump's digest thread.
 #include "CliConsoles.h"
+#include "ImageDigest.h"
 #include "SimulatorMount.h"
 #include "bench/harness/ChildProcess.h"
 #include "bench/harness/ConsoleCases.h"
@@ -35,6 +40,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -52,18 +58,14 @@ struct Case {
     bool headline;  // one of the sizes the dump is held to
 };
 
-// Each console at the size it is held to; GB and GBA also smaller, for the growth. The
-// Super Famicom also through its other routines: LoROM, and the 48 Mbit boards (S-DD1
-// through its bank register, ExHiROM).
+// Each console at the size it is held to and at a quarter of it, for the fixed cost and the
+// cost per MB. The Super Famicom also through its other routines: LoROM, and the 48 Mbit
+// boards (S-DD1 through its bank register, ExHiROM).
 std::vector<Case> cases() {
     std::vector<Case> result;
     for (const bench::ConsoleCase& c : bench::headlineCases()) {
         const std::string console = c.console;
-        if (console == "gb" || console == "gba") {
-            for (std::size_t size = c.size / 8; size < c.size; size *= 2) {
-                result.push_back({c.resized(size), false});
-            }
-        }
+        result.push_back({c.resized(c.size / 4), false});
         result.push_back({c, true});
         if (console == "sfc") {
             result.push_back({{"sfc", "lorom", "", 1, 4 * kMB}, false});
@@ -92,6 +94,7 @@ bool recordScript(const bench::ConsoleCase& c, const std::vector<std::uint8_t>& 
     std::unique_ptr<DumpWorker> worker = CliConsoles::makeDumpWorker(QString::fromLatin1(c.console), c.mapper);
     worker->fileName = QString::fromStdString(folder + "/recorded.bin");
     worker->romSize = static_cast<int>(c.size);
+    worker->verify = DumpWorker::Verify::Never;
     int result = -1;
     QObject::connect(
         worker.get(), &WorkerBase::error, worker.get(), [&](int err) { result = err; }, Qt::DirectConnection);
@@ -112,10 +115,12 @@ struct Row {
     bench::Series dump;
     bench::Series floor;
     bench::Series other;
+    bench::Series verified;  // read twice; the larger size only
+    bool verifiedFile = false;
 };
 
-bool measure(const bench::ConsoleCase& c, int rounds, const std::string& folder, const std::string& otherCli,
-             Row& row) {
+bool measure(const Case& entry, int rounds, const std::string& folder, const std::string& otherCli, Row& row) {
+    const bench::ConsoleCase& c = entry.cartridge;
     row.name = c.name();
     row.c = c;
     std::string error;
@@ -145,8 +150,9 @@ bool measure(const bench::ConsoleCase& c, int rounds, const std::string& folder,
     }
     const std::string dumpFile = folder + "/dump.bin";
     const std::string floorFile = folder + "/floor.bin";
-    std::vector<std::string> cli = {ROMHOLD_CLI, "dump",   "--console",  c.console,
-                                    "-o",        dumpFile, "--rom-size", std::to_string(c.size)};
+    const std::string verifiedFile = folder + "/verified.bin";
+    std::vector<std::string> cli = {ROMHOLD_CLI, "dump",     "--console", c.console,    "-o",
+                                    dumpFile,    "--verify", "never",     "--rom-size", std::to_string(c.size)};
     if (CliConsoles::dumpTakesMapper(QString::fromLatin1(c.console))) {
         cli.insert(cli.end(), {"--mapper", std::to_string(c.mapper)});
     }
@@ -154,6 +160,9 @@ bool measure(const bench::ConsoleCase& c, int rounds, const std::string& folder,
     std::vector<std::string> other = cli;
     other[0] = otherCli;
     other[5] = folder + "/other.bin";
+    std::vector<std::string> twice = cli;
+    twice[5] = verifiedFile;
+    twice[7] = "always";
 
     // Each run's stretch of the trace; the cold runs' are compared.
     std::vector<std::string> coldTraces;
@@ -171,17 +180,25 @@ bool measure(const bench::ConsoleCase& c, int rounds, const std::string& folder,
     if (!otherCli.empty()) {
         contenders.push_back([&]() { return bench::runChild(other); });
     }
+    if (entry.headline) {
+        contenders.push_back([&]() { return bench::runChild(twice); });
+    }
     const std::vector<bench::Series> series = bench::interleave(contenders, rounds);
     row.dump = series[0];
     row.floor = series[1];
     if (!otherCli.empty()) {
         row.other = series[2];
     }
+    if (entry.headline) {
+        row.verified = series.back();
+        row.verifiedFile = readFile(verifiedFile) == std::string(rom.begin(), rom.end());
+    }
     row.sameTrace = coldTraces.size() == 2 && !coldTraces[0].empty() && coldTraces[0] == coldTraces[1];
     row.sameFile = readFile(dumpFile) == std::string(rom.begin(), rom.end());
     ::unlink(dumpFile.c_str());
     ::unlink(floorFile.c_str());
     ::unlink(other[5].c_str());
+    ::unlink(verifiedFile.c_str());
     ::unlink(scriptPath.c_str());
     ::unlink(tracePath.c_str());
     ::unlink((folder + "/recorded.bin").c_str());
@@ -190,6 +207,37 @@ bool measure(const bench::ConsoleCase& c, int rounds, const std::string& folder,
 
 double ratio(double a, double b) {
     return b > 0 ? a / b : 0;
+}
+
+struct Line {
+    double fixedMs = 0;
+    double msPerMb = 0;
+};
+
+// The straight line through two (bytes, seconds) points, in milliseconds and MB.
+Line lineThrough(std::size_t bytesA, double secondsA, std::size_t bytesB, double secondsB) {
+    const double mbA = static_cast<double>(bytesA) / kMB;
+    const double mbB = static_cast<double>(bytesB) / kMB;
+    Line line;
+    line.msPerMb = (secondsB - secondsA) * 1000.0 / (mbB - mbA);
+    line.fixedMs = secondsA * 1000.0 - line.msPerMb * mbA;
+    return line;
+}
+
+// The digests every dump takes (CRC-32, SHA-1 and MD5 in one pass), per MB on one core: the
+// least of a few passes over 32 MB.
+double digestMillisecondsPerMb() {
+    const std::vector<char> image(32 * kMB, '\x5a');
+    double best = 0;
+    for (int pass = 0; pass < 5; ++pass) {
+        const auto start = std::chrono::steady_clock::now();
+        const ImageDigest digest = ImageDigest::of(image.data(), static_cast<qint64>(image.size()));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (digest.sha1.size() == 20 && (pass == 0 || seconds < best)) {
+            best = seconds;
+        }
+    }
+    return best * 1000.0 / 32.0;
 }
 
 }  // namespace
@@ -214,6 +262,7 @@ int main(int argc, char** argv) {
     std::printf("%-20s %5s %5s | %-22s %-22s %6s | %8s %8s %6s | %8s %8s | %7s %7s | %s\n", "", "cmds", "reads",
                 "dump ms [q1-q3]", "floor ms [q1-q3]", "ratio", "dump cpu", "flr cpu", "ratio", "dump 1st", "flr 1st",
                 "rss MB", "limit", "checks");
+    const double digestMsPerMb = digestMillisecondsPerMb();
     std::vector<Row> rows;
     bool allGood = true;
     for (const Case& entry : cases()) {
@@ -222,8 +271,9 @@ int main(int argc, char** argv) {
             continue;
         }
         Row row;
-        const bool measured = measure(c, rounds, folder, otherCli, row);
-        const bool good = measured && row.dump.ok() && row.floor.ok() && row.sameTrace && row.sameFile;
+        const bool measured = measure(entry, rounds, folder, otherCli, row);
+        const bool good = measured && row.dump.ok() && row.floor.ok() && row.sameTrace && row.sameFile &&
+                          (!entry.headline || (row.verified.ok() && row.verifiedFile));
         allGood = allGood && good;
         if (!measured) {
             continue;
@@ -239,7 +289,7 @@ int main(int argc, char** argv) {
                     bench::ms(row.floor.cpuMedian()).c_str(), ratio(row.dump.cpuMedian(), row.floor.cpuMedian()),
                     bench::ms(row.dump.cold.wall).c_str(), bench::ms(row.floor.cold.wall).c_str(), rssMb, limitMb,
                     row.sameTrace ? "same trace" : "TRACES DIFFER", row.sameFile ? ", file = ROM" : ", FILE WRONG",
-                    row.dump.ok() && row.floor.ok() ? "" : ", A RUN FAILED", entry.headline ? "  <- held to 1.05" : "");
+                    row.dump.ok() && row.floor.ok() ? "" : ", A RUN FAILED", "");
         if (!otherCli.empty()) {
             std::printf("%-20s other CLI: %-22s ratio %6.3f | cpu %8s ratio %6.3f | 1st %8s | rss %7.1f MB%s\n", "",
                         spread(row.other).c_str(), ratio(row.other.wallMedian(), row.floor.wallMedian()),
@@ -247,31 +297,43 @@ int main(int argc, char** argv) {
                         bench::ms(row.other.cold.wall).c_str(), static_cast<double>(row.other.peakRssKb()) / 1024.0,
                         row.other.ok() ? "" : ", A RUN FAILED");
         }
+        if (entry.headline) {
+            const double verifiedRssMb = static_cast<double>(row.verified.peakRssKb()) / 1024.0;
+            std::printf(
+                "%-20s read twice: %-22s against twice one read: %6.3f (held to 1.1) | rss %7.1f MB, limit "
+                "%7.1f%s%s\n",
+                "", spread(row.verified).c_str(), ratio(row.verified.wallMedian(), 2 * row.dump.wallMedian()),
+                verifiedRssMb, limitMb, row.verifiedFile ? ", file = ROM" : ", FILE WRONG",
+                row.verified.ok() ? "" : ", A RUN FAILED");
+        }
         std::fflush(stdout);
         rows.push_back(row);
     }
-    // Growth: milliseconds per MB of each cartridge's rows against its smallest.
+    // Each cartridge's smallest and largest rows give a line: time = fixed + size * per MB.
+    std::printf("\n%-16s | %-30s | %-44s\n", "", "fixed ms: dump  floor  over",
+                "ms per MB: dump  floor  floor+digests  ratio");
     auto sameCartridge = [](const Row& a, const Row& b) {
         return std::string(a.c.console) == b.c.console && std::string(a.c.demoMapper) == b.c.demoMapper;
     };
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        const Row& first = rows[i - 1];
-        const Row& row = rows[i];
-        if (!sameCartridge(first, row)) {
+        const Row& small = rows[i - 1];
+        const Row& large = rows[i];
+        if (!sameCartridge(small, large)) {
             continue;
         }
-        const Row* smallest = &first;
-        for (std::size_t k = i; k-- > 0 && sameCartridge(rows[k], row);) {
-            smallest = &rows[k];
-        }
-        const double size = static_cast<double>(row.c.size) / static_cast<double>(smallest->c.size);
-        std::printf("growth %-13s x%-5.1f in size: dump x%.2f, floor x%.2f (ms per MB: dump %.2f, floor %.2f)\n",
-                    (std::string(row.c.console) + " " + std::to_string(row.c.size / kMB) + " MB").c_str(), size,
-                    ratio(row.dump.wallMedian(), smallest->dump.wallMedian()),
-                    ratio(row.floor.wallMedian(), smallest->floor.wallMedian()),
-                    row.dump.wallMedian() * 1000.0 / (static_cast<double>(row.c.size) / kMB),
-                    row.floor.wallMedian() * 1000.0 / (static_cast<double>(row.c.size) / kMB));
+        const Line dump = lineThrough(small.c.size, small.dump.wallMedian(), large.c.size, large.dump.wallMedian());
+        const Line floor = lineThrough(small.c.size, small.floor.wallMedian(), large.c.size, large.floor.wallMedian());
+        const double allowed = floor.msPerMb + digestMsPerMb;
+        std::printf("%-16s | %10.1f %6.1f %6.1f %s | %15.2f %6.2f %14.2f %6.3f %s\n",
+                    (std::string(large.c.console) + " " + large.c.demoMapper).c_str(), dump.fixedMs, floor.fixedMs,
+                    dump.fixedMs - floor.fixedMs, dump.fixedMs - floor.fixedMs <= 15.0 ? "ok  " : "OVER", dump.msPerMb,
+                    floor.msPerMb, allowed, ratio(dump.msPerMb, allowed),
+                    dump.msPerMb <= 1.05 * floor.msPerMb + digestMsPerMb ? "ok" : "OVER");
     }
+    std::printf(
+        "held to: fixed at most 15 ms over the floor's; per MB at most 1.05 x the floor's + the digests' "
+        "%.2f ms per MB\n",
+        digestMsPerMb);
     std::printf("medians of %d interleaved runs after one cold run each (1st); rss: peak of the dump process\n",
                 rounds);
     ::rmdir(folder.c_str());
