@@ -453,10 +453,11 @@ void CliEndToEndTest::twoProgramsAtOnce_data() {
     QTest::addColumn<QStringList>("second");  // {out} stands for its own output file
     QTest::addColumn<int>("secondExit");
 
+    // One read each: the lock alone keeps the images whole, no second read mends them.
     QTest::newRow("two GB dumps") << "gb" << 0x80000 << "mbc5" << QString()
-                                  << QStringList{"dump", "--console", "gb", "-o", "{out}"} << 0;
+                                  << QStringList{"dump", "--console", "gb", "--verify", "never", "-o", "{out}"} << 0;
     QTest::newRow("two GBA dumps") << "gba" << 0x400000 << QString() << "AWRE"
-                                   << QStringList{"dump", "--console", "gba", "-o", "{out}"} << 0;
+                                   << QStringList{"dump", "--console", "gba", "--verify", "never", "-o", "{out}"} << 0;
     // Another console's Info switches the slot to its own bus (and finds no cartridge of its
     // console there).
     QTest::newRow("GB dump beside a GBA Info")
@@ -485,7 +486,7 @@ void CliEndToEndTest::twoProgramsAtOnce() {
         QStringList secondArguments = second;
         secondArguments.replaceInStrings(QStringLiteral("{out}"), secondFile);
 
-        RunningCli first({"dump", "--console", console, "-o", firstFile});
+        RunningCli first({"dump", "--console", console, "--verify", "never", "-o", firstFile});
         // The first run starts the second once the first holds the reader, so that it must
         // wait; the others start both at the same moment.
         if (run == 0) {
@@ -519,7 +520,7 @@ void CliEndToEndTest::noWaitFailsAtOnce() {
     QVERIFY(reader->mounted());
 
     const QString dumpFile = folder.filePath(QStringLiteral("dump.gb"));
-    RunningCli dump({"dump", "--console", "gb", "-o", dumpFile});
+    RunningCli dump({"dump", "--console", "gb", "--verify", "never", "-o", dumpFile});
     QVERIFY(dump.waitForOutput(QStringLiteral("--Device information--")));
 
     const CliResult refused = runCli({"info", "--console", "gb", "--no-wait"});
@@ -781,7 +782,8 @@ void CliEndToEndTest::twoPathsToOneReader() {
     const std::vector<std::uint8_t> image = cartridgeImage(console, romSize, mapper, gameCode);
     QVERIFY(!image.empty());
     const QByteArray rom = rig::toBytes(image);
-    const auto reader = mountReader(console, image, mapper, kSlowReads);
+    // Reads slow enough for the two programs to overlap, started at the same moment.
+    const auto reader = mountReader(console, image, mapper, {"--read-delay", "5"});
     QVERIFY(reader->mounted());
     const QString second = folder.filePath(QStringLiteral("second-path"));
     QVERIFY(QDir().mkpath(second));
