@@ -123,8 +123,9 @@ int runInfo(const CliRequest& request, CliRunner& runner) {
     if (outcome == InfoWorker::Outcome::NoCartridge) {
         complain(QStringLiteral("Info found no cartridge"));
     } else if (outcome == InfoWorker::Outcome::NoValidHeader) {
-        complain(QStringLiteral("Info found data on the bus but no valid header; a dump with --rom-size given "
-                                "reads it as it is"));
+        complain(
+            QStringLiteral("Info found data on the bus but no valid header; a dump with --rom-size given "
+                           "reads it as it is"));
     }
     if (outcome != InfoWorker::Outcome::Completed) {
         return kFailure;

@@ -32,11 +32,12 @@ void InfoWorker::run() {
         outcome = Outcome::NoCartridge;
     } else if (signatureMissing_.load()) {
         outcome = Outcome::NoValidHeader;
-        emit log(tr("A cartridge answers: there is data on the bus, but no valid header. Its ROM size is not "
-                    "taken from what Info read; a dump with the ROM size set by hand reads it as it is."));
+        emit log(
+            tr("A cartridge answers: there is data on the bus, but no valid header. Its ROM size is not "
+               "taken from what Info read; a dump with the ROM size set by hand reads it as it is."));
     }
     // What the bus showed is told, but no dump goes on its word.
-    if ((outcome == Outcome::NoCartridge || outcome == Outcome::NoValidHeader) && owner != nullptr) {
+    if (outcome == Outcome::NoValidHeader && owner != nullptr) {
         owner->romSizeNotEstablished();
     }
     outcome_.store(outcome);

@@ -21,9 +21,9 @@ public:
     SettingsSelector* owner = nullptr;
 
     enum class Outcome {
-        Completed,    // the cartridge answered and was identified as far as it could be
-        NoDevice,     // no reader, or another program kept it
-        Failed,       // a command or read of the reader failed
+        Completed,      // the cartridge answered and was identified as far as it could be
+        NoDevice,       // no reader, or another program kept it
+        Failed,         // a command or read of the reader failed
         NoCartridge,    // nothing answered where the console's cartridge must: an empty slot
         NoValidHeader,  // data on the bus, but not the signature every cartridge of the console has
         Canceled,

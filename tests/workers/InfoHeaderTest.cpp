@@ -221,7 +221,9 @@ void InfoHeaderTest::signatureAndSlot() {
     const bool dataSaid = std::any_of(run.lines.cbegin(), run.lines.cend(),
                                       [](const QString& line) { return line.startsWith(kHeaderMissingLine); });
     QVERIFY2(dataSaid == inserted, qPrintable(said));
-    QVERIFY2(romSizeLeft(run) <= 0, qPrintable(said));
+    if (inserted) {
+        QVERIFY2(romSizeLeft(run) == 0, qPrintable(said));
+    }
 
     // The size given by hand, as the user is told.
     const std::unique_ptr<DumpWorker> dump = CliConsoles::makeDumpWorker(console, cartridge.dumpMapper);
@@ -244,7 +246,8 @@ void InfoHeaderTest::controlBytesInHeaderText_data() {
         {"DEL", byteRange(0x7F, 0x7F)},
         {"C1", byteRange(0x80, 0x9F)},
         // Colours, clearing the screen, a window title ended by BEL and by ST, a cursor move.
-        {"ESC sequences", QByteArray("\x1b[31m\x1b[2J\x1b]0;owned\x07\x1b]2;x\x1b\\\x1b[H\x1b" "c")},
+        {"ESC sequences", QByteArray("\x1b[31m\x1b[2J\x1b]0;owned\x07\x1b]2;x\x1b\\\x1b[H\x1b"
+                                     "c")},
         {"C1 as UTF-8", QByteArray("\xc2\x85\xc2\x9b\xe2\x80\xa8")},
     };
     for (const HeaderText& text : headerTexts()) {
