@@ -122,6 +122,10 @@ int runInfo(const CliRequest& request, CliRunner& runner) {
     const InfoWorker::Outcome outcome = runner.runInfo(request.consoleName, settings);
     if (outcome == InfoWorker::Outcome::NoCartridge) {
         complain(QStringLiteral("Info found no cartridge"));
+    } else if (outcome == InfoWorker::Outcome::NoValidHeader) {
+        complain(
+            QStringLiteral("Info found data on the bus but no valid header; a dump with --rom-size given "
+                           "reads it as it is"));
     }
     if (outcome != InfoWorker::Outcome::Completed) {
         return kFailure;
@@ -142,6 +146,13 @@ int runDump(const CliRequest& request, CliRunner& runner) {
         const InfoWorker::Outcome outcome = runner.runInfo(request.consoleName, settings);
         if (outcome == InfoWorker::Outcome::NoCartridge) {
             complain(QStringLiteral("Info found no cartridge; nothing was dumped"));
+            return kFailure;
+        }
+        if (outcome == InfoWorker::Outcome::NoValidHeader) {
+            // Nothing Info found may set the dump up; what the user gives may.
+            complain(QStringLiteral("Info found data on the bus but no valid header; nothing was dumped. A dump "
+                                    "with %1 given reads it as it is")
+                         .arg(mapperOpen ? QStringLiteral("--rom-size and --mapper") : QStringLiteral("--rom-size")));
             return kFailure;
         }
         if (outcome != InfoWorker::Outcome::Completed) {

@@ -281,6 +281,10 @@
         <source>Info canceled.</source>
         <translation>Info を中止しました。</translation>
     </message>
+    <message>
+        <source>A cartridge answers: there is data on the bus, but no valid header. Its ROM size is not taken from what Info read; a dump with the ROM size set by hand reads it as it is.</source>
+        <translation>カートリッジは応答しています：バスにデータがありますが、有効なヘッダーがありません。Info が読み込んだ内容から ROM サイズは取りません。ROM サイズを手動で設定すればダンプはそのまま読み込みます。</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -1192,6 +1196,10 @@ Do you want to replace it?</source>
         <source>ROM size %1 KB or more: page %2 reads 0xFF, as this board reads past a smaller ROM and as a blank page does; the dump reads all %3 KB to tell.</source>
         <translation>ROM サイズ %1 KB 以上: ページ %2 は 0xFF を読み出します。このボードはより小さい ROM の先をそう読み出しますが、空のページも同じです。判別のためダンプは %3 KB すべてを読みます。</translation>
     </message>
+    <message>
+        <source>No &quot;AB&quot; header at 0x4000 or 0x8000.</source>
+        <translation>0x4000 にも 0x8000 にも &quot;AB&quot; ヘッダーがありません。</translation>
+    </message>
 </context>
 <context>
     <name>romsize</name>
@@ -1366,10 +1374,6 @@ Do you want to replace it?</source>
         <translation>ROMサイズ %1（ヘッダーのサイズコード %2 による。カートリッジもそこから繰り返します）。</translation>
     </message>
     <message>
-        <source>Not known: a Super Famicom header (map mode %1 is not a documented value and the checksum at 00:FFDE does not match its complement): no cartridge answers.</source>
-        <translation>不明：スーパーファミコンのヘッダー（マップモード %1 は既知の値ではなく、00:FFDE のチェックサムが補数と一致しません）。カートリッジが応答していません。</translation>
-    </message>
-    <message>
         <source>ROM size %1 from the header&apos;s size code %2; the %3 board shows no repeat within %4, as that size says.</source>
         <translation>ROMサイズ %1（ヘッダーのサイズコード %2 による）。%3 ボードは %4 以内で繰り返さず、このサイズと一致します。</translation>
     </message>
@@ -1392,6 +1396,10 @@ Do you want to replace it?</source>
     <message>
         <source>ROM size %1, all the %2 board shows: no repeat within %3, and the header&apos;s size code %4 does not name more; the dump decides from what it reads.</source>
         <translation>ROMサイズ %1（%2 ボードが示す全体）：%3 以内に繰り返しがなく、ヘッダーのサイズコード %4 もそれより大きいサイズを示していません。ダンプが読み込んだ内容から決定します。</translation>
+    </message>
+    <message>
+        <source>Not known: a Super Famicom header (map mode %1 is not a documented value and the checksum at 00:FFDE does not match its complement).</source>
+        <translation>不明：スーパーファミコンのヘッダー（マップモード %1 は既知の値ではなく、00:FFDE のチェックサムが補数と一致しません）。</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
+
+#include <QByteArray>
 
 class InfoWorker : public WorkerBase {
     Q_OBJECT
@@ -18,10 +21,11 @@ public:
     SettingsSelector* owner = nullptr;
 
     enum class Outcome {
-        Completed,    // the cartridge answered and was identified as far as it could be
-        NoDevice,     // no reader, or another program kept it
-        Failed,       // a command or read of the reader failed
-        NoCartridge,  // nothing answered where the console's cartridge must
+        Completed,      // the cartridge answered and was identified as far as it could be
+        NoDevice,       // no reader, or another program kept it
+        Failed,         // a command or read of the reader failed
+        NoCartridge,    // nothing answered where the console's cartridge must: an empty slot
+        NoValidHeader,  // data on the bus, but not the signature every cartridge of the console has
         Canceled,
     };
     // How the last run ended. Read it once the thread has finished.
@@ -30,7 +34,8 @@ public:
 protected:
     void run() final;
     // Commands, reads, look-up or header decode, result lines and selections. Selects only
-    // what it established; calls noCartridge() when no cartridge answered at all.
+    // what it established; calls noCartridge() when no cartridge answered at all, and
+    // signatureMissing() when the console's signature or header is not there.
     virtual void identify() = 0;
     QString canceledText() const override;
 
@@ -38,6 +43,15 @@ protected:
     // cartridges always have one). The Info did not complete: nothing may be dumped on
     // its word.
     void noCartridge();
+    // For identify(): the console's signature (logo, "SEGA", header) is not where every
+    // cartridge of the console has it. With data on the bus (see busShowsData()) a cartridge
+    // answers whose header is damaged or of another kind: Info says so, and its size is not
+    // taken for a dump; without, the slot is empty, as for noCartridge().
+    void signatureMissing(bool dataOnBus);
+    // Whether anything in what Info read where it looked is data: not one byte value or a
+    // short pattern throughout, as an empty slot (the open bus at 0xFF), a blank chip or a
+    // dead bus show it.
+    static bool busShowsData(std::initializer_list<QByteArray> looked);
 
     // Tells the owner the cartridge's name (blank names are not told).
     void nameCartridge(const QString& name, SettingsSelector::NameSource source, const QString& extension = QString());
@@ -48,4 +62,6 @@ protected:
 private:
     std::atomic<Outcome> outcome_{Outcome::NoDevice};
     std::atomic<bool> noCartridge_{false};
+    std::atomic<bool> signatureMissing_{false};
+    std::atomic<bool> dataOnBus_{false};
 };

@@ -352,8 +352,9 @@ void CliEndToEndTest::run() {
 }
 
 // What Info says of the slot decides what a dump with `auto` may do: an empty slot, or a
-// cartridge of another console, is no cartridge (exit 1, nothing read for the dump); a
-// cartridge of the console is identified and dumped. A size given by hand is dumped as given,
+// cartridge of another console's bus, is no cartridge; data on the bus without the console's
+// header is said as such (both exit 1, nothing read for the dump); a cartridge of the console
+// is identified and dumped. A size given by hand is dumped as given,
 // unless the image is what an empty bus shows.
 void CliEndToEndTest::noCartridge_data() {
     QTest::addColumn<QString>("slot");  // the reader's cartridge: a console's, or "none"
@@ -363,30 +364,40 @@ void CliEndToEndTest::noCartridge_data() {
     QTest::addColumn<int>("infoExit");   // and `dump` with `auto` exits the same way
     QTest::addColumn<int>("givenSize");  // a `dump --rom-size` after it; 0: none
     QTest::addColumn<int>("givenExit");
+    // What Info says it found where it exits 1: no cartridge, or data without a valid header.
+    QTest::addColumn<QString>("found");
 
     const QString none = QStringLiteral("none");
-    QTest::newRow("GB, empty slot") << none << 0 << QString() << "gb" << 1 << 0 << 0;
-    QTest::newRow("GBA, empty slot, also with the size given") << none << 0 << QString() << "gba" << 1 << 0x100000 << 1;
-    QTest::newRow("SFC, empty slot") << none << 0 << QString() << "sfc" << 1 << 0 << 0;
-    QTest::newRow("MD, empty slot, also with the size given") << none << 0 << QString() << "md" << 1 << 0x20000 << 1;
-    QTest::newRow("SMS, empty slot") << none << 0 << QString() << "sms" << 1 << 0 << 0;
-    QTest::newRow("MSX, empty slot") << none << 0 << QString() << "msx" << 1 << 0 << 0;
+    const QString empty = QStringLiteral("Info found no cartridge");
+    const QString noHeader = QStringLiteral("Info found data on the bus but no valid header");
+    QTest::newRow("GB, empty slot") << none << 0 << QString() << "gb" << 1 << 0 << 0 << empty;
+    QTest::newRow("GBA, empty slot, also with the size given")
+        << none << 0 << QString() << "gba" << 1 << 0x100000 << 1 << empty;
+    QTest::newRow("SFC, empty slot") << none << 0 << QString() << "sfc" << 1 << 0 << 0 << empty;
+    QTest::newRow("MD, empty slot, also with the size given")
+        << none << 0 << QString() << "md" << 1 << 0x20000 << 1 << empty;
+    QTest::newRow("SMS, empty slot") << none << 0 << QString() << "sms" << 1 << 0 << 0 << empty;
+    QTest::newRow("MSX, empty slot") << none << 0 << QString() << "msx" << 1 << 0 << 0 << empty;
     QTest::newRow("GB asked, a GBA cartridge in the shared slot")
-        << "gba" << 0x100000 << QString() << "gb" << 1 << 0 << 0;
+        << "gba" << 0x100000 << QString() << "gb" << 1 << 0 << 0 << empty;
     QTest::newRow("GBA asked, a GB cartridge in the shared slot")
-        << "gb" << 0x8000 << QString() << "gba" << 1 << 0x100000 << 1;
-    QTest::newRow("SFC asked, a Mega Drive cartridge") << "md" << 0x20000 << QString() << "sfc" << 1 << 0 << 0;
-    QTest::newRow("MD asked, a Master System cartridge") << "sms" << 0x8000 << QString() << "md" << 1 << 0 << 0;
-    QTest::newRow("SMS asked, a Mega Drive cartridge") << "md" << 0x20000 << QString() << "sms" << 1 << 0 << 0;
-    QTest::newRow("MSX asked, a GB cartridge") << "gb" << 0x8000 << QString() << "msx" << 1 << 0 << 0;
-    // A Master System cartridge without a header (as many Japanese ones are) is no cartridge
-    // to Info, but dumped as it is with the size given.
-    QTest::newRow("SMS without a header, the size given") << "sms" << 0x8000 << QString() << "sms" << 1 << 0x8000 << 0;
+        << "gb" << 0x8000 << QString() << "gba" << 1 << 0x100000 << 1 << empty;
+    QTest::newRow("SFC asked, a Mega Drive cartridge") << "md" << 0x20000 << QString() << "sfc" << 1 << 0 << 0 << empty;
+    QTest::newRow("MD asked, a Master System cartridge")
+        << "sms" << 0x8000 << QString() << "md" << 1 << 0 << 0 << noHeader;
+    QTest::newRow("SMS asked, a Mega Drive cartridge")
+        << "md" << 0x20000 << QString() << "sms" << 1 << 0 << 0 << noHeader;
+    QTest::newRow("MSX asked, a GB cartridge") << "gb" << 0x8000 << QString() << "msx" << 1 << 0 << 0 << empty;
+    // A Master System cartridge without a header (as many Japanese ones are) is data without a
+    // valid header to Info, and dumped as it is with the size given.
+    QTest::newRow("SMS without a header, the size given")
+        << "sms" << 0x8000 << QString() << "sms" << 1 << 0x8000 << 0 << noHeader;
     QTest::newRow("SMS with its header") << "sms" << 0x20000 << "sega"
-                                         << "sms" << 0 << 0 << 0;
-    QTest::newRow("GBA with its logo") << "gba" << 0x100000 << QString() << "gba" << 0 << 0 << 0;
+                                         << "sms" << 0 << 0 << 0 << QString();
+    QTest::newRow("GBA with its logo") << "gba" << 0x100000 << QString() << "gba" << 0 << 0 << 0 << QString();
     // Mega Drive boards come in sizes the ROM size list lacks: Info's size is taken.
-    QTest::newRow("MD of 64 KB, a size the list lacks") << "md" << 0x10000 << QString() << "md" << 0 << 0 << 0;
+    QTest::newRow("MD of 64 KB, a size the list lacks")
+        << "md" << 0x10000 << QString() << "md" << 0 << 0 << 0 << QString();
 }
 
 void CliEndToEndTest::noCartridge() {
@@ -397,6 +408,7 @@ void CliEndToEndTest::noCartridge() {
     QFETCH(int, infoExit);
     QFETCH(int, givenSize);
     QFETCH(int, givenExit);
+    QFETCH(QString, found);
 
     std::vector<std::uint8_t> rom;
     if (slot != QLatin1String("none")) {
@@ -411,7 +423,15 @@ void CliEndToEndTest::noCartridge() {
 
     const CliResult info = runCli({"info", "--console", asked});
     QVERIFY2(info.exitCode == infoExit, qPrintable(info.out + info.err));
-    QCOMPARE(info.err.contains(QLatin1String("Info found no cartridge")), infoExit == 1);
+    QCOMPARE(found.isEmpty(), infoExit == 0);
+    if (!found.isEmpty()) {
+        QVERIFY2(info.err.contains(found), qPrintable(info.err));
+    }
+    if (!found.isEmpty()) {
+        const QString other = found.contains(QLatin1String("no cartridge")) ? QStringLiteral("Info found data")
+                                                                            : QStringLiteral("Info found no cartridge");
+        QVERIFY2(!info.err.contains(other), qPrintable(info.err));
+    }
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -423,8 +443,7 @@ void CliEndToEndTest::noCartridge() {
         QVERIFY(dump.open(QIODevice::ReadOnly));
         QVERIFY(dump.readAll() == rig::toBytes(rom));
     } else {
-        QVERIFY2(automatic.err.contains(QLatin1String("Info found no cartridge; nothing was dumped")),
-                 qPrintable(automatic.err));
+        QVERIFY2(automatic.err.contains(found + QLatin1String("; nothing was dumped")), qPrintable(automatic.err));
         QVERIFY2(!automatic.out.contains(QLatin1String("Reading data")), qPrintable(automatic.out));
         QVERIFY(!QFileInfo::exists(outputFile));
     }

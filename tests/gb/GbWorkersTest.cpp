@@ -246,8 +246,11 @@ void GbWorkersTest::header_data() {
     QTest::newRow("wrong logo warns, then the header")
         << 0x00 << 0x00 << 0x00 << demo << false
         << kLogoWarning + QStringList{kRule, "Title: ROMHOLD DEMO", "ROM SIZE: 32 KB", "RAM SIZE: 0 Bytes"} +
-               plainFindings
-        << plainSelections;
+               plainFindings +
+               QStringList{
+                   "A cartridge answers: there is data on the bus, but no valid header. Its ROM size is not "
+                   "taken from what Info read; a dump with the ROM size set by hand reads it as it is."}
+        << plainSelections + QStringList{"selectRomSize 0"};
 }
 
 void GbWorkersTest::header() {

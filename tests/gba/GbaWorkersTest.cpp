@@ -298,9 +298,11 @@ void GbaWorkersTest::lookup() {
     // follows them, and is selected where the table says otherwise or nothing.
     QCOMPARE(run.lines.mid(0, lines.size()), lines);
     QCOMPARE(run.selections.mid(0, selections.size()), selections);
-    // A logo that differs does not stop it: the cartridge still shows where its ROM ends.
+    // A logo that differs does not stop it: the cartridge still shows where its ROM ends. But
+    // the console would start no such cartridge: no dump goes on Info's word.
     QCOMPARE(run.lines.at(lines.size()).left(28), QStringLiteral("ROM size 8 Mbit from the car"));
-    QCOMPARE(run.selections.last(), QStringLiteral("selectRomSize 1048576"));
+    QCOMPARE(run.selections.last(),
+             logoIntact ? QStringLiteral("selectRomSize 1048576") : QStringLiteral("selectRomSize 0"));
     QCOMPARE(rig.trace().mid(0, 4),
              (QStringList{"command 03F0", "command 0103", "address 00000000", "read 0000 1024"}));
 }
@@ -783,7 +785,8 @@ void GbaWorkersTest::headerMutations() {
     const AutoDump result = autoDump(rig);
     const QString log = result.run.lines.join('\n');
     if (outcome == Outcome::Refused) {
-        QCOMPARE(result.outcome, InfoWorker::Outcome::NoCartridge);
+        // The logo damaged: data on the bus, but no cartridge the console would start.
+        QCOMPARE(result.outcome, InfoWorker::Outcome::NoValidHeader);
         QVERIFY(!result.dumped);
         QVERIFY(pieceAddresses(rig.trace()).isEmpty());
         return;

@@ -480,7 +480,8 @@ void SmsWorkersTest::infoThenDump() {
     const rig::InfoRun infoRun = rig.runInfo(info);
     QVERIFY(rig.reads().size() <= 40);
     if (found == 0) {
-        QVERIFY(infoRun.romSizes.isEmpty());
+        // None selected, or the selection said not to hold (0).
+        QVERIFY(infoRun.romSizes.isEmpty() || infoRun.romSizes.last() == 0);
         QVERIFY2(!infoRun.lines.filter("Not known: the ROM size (").isEmpty(), qPrintable(infoRun.lines.join(" | ")));
         return;
     }

@@ -244,7 +244,7 @@ void gbcThreadInfo::identify() {
         emit log(QStringLiteral("\r\n"));
         // Every Game Boy cartridge carries the logo the console checks before it starts one.
         // The header is still told, but no dump goes on its word.
-        noCartridge();
+        signatureMissing(busShowsData({header}));
     }
     logText(QT_TR_NOOP("--GB/GBC Cartridge information--"));
     logText(QT_TR_NOOP("Title: "), printable(GbHeader::title(header)));

@@ -80,7 +80,7 @@ void gbaThreadInfo::identify() {
     // The console starts no cartridge without the logo (two of its bytes may differ on a
     // genuine one): what follows is still told, but no dump goes on its word.
     if (!logoFound(header)) {
-        noCartridge();
+        signatureMissing(cartridgeAnswers(header));
     }
 
     // A blank or damaged header gives a key of fewer than four characters; the table look-up
@@ -130,7 +130,7 @@ bool gbaThreadInfo::cartridgeAnswers(const QByteArray& header) {
     if (GbaRomEnd::isOpenBus(header.constData(), 0, kProbeBytes)) {
         return false;
     }
-    return header.count(header.at(0)) != header.size();
+    return busShowsData({header});
 }
 
 bool gbaThreadInfo::readRom(std::uint32_t address, QByteArray& bytes, int count) {

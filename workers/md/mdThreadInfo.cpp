@@ -218,9 +218,10 @@ void mdThreadInfo::identifyFromCartridge(const QByteArray& head) {
     const MdHeader header(head);
     if (!header.valid()) {
         logText(QT_TR_NOOP("Not known: a Mega Drive header (no \"SEGA\" at 0x100)."));
-        // The console starts no cartridge without it: an empty slot or another kind of
-        // cartridge. What the bus shows is still told, but no dump goes on its word.
-        noCartridge();
+        // The console starts no cartridge without it: an empty slot, or a cartridge whose
+        // header is damaged or of another kind. What the bus shows is still told, but no dump
+        // goes on its word.
+        signatureMissing(busShowsData({head}));
     } else {
         emit log(text(QT_TR_NOOP("System: %1, from the header at 0x100.")).arg(printable(header.systemName())));
         emit log(

@@ -228,9 +228,9 @@ void sfcThreadInfo::reportFindings(const SfcHeader& header, const QByteArray& to
     const QString sizeCode = QStringLiteral("0x%1").arg(header.romSizeCode(), 2, 16, QLatin1Char('0'));
     if (!header.present()) {
         emit log(text(QT_TR_NOOP("Not known: a Super Famicom header (map mode %1 is not a documented value and the "
-                                 "checksum at 00:FFDE does not match its complement): no cartridge answers."))
+                                 "checksum at 00:FFDE does not match its complement)."))
                      .arg(mapMode));
-        noCartridge();
+        signatureMissing(busShowsData({top}));
     }
     if (header.board() != SfcHeader::Board::Plain) {
         // Coprocessor boards decode the bus themselves: the map mode stands, and the ROM is

@@ -161,7 +161,7 @@ void smsThreadInfo::identifyFromCartridge(const QByteArray& head) {
     // the slot shows is still told, but no dump goes on its word. (Japanese cartridges
     // without a header are dumped with the size given by hand.)
     if (!sega.valid && !codemasters.valid) {
-        noCartridge();
+        signatureMissing(busShowsData({head, high, middle}));
     }
 
     // The size: page banks into slot 2 and find where they repeat bank 0.
