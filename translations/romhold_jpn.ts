@@ -1196,10 +1196,6 @@ Do you want to replace it?</source>
         <source>ROM size %1 KB or more: page %2 reads 0xFF, as this board reads past a smaller ROM and as a blank page does; the dump reads all %3 KB to tell.</source>
         <translation>ROM サイズ %1 KB 以上: ページ %2 は 0xFF を読み出します。このボードはより小さい ROM の先をそう読み出しますが、空のページも同じです。判別のためダンプは %3 KB すべてを読みます。</translation>
     </message>
-    <message>
-        <source>No &quot;AB&quot; header at 0x4000 or 0x8000.</source>
-        <translation>0x4000 にも 0x8000 にも &quot;AB&quot; ヘッダーがありません。</translation>
-    </message>
 </context>
 <context>
     <name>romsize</name>

@@ -346,16 +346,9 @@ void MsxWorkersTest::info_data() {
     {
         Rom rom = eagleFighterRom();
         rom[0x2100] ^= 0x01;
-        // Blank 8 KB blocks inside the ROM still count: it spans 0x4000-0xBFFF. With no "AB"
-        // where the BIOS looks, the size it shows is told but said not to hold.
-        QTest::newRow("blank at 0x4000 and 0x8000, other code at 0x6000")
-            << QStringLiteral("plain") << rom << std::vector<tables::MsxGame>{} << true << QList<std::uint32_t>{}
-            << kUnknownLines + QStringList{kPlainLine, slotSize(32),
-                                           QStringLiteral("No \"AB\" header at 0x4000 or 0x8000."),
-                                           QStringLiteral("A cartridge answers: there is data on the bus, but no valid "
-                                                          "header. Its ROM size is not taken from what Info read; a "
-                                                          "dump with the ROM size set by hand reads it as it is.")}
-            << QStringList{"rom 32768", "mmc 0", "rom 0"} << 32768 << 0;
+        // Blank 8 KB blocks inside the ROM still count: it spans 0x4000-0xBFFF.
+        row("blank at 0x4000 and 0x8000, other code at 0x6000", "plain", rom, {}, {},
+            kUnknownLines + QStringList{kPlainLine, slotSize(32)}, 32768, 0, 32768);
     }
     {
         Rom rom = emu::MsxDemoRom::build("plain", 48 * K);

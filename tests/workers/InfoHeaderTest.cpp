@@ -67,8 +67,6 @@ void damageSignature(const QString& console, Image& rom) {
         rom[0x100] = 'X';  // "SEGA" at 0x100
     } else if (console == QLatin1String("sms")) {
         rom[emu::SmsDemoRom::headerOffset(rom.size())] = 'X';  // "TMR SEGA"
-    } else if (console == QLatin1String("msx")) {
-        rom[0] = 'X';  // "AB" of a plain ROM at 0x4000
     } else if (console == QLatin1String("sfc")) {
         // An undocumented map mode, and a checksum that does not match its complement.
         const std::size_t header = emu::SfcDemoRom::titleOffset(emu::SfcDemoRom::Board::LoRom);
@@ -190,8 +188,12 @@ void InfoHeaderTest::signatureAndSlot_data() {
 
     for (const Cartridge& cartridge : kCartridges) {
         const QString console = QString::fromLatin1(cartridge.console);
-        QTest::addRow("%s, damaged signature", cartridge.console)
-            << console << true << InfoWorker::Outcome::NoValidHeader;
+        // An MSX cartridge's Info reads no header (some games have none where the BIOS looks):
+        // what answers is its data.
+        if (console != QLatin1String("msx")) {
+            QTest::addRow("%s, damaged signature", cartridge.console)
+                << console << true << InfoWorker::Outcome::NoValidHeader;
+        }
         QTest::addRow("%s, empty slot", cartridge.console) << console << false << InfoWorker::Outcome::NoCartridge;
     }
 }

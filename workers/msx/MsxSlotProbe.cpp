@@ -9,9 +9,6 @@ namespace {
 
 constexpr std::uint16_t kPageSize = 0x2000;
 constexpr int kPages = 8;
-// The pages at 0x4000 and 0x8000, where the BIOS looks for a header.
-constexpr int kFirstHeaderPage = 2;
-constexpr int kSecondHeaderPage = 4;
 constexpr int k8K = 0x2000;
 constexpr int k16K = 0x4000;
 // The highest bank number that selects ROM on every board with battery RAM: ASCII 8 KB
@@ -92,10 +89,6 @@ const Board* boardFor(int mapper) {
 
 bool isBlank(const QByteArray& bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<std::uint8_t>(c) == 0xFF; });
-}
-
-bool hasHeader(const QByteArray& page) {
-    return page.startsWith("AB");
 }
 
 QString kilobytes(long long bytes) {
@@ -193,7 +186,6 @@ MsxSlotProbe::Finding MsxSlotProbe::run() {
         }
         anything = anything || !isBlank(survey_[page]);
     }
-    finding.header = hasHeader(survey_[kFirstHeaderPage]) || hasHeader(survey_[kSecondHeaderPage]);
     if (!anything) {
         finding.nothingAnswers = true;
         finding.lines.push_back(

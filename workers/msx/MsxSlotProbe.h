@@ -42,9 +42,6 @@ public:
         std::vector<Line> lines;
         bool deviceFailed = false;
         bool nothingAnswers = false;  // every page of the slot reads 0xFF: no cartridge
-        // "AB" at 0x4000 or 0x8000, where the BIOS looks for a cartridge's header (hardware
-        // notes 5.2).
-        bool header = false;
     };
 
     // The settings panel's MSX mapper values the probe can establish.

@@ -107,9 +107,6 @@ void msxThreadInfo::reportEvidence(MsxSlotProbe& probe) {
     }
     if (finding.nothingAnswers) {
         noCartridge();
-    } else if (!finding.header) {
-        logText(QT_TR_NOOP("No \"AB\" header at 0x4000 or 0x8000."));
-        signatureMissing(true);
     }
     if (!owner) {
         return;
