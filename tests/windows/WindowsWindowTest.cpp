@@ -7,10 +7,14 @@
 // separators. Run under Wine by windows_window.sh, which mounts the emulated reader with
 // the cartridge of --rom and maps it as a removable drive.
 //
-// usage: windows_window_test --rom FILE --out FILE [--shot PNG]
-//   --shot  saves the window as it is after the dump, for a look at it
+// usage: windows_window_test --rom FILE --out FILE [--shot PNG] [--japanese FOLDER]
+//   --shot      saves the window as it is after the dump, for a look at it
+//   --japanese  a program folder laid out as the installer lays it: on a Japanese desktop
+//               its translations make the window's texts and Qt's own (the question's
+//               Yes and No) Japanese
 // Prints "WINDOWS WINDOW: PASS" only when every check passed.
 #include "../Check.h"
+#include "app/Translation.h"
 #include "device/Checksums.h"
 #include "tests/ui/WindowDriver.h"
 #include "workers/DumpWorker.h"
@@ -23,6 +27,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QStandardPaths>
+#include <QTranslator>
 
 #include <cstdio>
 #include <functional>
@@ -56,6 +61,28 @@ bool waitFor(const std::function<bool()>& done) {
     return true;
 }
 
+// The translations of a program in `folder` on a Japanese desktop: ours and Qt's own load,
+// and a question of the window reads in Japanese, its buttons too.
+void checkJapanese(const QString& folder) {
+    QTranslator ours;
+    QTranslator qt;
+    const QString oursFile = translation::load(ours, folder, QLocale(QLocale::Japanese, QLocale::Japan));
+    CHECK(!oursFile.isEmpty(), described(QStringLiteral("the program's translation loads from %1").arg(folder)));
+    const QString qtFile = translation::loadQt(qt, oursFile);
+    CHECK(!qtFile.isEmpty(), described(QStringLiteral("Qt's own translation loads beside %1").arg(oursFile)));
+    QCoreApplication::installTranslator(&ours);
+    QCoreApplication::installTranslator(&qt);
+    QMessageBox question(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+    const QString yes = question.button(QMessageBox::Yes)->text();
+    const QString no = question.button(QMessageBox::No)->text();
+    CHECK(yes.contains(QStringLiteral("はい")) && no.contains(QStringLiteral("いいえ")),
+          described(QStringLiteral("the question's buttons read Japanese (they read %1 and %2)").arg(yes, no)));
+    const QString dump = QCoreApplication::translate("TabGui", "Dump");
+    CHECK(dump != QLatin1String("Dump"), described(QStringLiteral("the window's texts read Japanese")));
+    QCoreApplication::removeTranslator(&qt);
+    QCoreApplication::removeTranslator(&ours);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -79,6 +106,8 @@ int main(int argc, char* argv[]) {
     QFile::remove(out);
     const int shotAt = arguments.indexOf(QStringLiteral("--shot"));
     const QString shot = shotAt >= 0 ? arguments.value(shotAt + 1) : QString();
+    const int japaneseAt = arguments.indexOf(QStringLiteral("--japanese"));
+    const QString japanese = japaneseAt >= 0 ? arguments.value(japaneseAt + 1) : QString();
 
     MainWindow w;
     w.dialog.show();
@@ -160,6 +189,10 @@ int main(int argc, char* argv[]) {
     }
     if (!shot.isEmpty()) {
         CHECK(w.dialog.grab().save(shot), described(QStringLiteral("the window is saved as %1").arg(shot)));
+    }
+
+    if (!japanese.isEmpty()) {
+        checkJapanese(japanese);
     }
 
     const int result = check::finish("windows_window");

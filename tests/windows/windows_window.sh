@@ -4,7 +4,9 @@
 #   Game Boy cartridge on the emulated reader on the removable drive E: and checks the
 #   log, the first save folder and the image; it is started in its own folder, as the
 #   Start-menu shortcut starts the program in the program's folder. The window after the
-#   dump is kept in WORK_DIR/window-after-dump.png;
+#   dump is kept in WORK_DIR/window-after-dump.png. With the translations given, it also
+#   loads them from a folder laid out as the installer lays it out, and finds the
+#   window's texts and Qt's own in Japanese;
 # - romhold.exe starts and shows its window, in English and, with the translations beside
 #   it on a Japanese desktop, in Japanese; each is kept as a screenshot
 #   (WORK_DIR/romhold-window.png, WORK_DIR/romhold-window-ja.png) for a look at its fonts,
@@ -60,6 +62,18 @@ timeout $kStepTimeout "$demo_rom" --console gb --size 256K --mapper mbc1 -o "$ro
 mount_reader gb "$rom"
 start_wine
 
+# The program's folder as the installer lays it out: the program and its translations
+# folder, with Qt's own texts beside ours.
+japanese=""
+if [ -f "$translation" ] && [ -f "$qt_translation" ]; then
+    japanese=$work/japanese
+    rm -rf "$japanese"
+    mkdir -p "$japanese/translations"
+    cp "$romhold_exe" "$japanese/romhold.exe"
+    cp "$translation" "$japanese/translations/romhold_jpn.qm"
+    cp "$qt_translation" "$japanese/translations/qtbase_ja.qm"
+fi
+
 echo "== The window's classes: Info and Dump"
 out=$work/dump.gb
 after_dump=$work/window-after-dump.png
@@ -67,7 +81,8 @@ rm -f "$out" "$after_dump"
 (
     cd "$(dirname "$window_test")" &&
         run_wine "$work/window-test.log" "$window_test" --rom "$(windows_path "$rom")" \
-            --out "$(windows_path "$out")" --shot "$(windows_path "$after_dump")"
+            --out "$(windows_path "$out")" --shot "$(windows_path "$after_dump")" \
+            ${japanese:+--japanese "$(windows_path "$japanese")"}
 )
 status=$?
 cat "$work/window-test.log"
@@ -107,14 +122,7 @@ echo "== romhold.exe"
 show_window "$romhold_exe" "$kTitle" "$work/romhold-window.png" LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
 
 echo "== romhold.exe in Japanese"
-if [ -f "$translation" ] && [ -f "$qt_translation" ]; then
-    # As installed: the program and its translations folder, with Qt's own texts beside ours.
-    japanese=$work/japanese
-    rm -rf "$japanese"
-    mkdir -p "$japanese/translations"
-    cp "$romhold_exe" "$japanese/romhold.exe"
-    cp "$translation" "$japanese/translations/romhold_jpn.qm"
-    cp "$qt_translation" "$japanese/translations/qtbase_ja.qm"
+if [ -n "$japanese" ]; then
     show_window "$japanese/romhold.exe" "$kTitleJapanese" "$work/romhold-window-ja.png" \
         LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
 else
