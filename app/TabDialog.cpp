@@ -25,8 +25,10 @@ constexpr int kStartHeight = 620;
 constexpr int kConsoleIconSize = 36;
 constexpr int kButtonRowSpacing = 2;
 constexpr int kOperationTab = 0;
-// The program's own icon: the image its installed desktop icons are made from.
-const char kProgramIcon[] = ":/images/md.png";
+// The program's own icon, rendered at the sizes a window manager and a task bar pick from
+// (images/romhold.svg, the drawing the desktop's icons are rendered from too).
+const char* const kProgramIcons[] = {":/images/icon/romhold-16.png", ":/images/icon/romhold-32.png",
+                                     ":/images/icon/romhold-48.png", ":/images/icon/romhold-256.png"};
 
 // Only the console buttons are styled; every other control keeps the application style.
 // Hovered and pressed buttons differ only in the lower colours of their gradient.
@@ -73,7 +75,11 @@ TabDialog::TabDialog(QWidget* parent) : QDialog(parent) {
     // The build date stays as the compiler writes it, e.g. "Aug 28 2020".
     setWindowTitle(tr("Kestrin Romhold client build - ") + QStringLiteral(__DATE__));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
-    setWindowIcon(QIcon(QString::fromLatin1(kProgramIcon)));
+    QIcon icon;
+    for (const char* file : kProgramIcons) {
+        icon.addFile(QString::fromLatin1(file));
+    }
+    setWindowIcon(icon);
 
     tabs_ = new QTabWidget(this);
     tabs_->addTab(new TabGui, QString());

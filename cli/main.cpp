@@ -63,6 +63,15 @@ void say(const QString& line) {
     std::fflush(stdout);
 }
 
+// Readers' roots as a list of lines, each as the system writes paths.
+QString shown(const QStringList& roots) {
+    QStringList lines;
+    for (const QString& root : roots) {
+        lines << WorkerBase::shownPath(root);
+    }
+    return lines.join(QStringLiteral("\n  "));
+}
+
 // Every reader plugged in. Finding them asks each removable drive, and a reader that does not
 // answer holds the search up: it runs beside the event loop, so that the stall is said as in
 // an operation, and a request to stop ends the program at once (nothing is held or written
@@ -101,14 +110,15 @@ bool chooseReader(const CliRequest& request, InterruptWatch& interrupts) {
                 return true;
             }
         }
-        complain(roots.isEmpty() ? QStringLiteral("%1 is not a reader, and no reader is plugged in").arg(request.reader)
-                                 : QStringLiteral("%1 is not a reader; the readers are:\n  %2")
-                                       .arg(request.reader, roots.join(QStringLiteral("\n  "))));
+        const QString given = WorkerBase::shownPath(request.reader);
+        complain(roots.isEmpty()
+                     ? QStringLiteral("%1 is not a reader, and no reader is plugged in").arg(given)
+                     : QStringLiteral("%1 is not a reader; the readers are:\n  %2").arg(given, shown(roots)));
         return false;
     }
     if (roots.size() > 1) {
         complain(QStringLiteral("more than one reader is plugged in; choose one with --reader PATH:\n  %1")
-                     .arg(roots.join(QStringLiteral("\n  "))));
+                     .arg(shown(roots)));
         return false;
     }
     if (roots.size() == 1) {
@@ -173,7 +183,8 @@ int runDump(const CliRequest& request, CliRunner& runner) {
             mapper = settings.mmcType().value;
         }
     }
-    std::printf("Reading data from ROM to file:\n%s\n", request.outputFile.toLocal8Bit().constData());
+    std::printf("Reading data from ROM to file:\n%s\n",
+                WorkerBase::shownPath(request.outputFile).toLocal8Bit().constData());
     std::fflush(stdout);
     const DumpWorker::Verify verify = request.verify == CliRequest::Verify::Always  ? DumpWorker::Verify::Always
                                       : request.verify == CliRequest::Verify::Never ? DumpWorker::Verify::Never

@@ -1,6 +1,7 @@
 #include "TabGui.h"
 
 #include "Console.h"
+#include "SaveFolder.h"
 #include "Settings.h"
 #include "data/ConsoleTable.h"
 #include "data/DatLibrary.h"
@@ -54,7 +55,7 @@ bool hasExtension(const QString& fileName) {
 }
 }  // namespace
 
-TabGui::TabGui(QWidget* parent) : QWidget(parent) {
+TabGui::TabGui(QWidget* parent) : QWidget(parent), dumpFolder_(savefolder::first(savefolder::ofThisRun())) {
     settings_ = new Settings(this);
 
     buttonColumn_ = new QVBoxLayout;
@@ -369,7 +370,7 @@ void TabGui::push_read_rom() {
     }
     enterDumpingState();
     dump->start(QThread::NormalPriority);
-    info(tr("Reading data from ROM to file:") + QStringLiteral("\n") + fileName);
+    info(tr("Reading data from ROM to file:") + QStringLiteral("\n") + WorkerBase::shownPath(fileName));
 }
 
 QString TabGui::askDumpFile(const Operations& operations) {
@@ -406,7 +407,7 @@ QString TabGui::askDumpFile(const Operations& operations) {
         if (QFileInfo::exists(fileName) &&
             QMessageBox::question(
                 this, tr("Read ROM to..."),
-                tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(fileName)),
+                tr("%1 already exists.\nDo you want to replace it?").arg(WorkerBase::shownPath(fileName)),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
             return QString();
         }

@@ -127,6 +127,7 @@ private:
     QString dumpPhase_;
     int dumpPhases_ = 0;
     QElapsedTimer clock_;
-    // Where the save dialog opens: the working folder, then the folder of the last dump.
-    QString dumpFolder_ = QStringLiteral(".");
+    // Where the save dialog opens: the first save folder of the run (SaveFolder.h), then
+    // the folder of the last dump.
+    QString dumpFolder_;
 };

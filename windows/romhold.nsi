@@ -1,9 +1,13 @@
 ; The Windows installer of Kestrin Romhold: the window, romhold-cli, the Japanese
-; translation and the licence texts of Qt into Program Files, a Start-menu entry, and an
-; uninstaller registered with Windows. Built by the build (target windows_installer):
+; translation with Qt's own and the licence texts of Qt into Program Files, a Start-menu
+; entry, and an uninstaller registered with Windows with the size it takes. Built by the
+; build (target windows_installer):
 ;   makensis -DVERSION=... -DVERSION_MAJOR=... -DVERSION_MINOR=... -DVERSION_PATCH=...
-;            -DWINDOW_EXE=... -DCLI_EXE=... -DTRANSLATION=... -DQT_NOTICE=... -DLGPL=...
-;            -DGPL=... -DICON=... -DOUTFILE=... romhold.nsi
+;            -DWINDOW_EXE=... -DCLI_EXE=... -DTRANSLATION=... -DQT_TRANSLATION=...
+;            -DQT_NOTICE=... -DQT_NOTICE_PAGE=... -DLGPL=... -DGPL=... -DICON=...
+;            -DOUTFILE=... romhold.nsi
+; QT_NOTICE_PAGE is the notice with each paragraph on one line, for the licence page,
+; which wraps the text to its own width.
 ; Runs silently with /S; the folder can be chosen with /D=<folder> (last on the line).
 
 Unicode true
@@ -12,6 +16,7 @@ Target amd64-unicode
 SetCompressor zlib
 ManifestDPIAware true
 
+!include "FileFunc.nsh"
 !include "MUI2.nsh"
 !include "x64.nsh"
 
@@ -40,7 +45,7 @@ VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\romhold.exe"
 
 !insertmacro MUI_PAGE_WELCOME
-!insertmacro MUI_PAGE_LICENSE "${QT_NOTICE}"
+!insertmacro MUI_PAGE_LICENSE "${QT_NOTICE_PAGE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -72,6 +77,8 @@ Section "Install"
     ; Where the window looks for it on a Japanese desktop.
     SetOutPath "$INSTDIR\translations"
     File "/oname=romhold_jpn.qm" "${TRANSLATION}"
+    ; Qt's own texts, loaded beside ours: the buttons of its questions, its dialogs.
+    File "/oname=qtbase_ja.qm" "${QT_TRANSLATION}"
     SetOutPath "$INSTDIR\licenses"
     File "/oname=Qt-NOTICE.txt" "${QT_NOTICE}"
     File "/oname=LGPL-3.0.txt" "${LGPL}"
@@ -88,6 +95,9 @@ Section "Install"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    ; What the installed files take, in KB, as Windows lists it beside the program.
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
@@ -97,6 +107,7 @@ Section "Uninstall"
     Delete "$INSTDIR\romhold.exe"
     Delete "$INSTDIR\romhold-cli.exe"
     Delete "$INSTDIR\translations\romhold_jpn.qm"
+    Delete "$INSTDIR\translations\qtbase_ja.qm"
     RMDir "$INSTDIR\translations"
     Delete "$INSTDIR\licenses\Qt-NOTICE.txt"
     Delete "$INSTDIR\licenses\LGPL-3.0.txt"

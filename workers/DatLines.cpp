@@ -3,7 +3,6 @@
 #include "WorkerBase.h"
 #include "data/ConsoleTable.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -11,10 +10,6 @@ namespace {
 // Listings named after a dump, at most: a DAT that lists one image a thousand times says
 // nothing more for it.
 constexpr int kMostOthers = 8;
-
-QString shownPath(const QString& path) {
-    return WorkerBase::printable(QDir::toNativeSeparators(path));
-}
 
 }  // namespace
 
@@ -37,7 +32,8 @@ QStringList DatLines::loaded(const dat::DatIndex& index, const dat::Report& repo
             listing.header.date.isEmpty()
                 ? datName(listing)
                 : QStringLiteral("%1 (%2)").arg(datName(listing), WorkerBase::printable(listing.header.date));
-        lines << tr("DAT read: %1, %n dump(s), from %2", nullptr, listing.dumps).arg(name, shownPath(listing.path));
+        lines << tr("DAT read: %1, %n dump(s), from %2", nullptr, listing.dumps)
+                     .arg(name, WorkerBase::shownPath(listing.path));
     }
     for (const dat::PartlySkipped& partly : report.partly) {
         const dat::Listing& listing = index.dats().at(partly.dat);
@@ -46,7 +42,7 @@ QStringList DatLines::loaded(const dat::DatIndex& index, const dat::Report& repo
     }
     for (const dat::Skipped& skipped : report.skipped) {
         lines << tr("DAT skipped: %1: %2")
-                     .arg(shownPath(skipped.path), fileFault(skipped.fault, skipped.detail, skipped.line));
+                     .arg(WorkerBase::shownPath(skipped.path), fileFault(skipped.fault, skipped.detail, skipped.line));
     }
     return lines;
 }

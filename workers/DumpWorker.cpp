@@ -89,7 +89,7 @@ void DumpWorker::run() {
     // place only once complete and proven whole.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        logText(tr("Save file error."), fileName);
+        logText(tr("Save file error."), shownPath(fileName));
         logText(tr("The system says: "), file.errorString());
         finish(false);
         return;
@@ -364,53 +364,54 @@ QString DumpWorker::targetProblem(const QString& fileName, qint64 romSize) {
         return tr("No file name to save the ROM to.");
     }
     if (savetarget::tooLong(QFileInfo(fileName).absoluteFilePath())) {
-        return tr("The path of the target file is too long for this system: ") + fileName;
+        return tr("The path of the target file is too long for this system: ") + shownPath(fileName);
     }
     // A symbolic link is written through to what it points at, as the save does.
     QFileInfo target(fileName);
     for (int depth = 0; target.isSymLink(); ++depth) {
         if (depth == kLinkDepth) {
-            return tr("The target file is a loop of symbolic links: ") + fileName;
+            return tr("The target file is a loop of symbolic links: ") + shownPath(fileName);
         }
         target.setFile(target.symLinkTarget());
     }
     if (savetarget::tooLong(target.absoluteFilePath())) {
-        return tr("The path of the target file is too long for this system: ") + target.filePath();
+        return tr("The path of the target file is too long for this system: ") + shownPath(target.filePath());
     }
     // The save renames a new file over the target: over a device, a pipe, a socket or a
     // folder that would replace it by a regular file.
     if (target.exists() && !target.isFile()) {
-        return tr("The target is not a regular file, and is not replaced: ") + target.filePath();
+        return tr("The target is not a regular file, and is not replaced: ") + shownPath(target.filePath());
     }
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir()) {
-        return tr("The folder of the target file does not exist: ") + folder.filePath();
+        return tr("The folder of the target file does not exist: ") + shownPath(folder.filePath());
     }
     if (savetarget::onReaderDrive(folder.absoluteFilePath())) {
         return tr("The target is on the reader's own drive, which holds no files of its own; choose another "
                   "folder: ") +
-               folder.filePath();
+               shownPath(folder.filePath());
     }
     // The new file is made in the folder before it takes the target's place.
     if (!folder.isWritable()) {
-        return tr("The folder of the target file is not writable: ") + folder.filePath();
+        return tr("The folder of the target file is not writable: ") + shownPath(folder.filePath());
     }
     if (target.exists() && !target.isWritable()) {
-        return tr("The target file is not writable: ") + target.filePath();
+        return tr("The target file is not writable: ") + shownPath(target.filePath());
     }
     // The old file keeps its space until the new one replaces it.
     const QStorageInfo storage(folder.absoluteFilePath());
     if (romSize > 0 && storage.isValid() && storage.isReady() && storage.bytesAvailable() >= 0 &&
         storage.bytesAvailable() < romSize) {
         return tr("Not enough free space for the ROM in %1: %2 bytes free, %3 bytes needed.")
-            .arg(folder.filePath())
+            .arg(shownPath(folder.filePath()))
             .arg(storage.bytesAvailable())
             .arg(romSize);
     }
     // Every other reason the save could fail for shows when the files it makes are made.
     QString reason;
     if (!savetarget::creatable(target.filePath(), reason)) {
-        return tr("Save file error.") + target.filePath() + QLatin1Char(' ') + tr("The system says: ") + reason;
+        return tr("Save file error.") + shownPath(target.filePath()) + QLatin1Char(' ') + tr("The system says: ") +
+               reason;
     }
     return QString();
 }
@@ -500,11 +501,11 @@ bool DumpWorker::save(const QByteArray& image, QSaveFile& file) {
     }
     const bool saved = written && file.commit();
     if (!saved) {
-        logText(tr("Save file error."), fileName);
+        logText(tr("Save file error."), shownPath(fileName));
         logText(tr("The system says: "), file.errorString());
         return false;
     }
-    logText(tr("Save file success."), fileName);
+    logText(tr("Save file success."), shownPath(fileName));
     logText(tr("File CRC: 0x"), QString::number(digests.crc32, 16));
     proveImage(image, digests);
     return true;

@@ -5,6 +5,7 @@
 #include "device/DeviceLink.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 
 namespace {
@@ -90,10 +91,10 @@ bool WorkerBase::findDevice() {
         return false;
     }
     const std::string root = device::device_root();
-    logText(tr("Reader: "), QString::fromStdString(root));
+    logText(tr("Reader: "), shownPath(QString::fromStdString(root)));
     QStringList others;
     for (const std::string& other : device::other_readers()) {
-        others << QString::fromStdString(other);
+        others << shownPath(QString::fromStdString(other));
     }
     if (!others.isEmpty()) {
         logText(tr("Another reader is present and is not used: "), others.join(QStringLiteral(", ")));
@@ -187,6 +188,10 @@ QString WorkerBase::printable(const QString& text) {
         }
     }
     return shown;
+}
+
+QString WorkerBase::shownPath(const QString& path) {
+    return printable(QDir::toNativeSeparators(path));
 }
 
 bool WorkerBase::sendCommand(device::CommandBlock& block) {

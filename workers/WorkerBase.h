@@ -90,6 +90,8 @@ public:
     // every control character, which a terminal or the log would act on, written as \xNN
     // (\uNNNN above 0xFF). Everything else is kept.
     static QString printable(const QString& text);
+    // A path as the user's system writes it (backslashes on Windows), printable.
+    static QString shownPath(const QString& path);
 
 protected:
     // Sends one command block; on failure logs what failed and returns false.

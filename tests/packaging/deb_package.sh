@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package of this build and checks it as a user's machine would take it:
-#   deb_package.sh <cpack> <CPackConfig.cmake> <version>
+#   deb_package.sh <cpack> <CPackConfig.cmake> <version> <source folder>
 set -euo pipefail
-cpack=$1 config=$2 version=$3
+cpack=$1 config=$2 version=$3 source=$4
 for tool in dpkg-deb dpkg-shlibdeps; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
 done
@@ -78,11 +78,27 @@ grep -qx 'Categories=Utility;' "$desktop" || fail "the desktop entry is not in U
 grep -qx 'Name=Kestrin Romhold' "$desktop" || fail "the desktop entry has no name"
 grep -q '^Comment=.' "$desktop" || fail "the desktop entry has no comment"
 grep -qx 'Exec=romhold' "$desktop" || fail "the desktop entry does not start romhold"
+grep -qx 'Icon=romhold' "$desktop" || fail "the desktop entry does not name the icon romhold"
+grep -q '^Name\[ja\]=.' "$desktop" || fail "the desktop entry has no Japanese name"
+grep -q '^Comment\[ja\]=.' "$desktop" || fail "the desktop entry has no Japanese comment"
+# The icon is the program's own drawing, not a console's picture.
+cmp -s "$work/root/usr/share/icons/hicolor/scalable/apps/romhold.svg" "$source/images/romhold.svg" ||
+    fail "the scalable icon is not images/romhold.svg"
+for size in 16 22 24 32 48 64 128 256; do
+    cmp -s "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/romhold.png" "$source/images/icon/romhold-$size.png" ||
+        fail "the ${size}x${size} icon is not the one rendered from images/romhold.svg"
+done
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate"
 fi
-grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/example.kestrin_romhold.romhold.metainfo.xml" ||
-    fail "the metainfo does not name version $version"
+metainfo=$work/root/usr/share/metainfo/example.kestrin_romhold.romhold.metainfo.xml
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo does not name version $version"
+# Software centres show the window from the screenshot's address, where the project's site
+# publishes docs/screenshots/ of the source.
+shot=$(sed -n 's|.*<image[^>]*>\(.*\)</image>.*|\1|p' "$metainfo" | head -n1)
+[ -n "$shot" ] || fail "the metainfo has no screenshot"
+grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo has no default screenshot"
+[ -f "$source/docs/screenshots/$(basename "$shot")" ] || fail "the screenshot $(basename "$shot") is not in docs/screenshots"
 if command -v appstreamcli >/dev/null; then
     appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/example.kestrin_romhold.romhold.metainfo.xml" ||
         fail "appstreamcli validate"

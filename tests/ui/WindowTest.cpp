@@ -1,6 +1,7 @@
 // The main window and its operation page: the start state, the console buttons on both
 // tabs, the end of an operation, progress, and the buttons that start nothing.
 #include "WindowFixture.h"
+#include "ui/SaveFolder.h"
 
 #include <QFileDialog>
 #include <QFontInfo>
@@ -68,6 +69,8 @@ private slots:
     void unusedButtonsDoNothing();
     void dumpDialogCancelled_data();
     void dumpDialogCancelled();
+    void firstSaveFolder_data();
+    void firstSaveFolder();
     void helpAndVersionWithoutWindow_data();
     void helpAndVersionWithoutWindow();
 };
@@ -81,10 +84,21 @@ void WindowTest::startState() {
                 .hasMatch());
     QVERIFY(w.dialog.minimumWidth() >= 400);
     QVERIFY(w.dialog.minimumHeight() >= 300);
-    // The window carries the program's own icon, the image its desktop icons are made from.
-    const QImage icon = w.dialog.windowIcon().pixmap(256, 256).toImage().convertToFormat(QImage::Format_ARGB32);
-    QVERIFY(!icon.isNull());
-    QCOMPARE(icon, QImage(QStringLiteral(":/images/md.png")).convertToFormat(QImage::Format_ARGB32));
+    // The window carries the program's own icon, rendered for each size rather than scaled
+    // from one, and no console's picture.
+    // (Compared premultiplied, as a pixmap holds them: the edges' partly clear pixels.)
+    for (int size : {16, 32, 48, 256}) {
+        const QImage icon =
+            w.dialog.windowIcon().pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage drawn = QImage(QStringLiteral(":/images/icon/romhold-%1.png").arg(size));
+        QVERIFY2(!drawn.isNull(), qPrintable(QStringLiteral("no icon rendered at %1").arg(size)));
+        QCOMPARE(icon, drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    const QImage large = w.dialog.windowIcon().pixmap(256, 256).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (const char* console : {"md", "sms", "msx", "sfc", "gb", "gba"}) {
+        const QImage picture = QImage(QStringLiteral(":/images/%1.png").arg(QLatin1String(console)));
+        QVERIFY2(large != picture.scaled(large.size()).convertToFormat(QImage::Format_ARGB32), console);
+    }
 
     QCOMPARE(w.tabs->count(), 2);
     QCOMPARE(w.tabs->tabText(0), QStringLiteral("MD/GEN"));
@@ -382,6 +396,44 @@ void WindowTest::dumpDialogCancelled() {
     QCOMPARE(directory, QDir::current().absolutePath());
     QCoreApplication::processEvents();
     QVERIFY(PageState::of(w) == before);
+}
+
+void WindowTest::firstSaveFolder_data() {
+    QTest::addColumn<bool>("windows");
+    QTest::addColumn<QString>("working");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("documents");
+    QTest::addColumn<QString>("first");
+
+    const QString programs = QStringLiteral("C:/Program Files/Kestrin Romhold");
+    const QString documents = QStringLiteral("C:/Users/ann/Documents");
+    const QString home = QStringLiteral("/home/ann");
+    // Windows: the shortcut's folder is the program's, whether or not this user may write there.
+    QTest::newRow("Windows, the program's folder") << true << programs << false << documents << documents;
+    QTest::newRow("Windows, a writable folder") << true << programs << true << documents << documents;
+    QTest::newRow("Windows without documents") << true << programs << false << QString() << home;
+    // Elsewhere the folder the user started the program in.
+    QTest::newRow("terminal folder") << false << "/home/ann/dumps" << true << "/home/ann/Documents"
+                                     << "/home/ann/dumps";
+    QTest::newRow("a folder the user cannot write") << false << "/" << false << "/home/ann/Documents"
+                                                    << "/home/ann/Documents";
+    QTest::newRow("neither writable nor documents") << false << "/usr/bin" << false << QString() << home;
+}
+
+void WindowTest::firstSaveFolder() {
+    QFETCH(bool, windows);
+    QFETCH(QString, working);
+    QFETCH(bool, writable);
+    QFETCH(QString, documents);
+    QFETCH(QString, first);
+
+    savefolder::Places places;
+    places.windows = windows;
+    places.working = working;
+    places.workingWritable = writable;
+    places.documents = documents;
+    places.home = QStringLiteral("/home/ann");
+    QCOMPARE(savefolder::first(places), first);
 }
 
 void WindowTest::helpAndVersionWithoutWindow_data() {

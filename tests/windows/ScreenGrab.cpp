@@ -1,6 +1,7 @@
 // Saves what the X display shows as a PNG file, for a look at a window another program
-// drew there. Fails when the screen is one flat colour (nothing drawn).
-// usage: romhold_screen_grab FILE.png   (the display is $DISPLAY)
+// drew there: the whole screen, or one window given by its X id (as xwininfo names it).
+// Fails when the picture is one flat colour (nothing drawn).
+// usage: romhold_screen_grab FILE.png [WINDOW_ID]   (the display is $DISPLAY)
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -9,9 +10,18 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE.png\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s FILE.png [WINDOW_ID]\n", argv[0]);
         return 2;
+    }
+    WId window = 0;
+    if (argc == 3) {
+        bool number = false;
+        window = static_cast<WId>(QString::fromLocal8Bit(argv[2]).toULongLong(&number, 0));
+        if (!number) {
+            std::fprintf(stderr, "not a window id: %s\n", argv[2]);
+            return 2;
+        }
     }
     QGuiApplication app(argc, argv);
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -19,7 +29,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "no screen\n");
         return 1;
     }
-    const QImage image = screen->grabWindow(0).toImage();
+    const QImage image = screen->grabWindow(window).toImage();
     if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot grab the screen into %s\n", argv[1]);
         return 1;
@@ -32,6 +42,6 @@ int main(int argc, char* argv[]) {
             }
         }
     }
-    std::fprintf(stderr, "the screen is one flat colour\n");
+    std::fprintf(stderr, "the picture is one flat colour\n");
     return 1;
 }

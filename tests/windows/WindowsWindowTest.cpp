@@ -1,13 +1,20 @@
 // The window's own classes on Windows against a mounted reader: the main window with its
 // operation page, settings panel and workers, driven as a user drives them. "Info"
 // identifies the Game Boy cartridge and sets the panel up from its header; "Dump" then
-// saves exactly the cartridge's bytes, and the log says so with the image's CRC. Run under
-// Wine by windows_window.sh, which mounts the emulated reader with the cartridge of
-// --rom and maps it as a removable drive.
+// saves exactly the cartridge's bytes, and the log says so with the image's CRC. The first
+// save dialog opens in the user's documents, not in the working folder (which a Start-menu
+// shortcut makes the program's own), and every path in the log is written with Windows'
+// separators. Run under Wine by windows_window.sh, which mounts the emulated reader with
+// the cartridge of --rom and maps it as a removable drive.
 //
-// usage: windows_window_test --rom FILE --out FILE
+// usage: windows_window_test --rom FILE --out FILE [--shot PNG] [--japanese FOLDER]
+//   --shot      saves the window as it is after the dump, for a look at it
+//   --japanese  a program folder laid out as the installer lays it: on a Japanese desktop
+//               its translations make the window's texts and Qt's own (the question's
+//               Yes and No) Japanese
 // Prints "WINDOWS WINDOW: PASS" only when every check passed.
 #include "../Check.h"
+#include "app/Translation.h"
 #include "device/Checksums.h"
 #include "tests/ui/WindowDriver.h"
 #include "workers/DumpWorker.h"
@@ -15,8 +22,12 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
+#include <QStandardPaths>
+#include <QTranslator>
 
 #include <cstdio>
 #include <functional>
@@ -50,6 +61,28 @@ bool waitFor(const std::function<bool()>& done) {
     return true;
 }
 
+// The translations of a program in `folder` on a Japanese desktop: ours and Qt's own load,
+// and a question of the window reads in Japanese, its buttons too.
+void checkJapanese(const QString& folder) {
+    QTranslator ours;
+    QTranslator qt;
+    const QString oursFile = translation::load(ours, folder, QLocale(QLocale::Japanese, QLocale::Japan));
+    CHECK(!oursFile.isEmpty(), described(QStringLiteral("the program's translation loads from %1").arg(folder)));
+    const QString qtFile = translation::loadQt(qt, oursFile);
+    CHECK(!qtFile.isEmpty(), described(QStringLiteral("Qt's own translation loads beside %1").arg(oursFile)));
+    QCoreApplication::installTranslator(&ours);
+    QCoreApplication::installTranslator(&qt);
+    QMessageBox question(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+    const QString yes = question.button(QMessageBox::Yes)->text();
+    const QString no = question.button(QMessageBox::No)->text();
+    CHECK(yes.contains(QStringLiteral("はい")) && no.contains(QStringLiteral("いいえ")),
+          described(QStringLiteral("the question's buttons read Japanese (they read %1 and %2)").arg(yes, no)));
+    const QString dump = QCoreApplication::translate("TabGui", "Dump");
+    CHECK(dump != QLatin1String("Dump"), described(QStringLiteral("the window's texts read Japanese")));
+    QCoreApplication::removeTranslator(&qt);
+    QCoreApplication::removeTranslator(&ours);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -71,6 +104,10 @@ int main(int argc, char* argv[]) {
     const QByteArray rom = romFile.readAll();
     const QString out = arguments.at(outAt + 1);
     QFile::remove(out);
+    const int shotAt = arguments.indexOf(QStringLiteral("--shot"));
+    const QString shot = shotAt >= 0 ? arguments.value(shotAt + 1) : QString();
+    const int japaneseAt = arguments.indexOf(QStringLiteral("--japanese"));
+    const QString japanese = japaneseAt >= 0 ? arguments.value(japaneseAt + 1) : QString();
 
     MainWindow w;
     w.dialog.show();
@@ -110,10 +147,21 @@ int main(int argc, char* argv[]) {
     // Dump: the whole cartridge into the file, proven by its CRC in the log.
     const int before = infoLog.size();
     bool named = false;
+    QString offered;
     CHECK(withFileDialog([&] { dumpButton->click(); },
-                         [&](QFileDialog* dialog) { named = saveFileDialogAs(dialog, out); }) &&
+                         [&](QFileDialog* dialog) {
+                             offered = dialog->directory().absolutePath();
+                             named = saveFileDialogAs(dialog, out);
+                         }) &&
               named,
           described(QStringLiteral("Dump asks where to save")));
+    const QString documents = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    CHECK(QFileInfo(documents).isDir(),
+          described(QStringLiteral("the user has a documents folder, %1").arg(documents)));
+    CHECK(QDir::cleanPath(offered) == documents && documents != QDir::currentPath(),
+          described(QStringLiteral("the first save dialog opens in the documents folder %1, not in the working "
+                                   "folder %2 (it opened in %3)")
+                        .arg(documents, QDir::currentPath(), offered)));
     CHECK(waitFor([&] { return !page->isDumping() && page->dumpWorker(kGbCode)->isFinished(); }),
           described(QStringLiteral("the dump ends")));
     QCoreApplication::processEvents();
@@ -126,6 +174,26 @@ int main(int argc, char* argv[]) {
     QFile saved(out);
     CHECK(saved.open(QIODevice::ReadOnly) && saved.readAll() == rom,
           described(QStringLiteral("the saved image is the cartridge byte for byte")));
+
+    // The file as the user gave it, and as Windows writes paths: no forward slash in it.
+    const QString shown = QDir::toNativeSeparators(out);
+    const int target = dumpLog.indexOf(QStringLiteral("Reading data from ROM to file:"));
+    CHECK(target >= 0 && dumpLog.value(target + 1) == shown,
+          described(QStringLiteral("the log names the target file as %1").arg(shown), dumpLog));
+    CHECK(dumpLog.contains(QStringLiteral("Save file success.") + shown),
+          described(QStringLiteral("the log names the saved file as %1").arg(shown), dumpLog));
+    const QString forward = QDir::fromNativeSeparators(out);
+    for (const QString& line : infoLog + dumpLog) {
+        CHECK(!line.contains(forward) && !line.contains(QStringLiteral(":/")),
+              described(QStringLiteral("no path in the log has forward slashes: %1").arg(line)));
+    }
+    if (!shot.isEmpty()) {
+        CHECK(w.dialog.grab().save(shot), described(QStringLiteral("the window is saved as %1").arg(shot)));
+    }
+
+    if (!japanese.isEmpty()) {
+        checkJapanese(japanese);
+    }
 
     const int result = check::finish("windows_window");
     if (result == 0) {

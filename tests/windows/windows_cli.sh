@@ -2,7 +2,8 @@
 # romhold-cli.exe under Wine against the emulated reader on the removable drive E:, for a
 # cartridge of every console: "info" and "dump" print the same lines and exit with the
 # same code as romhold-cli on Linux against the same reader, and the dumps are the
-# cartridge byte for byte on both. Both programs need only the system's own DLLs.
+# cartridge byte for byte on both. Both programs need only the system's own DLLs. A file
+# named with forward slashes is shown as Windows writes paths.
 #
 # usage: windows_cli.sh WORK_DIR READER_SIM DEMO_ROM LINUX_CLI WINDOWS_CLI [WINDOWS_GUI_EXE...]
 set -uo pipefail
@@ -82,4 +83,18 @@ for row in "${kCartridges[@]}"; do
     done
 done
 [ $failures -eq 0 ] || fail "$failures difference(s) between Linux and Windows"
+
+echo "== A file named with forward slashes"
+slashed_unix=$work/slashed.$console
+rm -f "$slashed_unix"
+slashed=$(windows_path "$slashed_unix" | tr '\\' /)
+# shellcheck disable=SC2086 # the options are words
+run_wine "$work/slashed.windows" "$windows_cli" dump --console "$console" -o "$slashed" $options ||
+    fail "the dump to $slashed failed (see $work/slashed.windows)"
+native=$(windows_path "$slashed_unix")
+for line in "Reading data from ROM to file:" "$native" "Save file success.$native"; do
+    grep -qxF -- "$line" "$work/slashed.windows" || fail "no line \"$line\" (see $work/slashed.windows)"
+done
+! grep -v '^wine: ' "$work/slashed.windows" | grep -F -- "${slashed%%/*}/" ||
+    fail "a path is shown with forward slashes (see $work/slashed.windows)"
 echo "PASS"

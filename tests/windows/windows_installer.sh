@@ -2,8 +2,9 @@
 # The Windows installer under Wine, silently (/S) as an administrator's script runs it:
 # both programs, the Japanese translation where the window looks for it and the licence
 # texts land in Program Files, with a Start-menu entry and an uninstaller registered with
-# Windows; the installed romhold-cli.exe tells its version; the uninstaller then takes
-# all of it away again.
+# Windows with the size the files take; Qt's own Japanese texts go beside ours; the
+# installed romhold-cli.exe tells its version; the uninstaller then takes all of it away
+# again.
 #
 # usage: windows_installer.sh WORK_DIR SETUP_EXE VERSION
 set -uo pipefail
@@ -23,7 +24,7 @@ readonly kUninstallKey='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall
 start_wine
 folder=$WINEPREFIX/drive_c/Program\ Files/Kestrin\ Romhold
 shortcut=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Kestrin\ Romhold.lnk
-installed=(romhold.exe romhold-cli.exe translations/romhold_jpn.qm uninstall.exe
+installed=(romhold.exe romhold-cli.exe translations/romhold_jpn.qm translations/qtbase_ja.qm uninstall.exe
     licenses/Qt-NOTICE.txt licenses/LGPL-3.0.txt licenses/GPL-3.0.txt)
 
 echo "== Install"
@@ -38,6 +39,17 @@ done
 run_wine "$work/reg.log" reg query "$kUninstallKey" /v DisplayVersion /reg:64 ||
     fail "the uninstaller is not registered with Windows"
 grep -q "DisplayVersion.*$version" "$work/reg.log" || fail "the registered version is not $version"
+# Windows lists the program with the size of its files, in KB.
+run_wine "$work/reg-size.log" reg query "$kUninstallKey" /v EstimatedSize /reg:64 || fail "no EstimatedSize is registered"
+estimated=$(sed -n 's/.*EstimatedSize[[:space:]]*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p' "$work/reg-size.log")
+[ -n "$estimated" ] || fail "EstimatedSize is not a number: $(cat "$work/reg-size.log")"
+estimated=$((16#$estimated))
+files=$(find "$folder" -type f | wc -l)
+bytes=$(find "$folder" -type f -printf '%s\n' | awk '{n += $1} END {print n}')
+# Each file's size is rounded to KB on its own.
+[ $((estimated * 1024)) -ge $((bytes - files * 1024)) ] && [ $((estimated * 1024)) -le $((bytes + files * 1024)) ] ||
+    fail "EstimatedSize is $estimated KB; the $files installed files take $bytes bytes"
+echo "EstimatedSize: $estimated KB for $bytes bytes in $files files"
 
 echo "== The installed romhold-cli.exe"
 run_wine "$work/version.log" "$folder/romhold-cli.exe" --version
