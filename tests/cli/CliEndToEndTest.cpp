@@ -495,7 +495,8 @@ void CliEndToEndTest::twoProgramsAtOnce() {
     QVERIFY(folder.isValid());
     const std::vector<std::uint8_t> image = cartridgeImage(console, romSize, mapper, gameCode);
     const QByteArray rom = rig::toBytes(image);
-    const auto reader = mountReader(console, image, mapper, kSlowReads);
+    // A dump reads on to the board's reach (8 MB on the GB board), slow enough to overlap.
+    const auto reader = mountReader(console, image, mapper, {"--read-delay", "5"});
     QVERIFY2(reader->mounted(), "romhold-reader-sim did not mount");
 
     constexpr int kRuns = 3;
