@@ -38,7 +38,8 @@ const char kMarkedNote[] =
 const char kRunningNote[] = QT_TRANSLATE_NOOP("Settings", "Info is reading the cartridge...");
 
 const char kTwoSizesTip[] = QT_TRANSLATE_NOOP(
-    "Settings", "The last dump saved this size, but could not rule out a smaller one: its warning in the log names it.");
+    "Settings",
+    "The last dump saved this size, but could not rule out a smaller one: its warning in the log names it.");
 const char kTwoSizesNote[] = QT_TRANSLATE_NOOP(
     "Settings", "Check the ROM size marked in amber: the last dump could not rule out a smaller one.");
 

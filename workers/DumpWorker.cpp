@@ -266,8 +266,8 @@ void DumpWorker::reportDecision(const romsize::Decision& decision, const char* i
         emit log(tr("ROM size %1: all that was read; nothing in it shows an earlier end.").arg(size));
     }
     if (decision.alsoStanding > 0) {
-        const QVector<romsize::Part> parts =
-            decision.alsoStandingParts.isEmpty() ? QVector<romsize::Part>{{0, decision.alsoStanding}}
+        const QVector<romsize::Part> parts = decision.alsoStandingParts.isEmpty()
+                                                 ? QVector<romsize::Part>{{0, decision.alsoStanding}}
                                                  : decision.alsoStandingParts;
         const ImageDigest other = ImageDigest::ofRanges(image, rangesOf(parts));
         const QString because = decision.alsoStandingBecause ? decision.alsoStandingBecause->what : QString();
@@ -332,8 +332,7 @@ bool DumpWorker::verifyImage(char* image) {
             }
             for (qint64 part = 0; part < count; part += mendPart) {
                 const qint64 bytes = qMin(mendPart, count - part);
-                if (std::memcmp(image + from + part, second.constData() + part, static_cast<std::size_t>(bytes)) ==
-                    0) {
+                if (std::memcmp(image + from + part, second.constData() + part, static_cast<std::size_t>(bytes)) == 0) {
                     continue;
                 }
                 const QString range = rangeText(from + part, bytes);

@@ -32,7 +32,7 @@ enum class Evidence {
     // The cartridge's own checksum matches the image only as the board lays its parts out,
     // and not the bus read in order: the sum tells the two readings apart.
     Layout,
-    Header,     // the header (or a game table found through it) names the size
+    Header,  // the header (or a game table found through it) names the size
     // From the size on, the bus reads what the board reads past a smaller ROM where no chip
     // answers (0xFF); padding reads the same, so the size stands but cannot cut.
     Blank,

@@ -4,6 +4,7 @@
 #include "KeyedRow.h"
 #include "ReaderRig.h"
 #include "RomForge.h"
+#include "data/DatLibrary.h"
 #include "data/GameTables.h"
 #include "device/Checksums.h"
 #include "device/DeviceLink.h"
@@ -12,7 +13,6 @@
 #include "emulator/demo/MegaDriveDemoRom.h"
 #include "md/mdThreadDump.h"
 #include "md/mdThreadInfo.h"
-#include "data/DatLibrary.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -512,11 +512,12 @@ bool writeDat(const QString& path, const std::vector<std::uint8_t>& rom) {
     if (!dat.open(QIODevice::WriteOnly)) {
         return false;
     }
-    dat.write("<?xml version=\"1.0\"?>\n<datafile><header><name>Sega - Mega Drive - Genesis</name><version>1</version>"
-              "</header><game name=\"Parts (World)\"><rom name=\"parts.md\" size=\"" +
-              QByteArray::number(image.size()) + "\" crc=\"" +
-              QByteArray::number(device::crc32(rom.data(), rom.size()), 16).rightJustified(8, '0') + "\" sha1=\"" +
-              QCryptographicHash::hash(image, QCryptographicHash::Sha1).toHex() + "\"/></game></datafile>\n");
+    dat.write(
+        "<?xml version=\"1.0\"?>\n<datafile><header><name>Sega - Mega Drive - Genesis</name><version>1</version>"
+        "</header><game name=\"Parts (World)\"><rom name=\"parts.md\" size=\"" +
+        QByteArray::number(image.size()) + "\" crc=\"" +
+        QByteArray::number(device::crc32(rom.data(), rom.size()), 16).rightJustified(8, '0') + "\" sha1=\"" +
+        QCryptographicHash::hash(image, QCryptographicHash::Sha1).toHex() + "\"/></game></datafile>\n");
     return true;
 }
 }  // namespace

@@ -383,11 +383,11 @@ void EndToEndTest::secondReadChoice() {
         const QByteArray image(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size()));
         QFile dat(QDir(dats).filePath("md.dat"));
         QVERIFY(dat.open(QIODevice::WriteOnly));
-        dat.write("<?xml version=\"1.0\"?>\n<datafile><header><name>Sega - Mega Drive - Genesis</name><version>1"
-                  "</version></header><game name=\"Demo (World)\"><rom name=\"demo.md\" size=\"131072\" crc=\"" +
-                  QByteArray::number(device::crc32(rom.data(), rom.size()), 16).rightJustified(8, '0') +
-                  "\" sha1=\"" + QCryptographicHash::hash(image, QCryptographicHash::Sha1).toHex() +
-                  "\"/></game></datafile>\n");
+        dat.write(
+            "<?xml version=\"1.0\"?>\n<datafile><header><name>Sega - Mega Drive - Genesis</name><version>1"
+            "</version></header><game name=\"Demo (World)\"><rom name=\"demo.md\" size=\"131072\" crc=\"" +
+            QByteArray::number(device::crc32(rom.data(), rom.size()), 16).rightJustified(8, '0') + "\" sha1=\"" +
+            QCryptographicHash::hash(image, QCryptographicHash::Sha1).toHex() + "\"/></game></datafile>\n");
     }
     {
         Window w;
@@ -412,7 +412,8 @@ void EndToEndTest::secondReadChoice() {
             QTest::keyClick(menu, Qt::Key_Return);
             picked = true;
         });
-        QContextMenuEvent click(QContextMenuEvent::Mouse, dump->rect().center(), dump->mapToGlobal(dump->rect().center()));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, dump->rect().center(),
+                                dump->mapToGlobal(dump->rect().center()));
         QApplication::sendEvent(dump, &click);
         QVERIFY(picked);
         QCOMPARE(w.page->secondRead(), when);

@@ -1,8 +1,8 @@
 // The ROM size decision over tables of findings, no reader needed: a cut only on a known
-// dump, the open-bus pattern, a mirror or a checksum that only a board's layout matches; a checksum or header size never cuts but stands
-// beside the size saved when nothing read rules it out; excluded sizes are never chosen.
-// And the image tests the workers gather findings with: fill is one value or a short
-// pattern, never the ROM; a mirror is a whole repeat of data that is not fill.
+// dump, the open-bus pattern, a mirror or a checksum that only a board's layout matches; a checksum or header size
+// never cuts but stands beside the size saved when nothing read rules it out; excluded sizes are never chosen. And the
+// image tests the workers gather findings with: fill is one value or a short pattern, never the ROM; a mirror is a
+// whole repeat of data that is not fill.
 #include "RomForge.h"
 #include "RomSizeDecision.h"
 
@@ -97,8 +97,8 @@ void RomSizeDecisionTest::decide_data() {
                               sized(3 * kMb, {Evidence::Checksum}), sized(4 * kMb, {})}
         << 4 * kMb << 4 * kMb << false << 1 * kMb;
     QTest::newRow("a checksum that only the layout of a size matches cuts")
-        << QVector<Candidate>{sized(1088 * kKb, {Evidence::Layout, Evidence::Checksum}), sized(4 * kMb, {})}
-        << 4 * kMb << 1088 * kKb << true << qint64{0};
+        << QVector<Candidate>{sized(1088 * kKb, {Evidence::Layout, Evidence::Checksum}), sized(4 * kMb, {})} << 4 * kMb
+        << 1088 * kKb << true << qint64{0};
     QTest::newRow("a layout whose checksum the bus order matches too stands")
         << QVector<Candidate>{sized(3 * kMb, {Evidence::Checksum}), sized(4 * kMb, {Evidence::Checksum})} << 4 * kMb
         << 4 * kMb << false << 3 * kMb;

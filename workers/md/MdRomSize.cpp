@@ -99,8 +99,7 @@ Cartridge cartridgeOf(const char* image, qint64 read) {
 
 // `busOrderSum`: for a ROM in parts, the sum over the whole read in bus order, which a
 // checksum matching only the parts must not match to tell the two readings apart.
-void addNames(romsize::Candidate& candidate, const Cartridge& cartridge, quint16 sum, bool atTop,
-              quint16 busOrderSum) {
+void addNames(romsize::Candidate& candidate, const Cartridge& cartridge, quint16 sum, bool atTop, quint16 busOrderSum) {
     if (!cartridge.header.valid()) {
         return;
     }
