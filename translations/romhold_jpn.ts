@@ -274,6 +274,14 @@
         <source>Data line D%1 reads %2 in every byte of the image: probably a bad contact. Clean the cartridge&apos;s contacts, seat it again, and dump it again.</source>
         <translation>データ線 D%1 がイメージのすべてのバイトで %2 です: 接触不良の可能性があります。カートリッジの端子を清掃し、挿し直してから、もう一度ダンプしてください。</translation>
     </message>
+    <message>
+        <source>The ROM is saved as its parts put together, in this order: %1 of the cartridge area.</source>
+        <translation>ROM はその部分をつなぎ合わせて保存します。順序: カートリッジ領域の %1。</translation>
+    </message>
+    <message>
+        <source>ROM size: %1 saved, but %2 (%3) is not ruled out by anything read; made of the saved image&apos;s bytes %4 in this order, the image has SHA-1 %5.</source>
+        <translation>ROM サイズ: %1 で保存しましたが、読み取った内容からは %2 (%3) を否定できません。保存したイメージのバイト %4 をこの順につなぐと、そのイメージの SHA-1 は %5 です。</translation>
+    </message>
 </context>
 <context>
     <name>InfoWorker</name>
@@ -335,6 +343,14 @@
     <message>
         <source>Info is reading the cartridge...</source>
         <translation>情報：カートリッジを読み取っています...</translation>
+    </message>
+    <message>
+        <source>The last dump saved this size, but could not rule out a smaller one: its warning in the log names it.</source>
+        <translation>前回のダンプはこのサイズで保存しましたが、より小さいサイズを否定できませんでした。ログの警告にそのサイズがあります。</translation>
+    </message>
+    <message>
+        <source>Check the ROM size marked in amber: the last dump could not rule out a smaller one.</source>
+        <translation>琥珀色の ROM サイズを確認してください: 前回のダンプはより小さいサイズを否定できませんでした。</translation>
     </message>
 </context>
 <context>
@@ -512,6 +528,22 @@ Do you want to replace it?</source>
     <message>
         <source>%1: %2</source>
         <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Read every dump a second time to compare</source>
+        <translation>毎回もう一度読み取って比較する</translation>
+    </message>
+    <message>
+        <source>Read a second time only where no known dump proves the image</source>
+        <translation>既知のダンプで証明できないときだけもう一度読み取る</translation>
+    </message>
+    <message>
+        <source>Never read a second time</source>
+        <translation>もう一度読み取らない</translation>
+    </message>
+    <message>
+        <source>Right-click to choose when a dump reads the cartridge a second time.</source>
+        <translation>右クリックで、ダンプがカートリッジをもう一度読み取る場合を選べます。</translation>
     </message>
 </context>
 <context>
@@ -930,6 +962,10 @@ Do you want to replace it?</source>
     <message>
         <source>the cartridge repeats it from here on, as a board of this size does</source>
         <translation>このサイズの基板と同じく、ここからカートリッジが内容を繰り返しています</translation>
+    </message>
+    <message>
+        <source>the header&apos;s checksum at 0x18E matches the words from 0x200 with the ROM&apos;s last part taken from the top of the cartridge area, and not the cartridge area read in order: the board puts that part there</source>
+        <translation>0x18E のヘッダーのチェックサムは、ROM の最後の部分をカートリッジ領域の最上部から取ったときの 0x200 以降のワードと一致し、領域を順に読んだものとは一致しません: 基板はその部分をそこに置いています</translation>
     </message>
 </context>
 <context>

@@ -37,6 +37,12 @@ const char kMarkedNote[] =
     QT_TRANSLATE_NOOP("Settings", "Check the settings marked in amber: Info could not tell them for this cartridge.");
 const char kRunningNote[] = QT_TRANSLATE_NOOP("Settings", "Info is reading the cartridge...");
 
+const char kTwoSizesTip[] = QT_TRANSLATE_NOOP(
+    "Settings",
+    "The last dump saved this size, but could not rule out a smaller one: its warning in the log names it.");
+const char kTwoSizesNote[] = QT_TRANSLATE_NOOP(
+    "Settings", "Check the ROM size marked in amber: the last dump could not rule out a smaller one.");
+
 // A list Info did not establish: the style draws its box in amber (the box's button colour),
 // so that it reads as needing attention and never as disabled (grey).
 constexpr QRgb kAttention = qRgb(255, 200, 90);
@@ -321,11 +327,17 @@ void Settings::forgetCartridge() {
 }
 
 void Settings::markEstablished(ListId id, bool established) {
+    mark(id, established ? nullptr : kNotEstablishedTip);
+}
+
+void Settings::mark(ListId id, const char* tip) {
     List& list = lists_[id];
-    if (list.established == established && list.box->property("established").isValid()) {
+    const bool established = tip == nullptr;
+    if (list.markTip == tip && list.box->property("established").isValid()) {
         return;
     }
     list.established = established;
+    list.markTip = tip;
     list.box->setProperty("established", established);
     // Still the value a dump takes, but nobody has confirmed it for this cartridge: the
     // box turns amber and says so in its tip; its text stays as readable as any other's.
@@ -334,19 +346,31 @@ void Settings::markEstablished(ListId id, bool established) {
         palette.setColor(QPalette::Button, QColor(kAttention));
     }
     list.box->setPalette(palette);
-    list.box->setToolTip(established ? QString() : tr(kNotEstablishedTip));
+    list.box->setToolTip(established ? QString() : tr(tip));
 
     showNote();
 }
 
-void Settings::showNote() {
-    bool anyMarked = false;
-    for (const List& each : lists_) {
-        anyMarked = anyMarked || !each.established;
+void Settings::showDumpedRomSize(int code, int bytes, bool standing) {
+    if (code != consoleCode_) {
+        return;
     }
-    const bool show = identifying_ || anyMarked;
+    applySelection(kRomSize, bytes);
+    if (standing && lists_[kRomSize].value == bytes) {
+        mark(kRomSize, kTwoSizesTip);
+    }
+}
+
+void Settings::showNote() {
+    bool infoMarked = false;
+    bool dumpMarked = false;
+    for (const List& each : lists_) {
+        infoMarked = infoMarked || each.markTip == kNotEstablishedTip;
+        dumpMarked = dumpMarked || each.markTip == kTwoSizesTip;
+    }
+    const bool show = identifying_ || infoMarked || dumpMarked;
     if (show) {
-        noteText_->setText(identifying_ ? tr(kRunningNote) : tr(kMarkedNote));
+        noteText_->setText(identifying_ ? tr(kRunningNote) : infoMarked ? tr(kMarkedNote) : tr(kTwoSizesNote));
         noteIcon_->setVisible(!identifying_);
     }
     noteRow_->setVisible(show);

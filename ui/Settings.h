@@ -47,6 +47,11 @@ public:
     bool identifying() const { return identifying_; }
     void nameCartridge(const QString& name, NameSource source, const QString& extension) override;
 
+    // On the GUI thread: a dump of console `code` decided the ROM size and saved `bytes`.
+    // The list shows that size; established where the evidence decided it, marked where a
+    // smaller size stood beside it (`standing`). Nothing for another console than the one set up.
+    void showDumpedRomSize(int code, int bytes, bool standing);
+
     // Whether the shown ROM size is established: by the user, by Info, or by a console
     // set-up with no Info since.
     bool romSizeEstablished() const { return lists_[kRomSize].established; }
@@ -87,6 +92,8 @@ private:
         const OptionEntry* entries = nullptr;
         int value = 0;
         bool established = true;
+        // What the mark says in the list's tip; nullptr while established.
+        const char* markTip = nullptr;
         // A running Info has not established it yet: marked when the Info ends without.
         bool awaitingInfo = false;
         // The console's list with an entry for a size Info found that the list lacks; the
@@ -98,6 +105,8 @@ private:
     void requestSelection(ListId id, int value);
     void applySelection(ListId id, int value);
     void markEstablished(ListId id, bool established);
+    // Draws the list in amber with the tip `tip`, or plain for nullptr.
+    void mark(ListId id, const char* tip);
     // Shows `entries` (ended by the marker) in the list's box, the first one current.
     void fill(List& list, const OptionEntry* entries);
     // Adds an entry for a ROM size Info found that the list lacks, where the console's

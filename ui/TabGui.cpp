@@ -20,14 +20,18 @@
 #include "workers/sms/smsThreadDump.h"
 #include "workers/sms/smsThreadInfo.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -42,6 +46,24 @@ constexpr std::chrono::milliseconds kUnansweredAtClose{1000};
 // A file name longer than this is cut: some file systems take no more than 255 bytes.
 constexpr int kLongestFileName = 120;
 const char kPercentFormat[] = "%p%";
+
+// The second read's choices, as the menu offers them and the user's settings keep them.
+struct SecondReadChoice {
+    DumpWorker::Verify when;
+    const char* key;
+    const char* text;
+};
+const SecondReadChoice kSecondReadChoices[] = {
+    {DumpWorker::Verify::Always, "always", QT_TRANSLATE_NOOP("TabGui", "Read every dump a second time to compare")},
+    {DumpWorker::Verify::Unproven, "unproven",
+     QT_TRANSLATE_NOOP("TabGui", "Read a second time only where no known dump proves the image")},
+    {DumpWorker::Verify::Never, "never", QT_TRANSLATE_NOOP("TabGui", "Never read a second time")},
+};
+const char kSecondReadKey[] = "dump/secondRead";
+
+QSettings userSettings() {
+    return QSettings(QStringLiteral("romhold"), QStringLiteral("romhold"));
+}
 
 // ".md" of "MD Rom (*.md)".
 QString extensionOf(const QString& filter) {
@@ -106,6 +128,7 @@ TabGui::TabGui(QWidget* parent) : QWidget(parent), dumpFolder_(savefolder::first
     consoleCode_ = console::kMdGen;
 
     createWorkers();
+    createSecondReadMenu();
 
     connect(infoButton_, &QPushButton::clicked, this, &TabGui::push_info);
     connect(dumpButton_, &QPushButton::clicked, this, &TabGui::push_read_rom);
@@ -170,6 +193,42 @@ void TabGui::createWorkers() {
     };
 }
 
+void TabGui::createSecondReadMenu() {
+    const QString kept = userSettings().value(QLatin1String(kSecondReadKey)).toString();
+    secondReadMenu_ = new QMenu(this);
+    secondReadMenu_->setObjectName(QStringLiteral("secondReadMenu"));
+    secondReadChoices_ = new QActionGroup(secondReadMenu_);
+    for (const SecondReadChoice& choice : kSecondReadChoices) {
+        QAction* action = secondReadMenu_->addAction(tr(choice.text));
+        action->setObjectName(QStringLiteral("secondRead_") + QLatin1String(choice.key));
+        action->setCheckable(true);
+        secondReadChoices_->addAction(action);
+        if (kept == QLatin1String(choice.key)) {
+            secondRead_ = choice.when;
+        }
+        connect(action, &QAction::triggered, this, [this, when = choice.when] { setSecondRead(when); });
+    }
+    for (int i = 0; i < secondReadChoices_->actions().size(); ++i) {
+        secondReadChoices_->actions().at(i)->setChecked(kSecondReadChoices[i].when == secondRead_);
+    }
+    // A right click on "Dump": the button, its text and the page stay as they are.
+    dumpButton_->setContextMenuPolicy(Qt::CustomContextMenu);
+    dumpButton_->setToolTip(tr("Right-click to choose when a dump reads the cartridge a second time."));
+    connect(dumpButton_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { secondReadMenu_->exec(dumpButton_->mapToGlobal(at)); });
+}
+
+void TabGui::setSecondRead(DumpWorker::Verify when) {
+    secondRead_ = when;
+    for (int i = 0; i < secondReadChoices_->actions().size(); ++i) {
+        const SecondReadChoice& choice = kSecondReadChoices[i];
+        secondReadChoices_->actions().at(i)->setChecked(choice.when == when);
+        if (choice.when == when) {
+            userSettings().setValue(QLatin1String(kSecondReadKey), QLatin1String(choice.key));
+        }
+    }
+}
+
 void TabGui::adopt(WorkerBase* worker) {
     workers_.emplace_back(worker);
     // Automatic connections: emitted on the worker's thread, they arrive queued, in order.
@@ -179,6 +238,14 @@ void TabGui::adopt(WorkerBase* worker) {
     if (auto* dump = qobject_cast<DumpWorker*>(worker)) {
         connect(dump, &DumpWorker::warning, this, &TabGui::mark_warning);
         connect(dump, &DumpWorker::phase, this, &TabGui::dumpPhaseStarted);
+        // Queued like an Info's requests: the decision reaches the panel on the GUI thread,
+        // before the dump's end.
+        connect(
+            dump, &DumpWorker::romSizeDecided, settings_,
+            [this, dump](int bytes, bool standing) {
+                settings_->showDumpedRomSize(dump->consoleCode(), bytes, standing);
+            },
+            Qt::QueuedConnection);
         if (!dats_) {
             dats_ = std::make_shared<const dat::DatLibrary>(QStringList(), dat::DatLibrary::standardFolders());
         }
@@ -365,6 +432,7 @@ void TabGui::push_read_rom() {
     dump->wait();
     dump->fileName = fileName;
     dump->romSize = settings_->romSize();
+    dump->verify = secondRead_;
     if (operations->mapperDump != nullptr) {
         operations->mapperDump->mapper = settings_->mmcType();
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "DumpProgress.h"
+#include "workers/DumpWorker.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -21,7 +22,9 @@ class Console;
 class DumpWorker;
 class InfoWorker;
 class MapperDumpWorker;
+class QActionGroup;
 class QHBoxLayout;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
@@ -55,6 +58,12 @@ public:
     // The workers of a console, or nullptr for a code that is no console.
     InfoWorker* infoWorker(int code) const;
     DumpWorker* dumpWorker(int code) const;
+
+    // When a dump reads the cartridge a second time to compare: chosen from the Dump
+    // button's context menu, kept across runs; by default only where no known dump proves
+    // the image.
+    DumpWorker::Verify secondRead() const { return secondRead_; }
+    void setSecondRead(DumpWorker::Verify when);
 
 signals:
     // The running dump ended (print_error), whatever its result.
@@ -94,6 +103,8 @@ private:
     // The bar as it is between operations: empty, or saying that an Info runs.
     void showIdleBar();
     void infoFinished();
+    // The Dump button's context menu: when to read the cartridge a second time.
+    void createSecondReadMenu();
 
     Settings* settings_;
     QVBoxLayout* buttonColumn_;
@@ -130,4 +141,7 @@ private:
     // Where the save dialog opens: the first save folder of the run (SaveFolder.h), then
     // the folder of the last dump.
     QString dumpFolder_;
+    DumpWorker::Verify secondRead_ = DumpWorker::Verify::Unproven;
+    QMenu* secondReadMenu_ = nullptr;
+    QActionGroup* secondReadChoices_ = nullptr;
 };

@@ -34,6 +34,27 @@ constexpr int kMostReads = 5;
 qint64 roundUp(qint64 bytes, qint64 piece) {
     return (bytes + piece - 1) / piece * piece;
 }
+
+QVector<QPair<qint64, qint64>> rangesOf(const QVector<romsize::Part>& parts) {
+    QVector<QPair<qint64, qint64>> ranges;
+    for (const romsize::Part& part : parts) {
+        ranges.append({part.from, part.bytes});
+    }
+    return ranges;
+}
+
+bool inOneRunFromStart(const QVector<romsize::Part>& parts) {
+    return parts.size() == 1 && parts.front().from == 0;
+}
+
+// "0x12000-0x13FFF".
+QString rangeText(qint64 from, qint64 bytes) {
+    return QStringLiteral("0x%1-0x%2")
+        .arg(from, 0, 16)
+        .arg(from + bytes - 1, 0, 16)
+        .toUpper()
+        .replace(QLatin1String("0X"), QLatin1String("0x"));
+}
 }  // namespace
 
 DumpWorker::DumpWorker(int consoleCode, QObject* parent) : WorkerBase(parent), consoleCode_(consoleCode) {
@@ -109,6 +130,7 @@ void DumpWorker::run() {
     savedSize_ = romSize;
     readEnd_ = romSize;
     standingLine_.clear();
+    decision_ = romsize::Decision{};
     proofLine_.clear();
     stuckLineText_.clear();
     provedByKnownDump_ = false;
@@ -152,6 +174,9 @@ void DumpWorker::run() {
     const bool saved = complete && !refuseBlankImage(image) && save(image, file);
     // No more writes to the file before it goes (unsaved, it goes with what it holds).
     hasher_.reset();
+    if (saved && decidesSize()) {
+        emit romSizeDecided(savedSize_, decision_.alsoStanding > 0);
+    }
     finish(saved);
 }
 
@@ -177,7 +202,7 @@ bool DumpWorker::decideSize(const char* data) {
         if (candidate.excluded || candidate.bytes > readEnd_) {
             continue;
         }
-        const QString known = knownDumpAt(data, candidate.bytes);
+        const QString known = knownDumpOf(data, romsize::partsOf(candidate));
         if (!known.isEmpty()) {
             candidate.findings << romsize::Finding{romsize::Evidence::KnownDump,
                                                    tr("the known dump %1 has this size and SHA-1").arg(known)};
@@ -196,8 +221,41 @@ bool DumpWorker::decideSize(const char* data) {
 }
 
 QString DumpWorker::knownDumpAt(const char* image, qint64 size) const {
-    const std::optional<QString> known = findKnownDump(ImageDigest::of(image, size), size);
+    return knownDumpOf(image, {{0, size}});
+}
+
+QString DumpWorker::knownDumpOf(const char* image, const QVector<romsize::Part>& parts) const {
+    qint64 size = 0;
+    for (const romsize::Part& part : parts) {
+        size += part.bytes;
+    }
+    const std::optional<QString> known = findKnownDump(ImageDigest::ofRanges(image, rangesOf(parts)), size);
     return known ? *known : QString();
+}
+
+QVector<romsize::Part> DumpWorker::savedParts() const {
+    if (decidesSize() && !decision_.parts.isEmpty()) {
+        return decision_.parts;
+    }
+    return {{0, savedSize_}};
+}
+
+bool DumpWorker::assembleParts(char* image) {
+    const QVector<romsize::Part> parts = savedParts();
+    if (inOneRunFromStart(parts)) {
+        return false;
+    }
+    QStringList where;
+    qint64 at = 0;
+    for (const romsize::Part& part : parts) {
+        // Parts come in the order of the read, so none is overwritten before it moves.
+        std::memmove(image + at, image + part.from, static_cast<std::size_t>(part.bytes));
+        at += part.bytes;
+        where << rangeText(part.from, part.bytes);
+    }
+    emit log(tr("The ROM is saved as its parts put together, in this order: %1 of the cartridge area.")
+                 .arg(where.join(QStringLiteral(", "))));
+    return true;
 }
 
 void DumpWorker::reportDecision(const romsize::Decision& decision, const char* image) {
@@ -208,12 +266,26 @@ void DumpWorker::reportDecision(const romsize::Decision& decision, const char* i
         emit log(tr("ROM size %1: all that was read; nothing in it shows an earlier end.").arg(size));
     }
     if (decision.alsoStanding > 0) {
-        const ImageDigest other = ImageDigest::of(image, decision.alsoStanding);
-        standingLine_ = tr("ROM size: %1 saved, but %2 (%3) is not ruled out by anything read; cut to %2, the "
-                           "image has SHA-1 %4.")
-                            .arg(size, romsize::sizeText(decision.alsoStanding),
-                                 decision.alsoStandingBecause ? decision.alsoStandingBecause->what : QString(),
-                                 QString::fromLatin1(other.sha1.toHex()));
+        const QVector<romsize::Part> parts = decision.alsoStandingParts.isEmpty()
+                                                 ? QVector<romsize::Part>{{0, decision.alsoStanding}}
+                                                 : decision.alsoStandingParts;
+        const ImageDigest other = ImageDigest::ofRanges(image, rangesOf(parts));
+        const QString because = decision.alsoStandingBecause ? decision.alsoStandingBecause->what : QString();
+        const QString sha1 = QString::fromLatin1(other.sha1.toHex());
+        if (inOneRunFromStart(parts)) {
+            standingLine_ = tr("ROM size: %1 saved, but %2 (%3) is not ruled out by anything read; cut to %2, the "
+                               "image has SHA-1 %4.")
+                                .arg(size, romsize::sizeText(decision.alsoStanding), because, sha1);
+        } else {
+            QStringList where;
+            for (const romsize::Part& part : parts) {
+                where << rangeText(part.from, part.bytes);
+            }
+            standingLine_ = tr("ROM size: %1 saved, but %2 (%3) is not ruled out by anything read; made of the saved "
+                               "image's bytes %4 in this order, the image has SHA-1 %5.")
+                                .arg(size, romsize::sizeText(decision.alsoStanding), because,
+                                     where.join(QStringLiteral(", ")), sha1);
+        }
     }
 }
 
@@ -239,49 +311,49 @@ bool DumpWorker::verifyImage(char* image) {
     if (verify == Verify::Never || (verify == Verify::Unproven && known > 0)) {
         proofLine_ = known > 0 ? tr("Proved by a known dump: the image is the one it names.")
                                : tr("Not proved: no known dump has this image, and it was not read a second time.");
-        checkDataLines(image);
         return true;
     }
     emit phase(tr("Verifying"));
     logText(tr("Reading the cartridge a second time to compare."));
     const qint64 chunk = roundUp(qMax(kVerifyBytes, piece_), piece_);
     const qint64 mendPart = roundUp(qMax(kMendBytes, piece_), piece_);
-    const qint64 end = roundUp(savedSize_, piece_);
-    QByteArray second(static_cast<int>(qMin(chunk, end)), '\0');
+    QByteArray second(static_cast<int>(qMin(chunk, roundUp(savedSize_, piece_))), '\0');
     QStringList unstable;
     QStringList failing;
+    qint64 verified = 0;
     emit set_progress(1, savedSize_);
-    for (qint64 from = 0; from < end; from += chunk) {
-        const qint64 count = qMin(chunk, end - from);
-        if (!readAgain(second.data(), from, count)) {
-            return false;
-        }
-        for (qint64 part = 0; part < count; part += mendPart) {
-            const qint64 bytes = qMin(mendPart, count - part);
-            if (std::memcmp(image + from + part, second.constData() + part, static_cast<std::size_t>(bytes)) == 0) {
-                continue;
-            }
-            const QString range = QStringLiteral("0x%1-0x%2")
-                                      .arg(from + part, 0, 16)
-                                      .arg(from + part + bytes - 1, 0, 16)
-                                      .toUpper()
-                                      .replace(QLatin1String("0X"), QLatin1String("0x"));
-            const int reads =
-                mendRange(image, from + part, bytes, second.mid(static_cast<int>(part), static_cast<int>(bytes)));
-            if (deviceFailed() || cancelRequested()) {
+    // The read, where the saved image lies in it (bus addresses, as the first read named them).
+    for (const romsize::Part& saved : savedParts()) {
+        const qint64 end = roundUp(saved.from + saved.bytes, piece_);
+        for (qint64 from = saved.from; from < end; from += chunk) {
+            const qint64 count = qMin(chunk, end - from);
+            if (!readAgain(second.data(), from, count)) {
                 return false;
             }
-            if (reads == 0) {
-                failing << range;
-                continue;
+            for (qint64 part = 0; part < count; part += mendPart) {
+                const qint64 bytes = qMin(mendPart, count - part);
+                if (std::memcmp(image + from + part, second.constData() + part, static_cast<std::size_t>(bytes)) == 0) {
+                    continue;
+                }
+                const QString range = rangeText(from + part, bytes);
+                const int reads =
+                    mendRange(image, from + part, bytes, second.mid(static_cast<int>(part), static_cast<int>(bytes)));
+                if (deviceFailed() || cancelRequested()) {
+                    return false;
+                }
+                if (reads == 0) {
+                    failing << range;
+                    continue;
+                }
+                mended_ = true;
+                unstable << range;
+                emit log(tr("Unstable read at ROM %1: %2 reads to agree.").arg(range).arg(reads));
             }
-            mended_ = true;
-            unstable << range;
-            emit log(tr("Unstable read at ROM %1: %2 reads to agree.").arg(range).arg(reads));
-        }
-        emit set_progress(static_cast<int>(qMin(from + count, qint64{savedSize_})), savedSize_);
-        if (stopOnCancel()) {
-            return false;
+            verified = qMin(verified + count, qint64{savedSize_});
+            emit set_progress(static_cast<int>(verified), savedSize_);
+            if (stopOnCancel()) {
+                return false;
+            }
         }
     }
     if (!failing.isEmpty()) {
@@ -296,7 +368,6 @@ bool DumpWorker::verifyImage(char* image) {
                      : tr("Proved by reading again: %n range(s) that differed between reads were read until two "
                           "reads agreed.",
                           nullptr, unstable.size());
-    checkDataLines(image);
     return true;
 }
 
@@ -476,20 +547,28 @@ WorkerBase::RomPlace DumpWorker::romPlace(const void* destination) const {
     return {offset, static_cast<int>(qMin(offset, end) * 100 / end)};
 }
 
-bool DumpWorker::save(const QByteArray& image, QSaveFile& file) {
+bool DumpWorker::save(QByteArray& image, QSaveFile& file) {
     // The hasher has written the image to the file as it was read; it finishes the rest. An
     // image cut shorter than the read is digested anew, and the file cut to its size.
-    // A mended image is written anew too: the file took the first read as it came.
-    const bool anew = savedSize_ != readEnd_ || mended_;
+    // A mended image is written anew too: the file took the first read as it came; and so is
+    // an image of parts, put together once the hasher no longer reads the buffer.
+    const QVector<romsize::Part> parts = savedParts();
+    const bool inParts = !inOneRunFromStart(parts);
+    const bool anew = savedSize_ != readEnd_ || mended_ || inParts;
     std::future<ImageDigest> cut;
     if (anew) {
-        cut = std::async(std::launch::async,
-                         [&image, size = savedSize_] { return ImageDigest::of(image.constData(), size); });
+        cut = std::async(std::launch::async, [&image, ranges = rangesOf(parts)] {
+            return ImageDigest::ofRanges(image.constData(), ranges);
+        });
     }
     const ImageDigest whole = hasher_->finish();
     const ImageDigest digests = anew ? cut.get() : whole;
+    if (inParts) {
+        assembleParts(image.data());
+    }
+    checkDataLines(image.constData());
     bool written = hasher_->written();
-    if (written && mended_) {
+    if (written && (mended_ || inParts)) {
         written = file.seek(0) && file.write(image.constData(), savedSize_) == savedSize_;
     }
     written = written && (savedSize_ == readEnd_ || file.resize(savedSize_));

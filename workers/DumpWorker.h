@@ -64,6 +64,10 @@ signals:
     // The dump goes into another phase, named for the progress: "Reading" at the start,
     // "Verifying" for the second read. set_progress then counts the phase's bytes.
     void phase(QString name);
+    // A console that decides the ROM size saved `bytes`: where `standing`, a smaller size
+    // stood beside it, so the size saved is one of two and not a finding. Sent before error
+    // with 1.
+    void romSizeDecided(int bytes, bool standing);
 
 protected:
     void run() final;
@@ -157,7 +161,8 @@ private:
     bool refuseBlankImage(const QByteArray& image);
     // Makes `file`, which holds the image as read, the target, cut to its first savedSize_
     // bytes, and logs the result lines; false when not saved.
-    bool save(const QByteArray& image, QSaveFile& file);
+    // An image whose ROM the board shows in parts is put together in `image` first.
+    bool save(QByteArray& image, QSaveFile& file);
     // The lines after "File CRC: 0x": known dump, digests, checks; the warning last.
     void proveImage(const QByteArray& image, const ImageDigest& digest);
     QString checksumLine(const ChecksumCheck& check) const;
@@ -173,6 +178,14 @@ private:
     bool decideSize(const char* data);
     // The name of the known dump that the first `size` bytes of `image` are, or empty.
     QString knownDumpAt(const char* image, qint64 size) const;
+    // The same for the ROM of `parts` of the read put together.
+    QString knownDumpOf(const char* image, const QVector<romsize::Part>& parts) const;
+    // Where in the read the saved image lies, in image order: the decided size's parts, or
+    // the first savedSize_ bytes.
+    QVector<romsize::Part> savedParts() const;
+    // Puts the parts of the read together at the start of `image`, in order; logs where
+    // they were. False when the saved image is the read's first bytes (nothing to do).
+    bool assembleParts(char* image);
     // The decision's lines; the one about a size that also stands is kept for the proof.
     void reportDecision(const romsize::Decision& decision, const char* image);
     // Reads the saved part of the image a second time, chunk by chunk, where `verify` asks

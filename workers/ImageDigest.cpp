@@ -44,6 +44,14 @@ ImageDigest ImageDigest::of(const char* data, qint64 size) {
     return digests.result();
 }
 
+ImageDigest ImageDigest::ofRanges(const char* data, const QVector<QPair<qint64, qint64>>& ranges) {
+    Digests digests;
+    for (const QPair<qint64, qint64>& range : ranges) {
+        digests.add(data + range.first, range.second);
+    }
+    return digests.result();
+}
+
 struct ImageHasher::State {
     const char* data;
     qint64 size;

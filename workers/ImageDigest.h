@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPair>
+#include <QVector>
 #include <QtGlobal>
 
 class QIODevice;
@@ -16,6 +18,8 @@ struct ImageDigest {
     QByteArray md5;   // 16 bytes
 
     static ImageDigest of(const char* data, qint64 size);
+    // Of the image made of the ranges (offset, bytes) of `data`, in the order given.
+    static ImageDigest ofRanges(const char* data, const QVector<QPair<qint64, qint64>>& ranges);
 };
 
 // Takes the digests of an image on a thread of its own while the image is still being

@@ -54,7 +54,12 @@ qint64 shortPeriod(const char* data, qint64 count) {
 }  // namespace
 
 bool endsRom(Evidence evidence) {
-    return evidence == Evidence::KnownDump || evidence == Evidence::OpenBus || evidence == Evidence::Mirror;
+    return evidence == Evidence::KnownDump || evidence == Evidence::OpenBus || evidence == Evidence::Mirror ||
+           evidence == Evidence::Layout;
+}
+
+QVector<Part> partsOf(const Candidate& candidate) {
+    return candidate.parts.isEmpty() ? QVector<Part>{{0, candidate.bytes}} : candidate.parts;
 }
 
 std::optional<Finding> Candidate::strongest() const {
@@ -86,6 +91,7 @@ Decision decide(QVector<Candidate> candidates, qint64 read) {
         decision.bytes = end->bytes;
         decision.decidedBy = end->strongest();
     }
+    decision.parts = end->parts;
     if (decision.decidedBy && decision.decidedBy->evidence == Evidence::KnownDump) {
         return decision;
     }
@@ -102,6 +108,7 @@ Decision decide(QVector<Candidate> candidates, qint64 read) {
         if (stronger) {
             decision.alsoStanding = other->bytes;
             decision.alsoStandingBecause = because;
+            decision.alsoStandingParts = other->parts;
         }
     }
     return decision;

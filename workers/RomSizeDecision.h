@@ -7,7 +7,10 @@
 // A cut below the read rests only on evidence that the ROM ends there: a known dump of
 // that size, the documented open-bus pattern from there on, or a mirror of data that is not
 // fill. A checksum or the header cannot cut: padding sums to nothing, and a header is only
-// what its author wrote. Fill (one byte value, or a short pattern repeated) and bytes every
+// what its author wrote. The one checksum that may decide is one that tells two readings
+// apart: on a board that lays its ROM out in parts, a sum that matches the parts put
+// together and not the bus read in order (where the bytes between the parts sum to
+// nothing, both match, and it decides nothing). Fill (one byte value, or a short pattern repeated) and bytes every
 // image of a console shares are evidence of nothing.
 #pragma once
 
@@ -16,6 +19,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <utility>
 
 namespace romsize {
 
@@ -25,7 +29,10 @@ enum class Evidence {
     Checksum,   // the cartridge's own checksum matches at the size
     OpenBus,    // from the size on, the bus shows the pattern of no chip answering
     Mirror,     // from the size on, the image repeats ROM that is not fill, as the board's address lines do
-    Header,     // the header (or a game table found through it) names the size
+    // The cartridge's own checksum matches the image only as the board lays its parts out,
+    // and not the bus read in order: the sum tells the two readings apart.
+    Layout,
+    Header,  // the header (or a game table found through it) names the size
     // From the size on, the bus reads what the board reads past a smaller ROM where no chip
     // answers (0xFF); padding reads the same, so the size stands but cannot cut.
     Blank,
@@ -41,13 +48,27 @@ struct Finding {
     QString what;
 };
 
+// A range of the bytes read: where one part of a ROM shows on the bus.
+struct Part {
+    qint64 from = 0;
+    qint64 bytes = 0;
+    bool operator==(const Part& other) const { return from == other.from && bytes == other.bytes; }
+};
+
 // A size a board of the console can hold, and what the image says of it.
 struct Candidate {
+    Candidate() = default;
+    Candidate(qint64 bytes_, bool excluded_, QVector<Finding> findings_, QVector<Part> parts_ = {})
+        : bytes(bytes_), excluded(excluded_), findings(std::move(findings_)), parts(std::move(parts_)) {}
+
     qint64 bytes = 0;
     // The bytes read past this size are ROM of their own (neither a mirror, nor fill, nor
     // open bus), so the ROM is larger.
     bool excluded = false;
     QVector<Finding> findings;
+    // Where the ROM of this size lies in the read, in image order, on a board that does not
+    // show it in one run from 0; empty for the first `bytes` of the read.
+    QVector<Part> parts;
 
     // The strongest finding, or none.
     std::optional<Finding> strongest() const;
@@ -60,15 +81,21 @@ struct Decision {
     std::optional<Finding> decidedBy;
     // The size was cut below what was read.
     bool cut = false;
+    // The decided size's parts in the read (Candidate::parts); empty for the first `bytes`.
+    QVector<Part> parts;
     // A smaller size that the evidence names (checksum, header or blank) and cannot exclude: the
     // bytes past it are what a board of that size could show. 0 when none.
     qint64 alsoStanding = 0;
     std::optional<Finding> alsoStandingBecause;
+    QVector<Part> alsoStandingParts;
 };
+
+// The parts of `candidate`'s ROM in the read, in image order: its own, or its first `bytes`.
+QVector<Part> partsOf(const Candidate& candidate);
 
 // Decides from the candidates (any order; those above `read` are ignored). The size is
 // the smallest candidate a known dump matches; else the smallest one that the open-bus
-// pattern or a mirror ends; else the largest candidate not above the read. A smaller
+// pattern, a mirror or a checksum of its layout ends; else the largest candidate not above the read. A smaller
 // candidate that is not excluded and has a checksum, header or blank finding stands beside it.
 Decision decide(QVector<Candidate> candidates, qint64 read);
 

@@ -4,6 +4,7 @@
 #include "KeyedRow.h"
 #include "ReaderRig.h"
 #include "RomForge.h"
+#include "data/DatLibrary.h"
 #include "data/GameTables.h"
 #include "device/Checksums.h"
 #include "device/DeviceLink.h"
@@ -12,6 +13,10 @@
 #include "emulator/demo/MegaDriveDemoRom.h"
 #include "md/mdThreadDump.h"
 #include "md/mdThreadInfo.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QRegularExpression>
 #include <QTest>
@@ -128,6 +133,8 @@ private slots:
     void dumpFailures();
     void infoThenDump_data();
     void infoThenDump();
+    void romInParts_data();
+    void romInParts();
 };
 
 void MdWorkersTest::info_data() {
@@ -495,6 +502,95 @@ void MdWorkersTest::infoThenDump() {
     QVERIFY2(run.warnings.isEmpty() != warned, qPrintable(dumped));
     QCOMPARE(run.lines.filter(QRegularExpression("^ROM size: .* saved, but .* is not ruled out")).size(),
              warned ? 1 : 0);
+}
+
+namespace {
+// A DAT of the user's that knows `rom` as a Mega Drive cartridge.
+bool writeDat(const QString& path, const std::vector<std::uint8_t>& rom) {
+    const QByteArray image = rig::toBytes(rom);
+    QFile dat(path);
+    if (!dat.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    dat.write(
+        "<?xml version=\"1.0\"?>\n<datafile><header><name>Sega - Mega Drive - Genesis</name><version>1</version>"
+        "</header><game name=\"Parts (World)\"><rom name=\"parts.md\" size=\"" +
+        QByteArray::number(image.size()) + "\" crc=\"" +
+        QByteArray::number(device::crc32(rom.data(), rom.size()), 16).rightJustified(8, '0') + "\" sha1=\"" +
+        QCryptographicHash::hash(image, QCryptographicHash::Sha1).toHex() + "\"/></game></datafile>\n");
+    return true;
+}
+}  // namespace
+
+void MdWorkersTest::romInParts_data() {
+    QTest::addColumn<int>("romSize");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("known");  // a DAT of the user's knows the cartridge
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<bool>("warned");
+
+    const auto add = [](const char* name, int size, bool known, Outcome top, Outcome rows, Outcome open) {
+        const QPair<const char*, Outcome> layouts[] = {{"top", top}, {"rows", rows}, {"open", open}};
+        for (const auto& layout : layouts) {
+            QTest::addRow("%s (%s)", name, layout.first)
+                << size << QString(layout.first) << known << layout.second.saved << layout.second.warned;
+        }
+    };
+    constexpr int M = 0x100000;
+    constexpr int K = 0x400;
+    // The notes' board shows 0xFF between its parts, which sums to nothing over whole 128 KB:
+    // the checksum matches the parts and the bus read alike, and only a known dump tells.
+    add("3 MB", 3 * M, false, {4 * M, true}, {3 * M, false}, {4 * M, true});
+    add("3 MB, known", 3 * M, true, {3 * M, false}, {3 * M, false}, {3 * M, false});
+    add("2.5 MB", 2560 * K, false, {4 * M, true}, {2560 * K, false}, {4 * M, true});
+    add("2.5 MB, known", 2560 * K, true, {2560 * K, false}, {2560 * K, false}, {2560 * K, false});
+    // 1 MB + 64 KB: the 0xFF between the parts does not sum to nothing, so the checksum that
+    // matches the parts put together and not the bus read in order tells the layout. Past
+    // a ROM in one run, the checksum cannot cut: the larger is saved.
+    add("1088 KB", 1088 * K, false, {1088 * K, false}, {1088 * K, false}, {4 * M, true});
+}
+
+// A board whose ROM is no power of two, under each layout the model has: the file is the
+// ROM as the console sees it (its parts put together) where a known dump or the checksum
+// proves the layout; else the whole area with the warning, naming the SHA-1 the ROM's own
+// image would have.
+void MdWorkersTest::romInParts() {
+    QFETCH(int, romSize);
+    QFETCH(QString, layout);
+    QFETCH(bool, known);
+    QFETCH(int, saved);
+    QFETCH(bool, warned);
+
+    const std::vector<std::uint8_t> rom = demoRom(static_cast<std::size_t>(romSize));
+    const QByteArray image = rig::toBytes(rom);
+    rig::ReaderRig rig(::cartridge(rom, layout));
+    mdThreadInfo info;
+    const rig::InfoRun infoRun = rig.runInfo(info);
+    QVERIFY(infoRun.romSizes.size() == 1);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString datPath = folder.filePath("md.dat");
+    QVERIFY(writeDat(datPath, rom));
+    mdThreadDump dump;
+    if (known) {
+        dump.useDats(std::make_shared<const dat::DatLibrary>(QStringList{datPath}, QStringList()));
+    }
+    const rig::DumpRun run = rig.runDump(dump, infoRun.romSizes.front());
+    const QString dumped = run.lines.join(" | ");
+    QCOMPARE(run.errors, QVector<int>{1});
+    QVERIFY2(run.file.size() == saved, qPrintable(dumped));
+    if (saved == romSize) {
+        QVERIFY2(run.file == image, qPrintable(dumped));
+    }
+    QVERIFY2(run.warnings.isEmpty() != warned, qPrintable(dumped));
+    const QStringList standing = run.lines.filter(QRegularExpression("^ROM size: .* saved, but .* is not ruled out"));
+    QCOMPARE(standing.size(), warned ? 1 : 0);
+    if (warned) {
+        const QString sha1 = QCryptographicHash::hash(image, QCryptographicHash::Sha1).toHex();
+        QVERIFY2(standing.front().contains(sha1), qPrintable(standing.front()));
+    }
+    QCOMPARE(run.lines.contains(QStringLiteral("Known dump: Parts (World) (Sega - Mega Drive - Genesis 1)")), known);
 }
 
 QTEST_GUILESS_MAIN(MdWorkersTest)

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -69,6 +71,10 @@ private slots:
     void failedCheckWarns();
     void sizeTheListLacksIsDumped();
     void datOfTheUserNamesTheGame();
+    void dumpDecisionReachesThePanel_data();
+    void dumpDecisionReachesThePanel();
+    void secondReadChoice_data();
+    void secondReadChoice();
 
 private:
     // `board`: the model's board option, as the emulated reader takes it by mapper name.
@@ -82,6 +88,8 @@ private:
 
 void EndToEndTest::initTestCase() {
     QVERIFY(folder_.isValid());
+    // The window's habits go to the test's folder, not to the user's settings.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.filePath(QStringLiteral("config")));
 }
 
 void EndToEndTest::cleanup() {
@@ -291,6 +299,144 @@ void EndToEndTest::datOfTheUserNamesTheGame() {
              qPrintable(lines.join('\n')));
     QVERIFY2(lines.contains("Known dump: Demo (World) (Nintendo - Game Boy 1)"), qPrintable(lines.join('\n')));
     QVERIFY(lines.contains(QStringLiteral(">Success!")));
+}
+
+Q_DECLARE_METATYPE(DumpWorker::Verify)
+
+void EndToEndTest::dumpDecisionReachesThePanel_data() {
+    QTest::addColumn<int>("romSize");
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("established");
+
+    // Two chips in a row: the repeat of the second proves the size.
+    QTest::newRow("decided by a mirror") << 0x60000 << "rows"
+                                         << "384 Kbytes" << true;
+    // The notes' 3 MB board, known to nobody: 4 MB saved, 3 MB stands beside it.
+    QTest::newRow("two sizes stand") << 0x300000 << "top"
+                                     << "4096 Kbytes" << false;
+}
+
+// A dump with the size the panel still shows (no Info): the panel then shows the size the
+// dump decided, plain where the evidence decided it, amber where a smaller size stands too.
+void EndToEndTest::dumpDecisionReachesThePanel() {
+    QFETCH(int, romSize);
+    QFETCH(QString, board);
+    QFETCH(QString, shown);
+    QFETCH(bool, established);
+
+    insert(mdRom(static_cast<std::size_t>(romSize)), "md", board.toLatin1().constData());
+    Window w;
+    w.showConsole(kMdButton);
+    w.page->setSecondRead(DumpWorker::Verify::Never);
+    QCOMPARE(w.current("romSizeList"), QStringLiteral("128 Kbytes"));
+    QVERIFY(dumpTo(w, target(QTest::currentDataTag()) + QStringLiteral(".md")));
+    QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
+    QVERIFY2(w.lines().contains(QStringLiteral(">Success!")), qPrintable(w.lines().join('\n')));
+
+    QComboBox* list = w.list("romSizeList");
+    QCOMPARE(list->currentText(), shown);
+    QCOMPARE(w.page->settings()->romSize(), shown.section(' ', 0, 0).toInt() * 1024);
+    QCOMPARE(w.page->settings()->romSizeEstablished(), established);
+    QCOMPARE(list->property("established").toBool(), established);
+    QCOMPARE(list->toolTip().isEmpty(), established);
+    QWidget* note = w.page->settings()->findChild<QWidget*>(QStringLiteral("notEstablishedNote"));
+    QVERIFY(note != nullptr);
+    QCOMPARE(note->isVisible(), !established);
+
+    // The next console set-up forgets it, as it forgets an Info's marks.
+    w.showConsole(kGbButton);
+    w.showConsole(kMdButton);
+    QVERIFY(w.page->settings()->romSizeEstablished());
+}
+
+void EndToEndTest::secondReadChoice_data() {
+    QTest::addColumn<QString>("choice");  // the menu entry picked
+    QTest::addColumn<DumpWorker::Verify>("when");
+    QTest::addColumn<bool>("known");  // a DAT of the user's knows the cartridge
+    QTest::addColumn<int>("passes");
+
+    QTest::newRow("never") << "never" << DumpWorker::Verify::Never << false << 1;
+    QTest::newRow("always, on a known dump") << "always" << DumpWorker::Verify::Always << true << 2;
+    QTest::newRow("unproven, on a known dump") << "unproven" << DumpWorker::Verify::Unproven << true << 1;
+    QTest::newRow("unproven, on an unknown one") << "unproven" << DumpWorker::Verify::Unproven << false << 2;
+}
+
+// The second read as chosen from the Dump button's context menu: the reader's log shows a
+// pass over the ROM per read (each begins at its address 0), and the choice is kept for the
+// next start of the window.
+void EndToEndTest::secondReadChoice() {
+    QFETCH(QString, choice);
+    QFETCH(DumpWorker::Verify, when);
+    QFETCH(bool, known);
+    QFETCH(int, passes);
+
+    const std::vector<std::uint8_t> rom = mdRom(128 * 1024);
+    insert(rom, "md");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    if (known) {
+        const QString dats = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("dats");
+        QVERIFY(QDir().mkpath(dats));
+        const QByteArray image(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size()));
+        QFile dat(QDir(dats).filePath("md.dat"));
+        QVERIFY(dat.open(QIODevice::WriteOnly));
+        dat.write(
+            "<?xml version=\"1.0\"?>\n<datafile><header><name>Sega - Mega Drive - Genesis</name><version>1"
+            "</version></header><game name=\"Demo (World)\"><rom name=\"demo.md\" size=\"131072\" crc=\"" +
+            QByteArray::number(device::crc32(rom.data(), rom.size()), 16).rightJustified(8, '0') + "\" sha1=\"" +
+            QCryptographicHash::hash(image, QCryptographicHash::Sha1).toHex() + "\"/></game></datafile>\n");
+    }
+    {
+        Window w;
+        qputenv("XDG_DATA_HOME", dataHome);
+        w.showConsole(kMdButton);
+        // Another choice first, so that the menu is what changes it.
+        w.page->setSecondRead(when == DumpWorker::Verify::Never ? DumpWorker::Verify::Always
+                                                                : DumpWorker::Verify::Never);
+        QPushButton* dump = w.button("dumpButton");
+        bool picked = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QAction* action =
+                menu != nullptr ? menu->findChild<QAction*>(QStringLiteral("secondRead_") + choice) : nullptr;
+            if (action == nullptr) {
+                if (menu != nullptr) {
+                    menu->close();
+                }
+                return;
+            }
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+            picked = true;
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, dump->rect().center(),
+                                dump->mapToGlobal(dump->rect().center()));
+        QApplication::sendEvent(dump, &click);
+        QVERIFY(picked);
+        QCOMPARE(w.page->secondRead(), when);
+        QCOMPARE(w.current("romSizeList"), QStringLiteral("128 Kbytes"));
+
+        rig_->reader().clearEvents();
+        const QString path = target(QTest::currentDataTag()) + QStringLiteral(".md");
+        QVERIFY(dumpTo(w, path));
+        QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
+        const QStringList lines = w.lines();
+        QVERIFY2(lines.contains(QStringLiteral(">Success!")), qPrintable(lines.join('\n')));
+        int starts = 0;
+        for (const auto& read : rig_->reads()) {
+            starts += read.first == 0 ? 1 : 0;
+        }
+        QVERIFY2(starts == passes, qPrintable(QStringLiteral("%1 passes").arg(starts)));
+        QCOMPARE(lines.contains(QStringLiteral("Reading the cartridge a second time to compare.")), passes == 2);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll() == QByteArray(reinterpret_cast<const char*>(rom.data()), static_cast<int>(rom.size())));
+    }
+    Window again;
+    QCOMPARE(again.page->secondRead(), when);
 }
 
 QTEST_MAIN(EndToEndTest)

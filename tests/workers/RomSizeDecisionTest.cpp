@@ -1,8 +1,8 @@
 // The ROM size decision over tables of findings, no reader needed: a cut only on a known
-// dump, the open-bus pattern or a mirror; a checksum or header size never cuts but stands
-// beside the size saved when nothing read rules it out; excluded sizes are never chosen.
-// And the image tests the workers gather findings with: fill is one value or a short
-// pattern, never the ROM; a mirror is a whole repeat of data that is not fill.
+// dump, the open-bus pattern, a mirror or a checksum that only a board's layout matches; a checksum or header size
+// never cuts but stands beside the size saved when nothing read rules it out; excluded sizes are never chosen. And the
+// image tests the workers gather findings with: fill is one value or a short pattern, never the ROM; a mirror is a
+// whole repeat of data that is not fill.
 #include "RomForge.h"
 #include "RomSizeDecision.h"
 
@@ -42,6 +42,7 @@ private slots:
     void decide_data();
     void decide();
     void noPlausibleSize();
+    void partsGoWithTheirSize();
     void past_data();
     void past();
     void fill_data();
@@ -95,6 +96,12 @@ void RomSizeDecisionTest::decide_data() {
         << QVector<Candidate>{sized(1 * kMb, {Evidence::Checksum}), sized(2 * kMb, {Evidence::Checksum}),
                               sized(3 * kMb, {Evidence::Checksum}), sized(4 * kMb, {})}
         << 4 * kMb << 4 * kMb << false << 1 * kMb;
+    QTest::newRow("a checksum that only the layout of a size matches cuts")
+        << QVector<Candidate>{sized(1088 * kKb, {Evidence::Layout, Evidence::Checksum}), sized(4 * kMb, {})} << 4 * kMb
+        << 1088 * kKb << true << qint64{0};
+    QTest::newRow("a layout whose checksum the bus order matches too stands")
+        << QVector<Candidate>{sized(3 * kMb, {Evidence::Checksum}), sized(4 * kMb, {Evidence::Checksum})} << 4 * kMb
+        << 4 * kMb << false << 3 * kMb;
     QTest::newRow("candidates above the read are not read")
         << QVector<Candidate>{sized(1 * kMb, {}), sized(2 * kMb, {Evidence::Mirror})} << 1 * kMb << 1 * kMb << false
         << qint64{0};
@@ -121,6 +128,25 @@ void RomSizeDecisionTest::noPlausibleSize() {
     QCOMPARE(romsize::decide({sized(1 * kMb, {}, true)}, 1 * kMb).bytes, qint64{0});
     QCOMPARE(romsize::decide({sized(2 * kMb, {})}, 1 * kMb).bytes, qint64{0});
     QCOMPARE(romsize::decide({}, 1 * kMb).bytes, qint64{0});
+}
+
+// A size whose ROM the board lays out in parts keeps them, decided or standing.
+void RomSizeDecisionTest::partsGoWithTheirSize() {
+    const QVector<romsize::Part> top{{0, 2 * kMb}, {3 * kMb, 1 * kMb}};
+    Candidate laidOut = sized(3 * kMb, {Evidence::Checksum});
+    laidOut.parts = top;
+    const romsize::Decision standing = romsize::decide({laidOut, sized(4 * kMb, {Evidence::Checksum})}, 4 * kMb);
+    QCOMPARE(standing.bytes, 4 * kMb);
+    QVERIFY(standing.parts.isEmpty());
+    QCOMPARE(standing.alsoStanding, 3 * kMb);
+    QCOMPARE(standing.alsoStandingParts, top);
+
+    laidOut.findings << Finding{Evidence::KnownDump, QStringLiteral("seen")};
+    const romsize::Decision known = romsize::decide({sized(4 * kMb, {}), laidOut}, 4 * kMb);
+    QCOMPARE(known.bytes, 3 * kMb);
+    QCOMPARE(known.parts, top);
+    QCOMPARE(romsize::partsOf(laidOut), top);
+    QCOMPARE(romsize::partsOf(sized(4 * kMb, {})), (QVector<romsize::Part>{{0, 4 * kMb}}));
 }
 
 void RomSizeDecisionTest::past_data() {

@@ -97,9 +97,19 @@ Cartridge cartridgeOf(const char* image, qint64 read) {
     return cartridge;
 }
 
-void addNames(romsize::Candidate& candidate, const Cartridge& cartridge, quint16 sum, bool atTop) {
+// `busOrderSum`: for a ROM in parts, the sum over the whole read in bus order, which a
+// checksum matching only the parts must not match to tell the two readings apart.
+void addNames(romsize::Candidate& candidate, const Cartridge& cartridge, quint16 sum, bool atTop, quint16 busOrderSum) {
     if (!cartridge.header.valid()) {
         return;
+    }
+    if (sum == cartridge.header.checksum() && atTop && busOrderSum != sum) {
+        candidate.findings << romsize::Finding{
+            romsize::Evidence::Layout,
+            phrase(QT_TRANSLATE_NOOP("mdThreadDump",
+                                     "the header's checksum at 0x18E matches the words from 0x200 with the ROM's last "
+                                     "part taken from the top of the cartridge area, and not the cartridge area read "
+                                     "in order: the board puts that part there"))};
     }
     if (sum == cartridge.header.checksum()) {
         candidate.findings << romsize::Finding{
@@ -147,6 +157,7 @@ quint16 wordSum(const char* image, qint64 from, qint64 to) {
 
 QVector<romsize::Candidate> evidence(const char* image, qint64 read) {
     const Cartridge cartridge = cartridgeOf(image, read);
+    const quint16 busOrderSum = wordSum(image, kSummedFrom, read);
     QVector<romsize::Candidate> candidates;
     for (const qint64 size : plausibleSizes()) {
         if (size > read) {
@@ -170,10 +181,11 @@ QVector<romsize::Candidate> evidence(const char* image, qint64 read) {
             }
             const qint64 lower = lowerChip(size);
             atTop = true;
+            candidate.parts = {{0, lower}, {kArea - (size - lower), size - lower}};
             sum = static_cast<quint16>(wordSum(image, kSummedFrom, lower) +
                                        wordSum(image, kArea - (size - lower), kArea));
         }
-        addNames(candidate, cartridge, sum, atTop);
+        addNames(candidate, cartridge, sum, atTop, busOrderSum);
         candidates << candidate;
     }
     return candidates;

@@ -6,7 +6,9 @@
 // board of another size shows past its chips is board-specific, so two layouts are weighed:
 // the chips in a row, each repeating in its part, and the notes' 3 MB board, whose last part
 // sits at the top of the cartridge area with nothing answering below it. The image of such a
-// board is not the bus read in order, so that layout can only stand beside the bus read.
+// board is its parts put together (Candidate::parts), not the bus read in order; only a known
+// dump of the parts put together, or the header's checksum where it matches them and not the
+// bus read in order, proves that layout. Else it stands beside the bus read.
 #pragma once
 
 #include "RomSizeDecision.h"
