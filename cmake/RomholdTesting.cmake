@@ -1,10 +1,14 @@
-# romhold_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [LABELS <labels...>] [QT] [MOUNTS])
+# romhold_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [LABELS <labels...>] [QT] [MOUNTS]
+#                  [PARTS <part:function,function...>...])
 #
 # Builds one test executable and registers it with CTest. QT tests link Qt Test and
 # run on the offscreen platform, so no display is needed. MOUNTS tests mount an emulated
-# reader through FUSE: they hold a lock that keeps them from running beside each other
-# (a drive scan in one would find the other's reader), and their exit code 77 (no FUSE
-# on this machine) counts as skipped. Label "threads" marks the
+# reader through FUSE, and a drive scan in one would find another's reader: each runs in a
+# mount namespace of its own where this machine allows one (ROMHOLD_PRIVATE_MOUNTS), else
+# they hold a lock that keeps them from running beside each other. Their exit code 77 (no
+# FUSE on this machine) counts as skipped. PARTS registers a long Qt test as several, each
+# running the named test functions (<name>_<part>), and <name> running the rest, so that
+# the parts can run side by side. Label "threads" marks the
 # tests that exercise worker threads; the ThreadSanitizer run selects them by it.
 # Sanitizer reports end the test with a failure; the suppression files hold the known
 # reports of libraries we do not build, each with its reason.
@@ -19,8 +23,20 @@ set(ROMHOLD_SANITIZER_ENV
     # code are still reported.
     "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${_supp}/tsan.supp")
 
+# Whether a test can have a mount namespace of its own, in which the mounts it makes are
+# seen by nobody else: ROMHOLD_MOUNT_LAUNCHER then starts a test command in one.
+execute_process(COMMAND unshare -m --propagation private true RESULT_VARIABLE _romhold_unshare
+                OUTPUT_QUIET ERROR_QUIET)
+if(_romhold_unshare EQUAL 0)
+    set(ROMHOLD_PRIVATE_MOUNTS ON)
+    set(ROMHOLD_MOUNT_LAUNCHER unshare -m --propagation private)
+else()
+    set(ROMHOLD_PRIVATE_MOUNTS OFF)
+    set(ROMHOLD_MOUNT_LAUNCHER)
+endif()
+
 function(romhold_add_test name)
-    cmake_parse_arguments(ARG "QT;MOUNTS" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "QT;MOUNTS" "" "SOURCES;LIBRARIES;LABELS;PARTS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     # The plain C++ tests' check harness, tests/Check.h.
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -37,19 +53,43 @@ function(romhold_add_test name)
         target_compile_definitions(${name} PRIVATE ROMHOLD_TEST_THREAD_SANITIZER=1)
     endif()
     romhold_target_flags(${name})
-    add_test(NAME ${name} COMMAND ${name})
+    set(launcher)
+    if(ARG_MOUNTS)
+        set(launcher ${ROMHOLD_MOUNT_LAUNCHER})
+    endif()
+    # Each part runs its functions; the test of the plain name runs all the others.
+    set(tests ${name})
+    set(others)
+    foreach(part ${ARG_PARTS})
+        string(REPLACE ":" ";" part "${part}")
+        list(GET part 0 part_name)
+        list(GET part 1 functions)
+        string(REPLACE "," ";" function_list "${functions}")
+        add_test(NAME ${name}_${part_name} COMMAND ${launcher} $<TARGET_FILE:${name}> ${function_list})
+        list(APPEND tests ${name}_${part_name})
+        list(APPEND others ${functions})
+    endforeach()
+    if(others)
+        string(REPLACE ";" "," others "${others}")
+        add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${name}> --except ${others})
+    else()
+        add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${name}>)
+    endif()
     # A guard against a hang, not a speed goal: the console tables read whole images, twice
     # where a second read proves them, and under ThreadSanitizer take minutes.
-    set_tests_properties(${name} PROPERTIES
+    set_tests_properties(${tests} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ROMHOLD_SANITIZER_ENV}"
         TIMEOUT 900)
     if(ARG_MOUNTS)
-        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK emulated_reader_mount)
+        set_tests_properties(${tests} PROPERTIES SKIP_RETURN_CODE 77)
+        if(NOT ROMHOLD_PRIVATE_MOUNTS)
+            set_tests_properties(${tests} PROPERTIES RESOURCE_LOCK emulated_reader_mount)
+        endif()
     endif()
     if(ARG_LABELS)
-        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+        set_tests_properties(${tests} PROPERTIES LABELS "${ARG_LABELS}")
     endif()
-    romhold_test_cost(${name})
+    romhold_test_cost(${tests})
 endfunction()
 
 # romhold_test_cost(<tests...>): ctest -j starts the costliest tests first, so that a long
@@ -59,7 +99,9 @@ endfunction()
 # romhold_add_test calls it; tests added with add_test call it themselves.
 set(ROMHOLD_TEST_COSTS
     # name                plain  asan  tsan
-    cli_end_to_end        42     70    88
+    cli_end_to_end_locks  70     90    90
+    cli_end_to_end_signals 60    75    75
+    cli_end_to_end        20     30    30
     sfc_workers           40     83    224
     windows_cli           30     0     0
     windows_wine_prefix   60     0     0
