@@ -116,6 +116,10 @@ private slots:
 private:
     // A Game Boy cartridge of `size` bytes (MBC5) in the emulated reader.
     void insertGb(int size, const std::string& title = "ROMHOLD DEMO");
+    // The reader answers at once from now on: what a test watches while a dump runs is
+    // seen, and the rest of the dump (read on to the board's reach, read again) need not
+    // crawl.
+    void finishFast() { rig_->reader().setReadDelay(std::chrono::milliseconds(0)); }
 
     std::unique_ptr<rig::ReaderRig> rig_;
     std::vector<std::uint8_t> rom_;
@@ -156,6 +160,7 @@ void OperationHabitsTest::escapeNeverClosesTheWindow() {
     QVERIFY(w.dialog.isVisible());
     QVERIFY(w.dumping());
 
+    finishFast();
     QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
     QVERIFY(w.lines().contains(QStringLiteral(">Success!")));
     snapshot(&w.dialog, "dump-done");
@@ -186,6 +191,7 @@ void OperationHabitsTest::closeDuringDumpAsks() {
 
     QVERIFY(withMessageBox([&] { w.dialog.close(); }, confirm ? QMessageBox::Yes : QMessageBox::No));
     QCOMPARE(w.dialog.isVisible(), !confirm);
+    finishFast();
     QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
     const QStringList lines = w.lines();
     if (confirm) {
@@ -227,6 +233,7 @@ void OperationHabitsTest::closeQuestionGoesWhenTheDumpEnds() {
                                            question->button(QMessageBox::No)->click();
                                            QFAIL("the question stayed after the dump");
                                        });
+                                       finishFast();
                                    }));
     QVERIFY(asked);
     QVERIFY(w.idle());
@@ -295,6 +302,7 @@ void OperationHabitsTest::barDuringDumpAndInfo() {
     // Once measured, the speed and the time left show.
     QTRY_VERIFY_WITH_TIMEOUT(w.progress->text().contains(QStringLiteral(" left")), 20000);
     snapshot(&w.dialog, "dump-running");
+    finishFast();
     QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
     QCOMPARE(w.progress->maximum(), 1);
     QCOMPARE(w.progress->value(), 0);
