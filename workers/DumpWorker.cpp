@@ -89,23 +89,11 @@ void DumpWorker::run() {
         finish(false);
         return;
     }
-
     QByteArray image;
-    const qint64 size = qMax<qint64>(bufferSize(), decidesSize() ? qMax<qint64>(largestRead(), romSize) : romSize);
-    if (size > kLargestBuffer) {
-        logText(tr("Not enough memory for the dump buffer, bytes: "), QString::number(size));
+    if (!allocateImage(image)) {
         finish(false);
         return;
     }
-    try {
-        image.resize(static_cast<int>(size));
-        device::zeroMemory(image.data(), static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        logText(tr("Not enough memory for the dump buffer, bytes: "), QString::number(size));
-        finish(false);
-        return;
-    }
-
     // The image goes to a new file beside the target as it is read, and takes the target's
     // place only once complete and proven whole.
     QSaveFile file(fileName);
@@ -122,10 +110,34 @@ void DumpWorker::run() {
             dats->index();
         }
     });
+    startImage(image, file);
+    const bool complete = readImage(image, tablesRead);
+    image_ = nullptr;
+    closeDevice();
+    session.reset();
+    saveImage(image, file, complete);
+}
 
+bool DumpWorker::allocateImage(QByteArray& image) {
+    const qint64 size = qMax<qint64>(bufferSize(), decidesSize() ? qMax<qint64>(largestRead(), romSize) : romSize);
+    if (size > kLargestBuffer) {
+        logText(tr("Not enough memory for the dump buffer, bytes: "), QString::number(size));
+        return false;
+    }
+    try {
+        image.resize(static_cast<int>(size));
+        device::zeroMemory(image.data(), static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        logText(tr("Not enough memory for the dump buffer, bytes: "), QString::number(size));
+        return false;
+    }
+    return true;
+}
+
+void DumpWorker::startImage(const QByteArray& image, QSaveFile& file) {
     const char* const buffer = image.constData();
     // A worker that decides the size may read on past the first stop, up to the buffer.
-    const qint64 hashed = decidesSize() ? size : romSize;
+    const qint64 hashed = decidesSize() ? image.size() : romSize;
     hasher_ = std::make_unique<ImageHasher>(buffer, hashed, &file);
     savedSize_ = romSize;
     readEnd_ = romSize;
@@ -142,6 +154,9 @@ void DumpWorker::run() {
     nextTarget_ = nullptr;
     romRead_ = 0;
     progressTotal_.store(0);
+}
+
+bool DumpWorker::readImage(QByteArray& image, std::future<void>& tablesRead) {
     bool complete = readRom(image.data(), 0, romSize) && !stopOnCancel();
     if (complete && image.size() < romSize) {
         logText(tr("The image read is smaller than the ROM size. Nothing was saved."));
@@ -165,9 +180,10 @@ void DumpWorker::run() {
             reportDecision(decision_, image.constData());
         }
     }
-    image_ = nullptr;
-    closeDevice();
-    session.reset();
+    return complete;
+}
+
+void DumpWorker::saveImage(QByteArray& image, QSaveFile& file, bool complete) {
     if (complete) {
         hasher_->resize(readEnd_);
     }

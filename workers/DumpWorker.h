@@ -20,6 +20,7 @@
 #include <atomic>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -169,6 +170,17 @@ private:
     QString sizeLine(const SizeClaim& claim) const;
     // set_progress (1, 1), then error with 1 or 0.
     void finish(bool success);
+    // The buffer the whole read fits in, zeroed; false, with the reason logged, when there
+    // is not enough memory for it.
+    bool allocateImage(QByteArray& image);
+    // Sets up a new image in `image`: its digests and its writing to `file` as it fills,
+    // and the state of one dump.
+    void startImage(const QByteArray& image, QSaveFile& file);
+    // The first read, the size decision and the second read; false when the dump must end
+    // without a file.
+    bool readImage(QByteArray& image, std::future<void>& tablesRead);
+    // Saves what `complete` reads made, proves it and ends the dump.
+    void saveImage(QByteArray& image, QSaveFile& file, bool complete);
     // After the first stop: reads on to where the ROM's end can be told, when no known dump
     // is the image so far, and decides the size from the whole read. False when the dump
     // must end without a file.
