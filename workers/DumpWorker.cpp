@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -214,6 +215,16 @@ bool DumpWorker::readToDecision(QByteArray& image) {
 
 bool DumpWorker::decideSize(const char* data) {
     QVector<romsize::Candidate> candidates = sizeEvidence(data, readEnd_);
+    // A known dump needs nothing read past it: where the read stopped at one (the first
+    // stop was the known size), its size is a candidate though the console's own evidence
+    // leaves out a size whose end it has not seen.
+    const bool readEndListed = std::any_of(candidates.cbegin(), candidates.cend(), [this](const romsize::Candidate& c) {
+        return c.bytes == readEnd_ && c.parts.isEmpty();
+    });
+    if (!readEndListed && sizeRange(data, readEnd_).plausible.contains(readEnd_) &&
+        !knownDumpAt(data, readEnd_).isEmpty()) {
+        candidates << romsize::Candidate{readEnd_, false, {}};
+    }
     for (romsize::Candidate& candidate : candidates) {
         if (candidate.excluded || candidate.bytes > readEnd_) {
             continue;

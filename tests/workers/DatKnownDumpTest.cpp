@@ -2,16 +2,18 @@
 // reader: DATs the test writes list (or not) the image a Dump worker reads, and the proof
 // names the game and the DAT, says which listings prove nothing and why, and warns of a bad
 // dump; the ROM size decision uses DATs of its console; what was read is told once per run;
-// and a real console worker names a synthetic cartridge from a DAT.
+// and every console's real worker, its size from Info, names a synthetic cartridge from a DAT
+// and reads it once.
+#include "CliConsoles.h"
 #include "ImageDigest.h"
 #include "ReaderRig.h"
 #include "RomForge.h"
 #include "StubDump.h"
 #include "data/ConsoleTable.h"
 #include "data/DatLibrary.h"
+#include "emulator/CartridgeFactory.h"
 #include "emulator/cartridges/MegaDriveCartridge.h"
-#include "emulator/demo/MegaDriveDemoRom.h"
-#include "md/mdThreadDump.h"
+#include "emulator/demo/DemoRoms.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -132,6 +134,7 @@ private slots:
     void sizeDecision_data();
     void sizeDecision();
     void toldOncePerRun();
+    void realWorkerNamesTheGame_data();
     void realWorkerNamesTheGame();
 };
 
@@ -278,22 +281,69 @@ void DatKnownDumpTest::toldOncePerRun() {
     QCOMPARE(QFileInfo(folder.filePath("good.dat")).lastModified(), written);
 }
 
+void DatKnownDumpTest::realWorkerNamesTheGame_data() {
+    QTest::addColumn<QString>("console");
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QByteArray>("system");  // the DAT's header name
+
+    QTest::newRow("md") << "md"
+                        << "" << 0x80000 << QByteArray(kMegaDrive);
+    QTest::newRow("sms") << "sms"
+                         << "" << 0x40000 << QByteArray("Sega - Master System - Mark III");
+    QTest::newRow("msx, Konami SCC") << "msx"
+                                     << "konami-scc" << 0x40000 << QByteArray("Microsoft - MSX");
+    QTest::newRow("sfc, LoROM") << "sfc"
+                                << "" << 0x100000 << QByteArray("Nintendo - Super Nintendo Entertainment System");
+    QTest::newRow("gb, MBC5") << "gb"
+                              << "mbc5" << 0x100000 << QByteArray("Nintendo - Game Boy");
+    // Below the board's reach: nothing read past the known size shows where the ROM ends.
+    QTest::newRow("gba, 8 MB") << "gba"
+                               << "" << 0x800000 << QByteArray("Nintendo - Game Boy Advance");
+    QTest::newRow("gba, 4 MB") << "gba"
+                               << "" << 0x400000 << QByteArray("Nintendo - Game Boy Advance");
+}
+
+// A cartridge a DAT knows, its size and mapper from Info as the terminal's "auto" takes
+// them: the dump stops at the known size, reads once and names the game.
 void DatKnownDumpTest::realWorkerNamesTheGame() {
+    QFETCH(QString, console);
+    QFETCH(QString, board);
+    QFETCH(int, size);
+    QFETCH(QByteArray, system);
+
     std::string error;
-    const std::vector<std::uint8_t> rom = emu::MegaDriveDemoRom::build(0x80000, "", error);
+    const std::vector<std::uint8_t> rom =
+        emu::DemoRoms::build(console.toStdString(), static_cast<std::size_t>(size), board.toStdString(), error);
     QVERIFY2(!rom.empty(), error.c_str());
+    std::unique_ptr<emu::Adapter> cartridge =
+        emu::CartridgeFactory::create(console.toStdString(), rom, board.toStdString(), error);
+    QVERIFY2(cartridge, error.c_str());
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    rig::ReaderRig rig(std::make_unique<emu::MegaDriveCartridge>(rom));
-    mdThreadDump dumper;
-    dumper.useDats(library(folder.path(), {{kMegaDrive, "20240101-000000", {{"Kestrin Demo (World)", Entry::Sha1}}}},
-                           rig::toBytes(rom)));
-    const rig::DumpRun run = rig.runDump(dumper, 0x80000);
+    rig::ReaderRig rig(std::move(cartridge));
+    const std::unique_ptr<InfoWorker> info = CliConsoles::makeInfoWorker(console);
+    const rig::InfoRun identified = rig.runInfo(*info);
+    int romSize = 0;
+    int mapper = 0;
+    for (const rig::Selection& selection : identified.requests) {
+        romSize = selection.kind == rig::Selection::RomSize ? selection.value : romSize;
+        mapper = selection.kind == rig::Selection::MMCType ? selection.value : mapper;
+    }
+    QVERIFY2(romSize > 0, qPrintable(identified.allLines.join('\n')));
 
-    QCOMPARE(run.errors, QVector<int>{1});
-    QCOMPARE(run.file, rig::toBytes(rom));
-    QVERIFY2(run.lines.contains("Known dump: Kestrin Demo (World) (" + QString(kMegaDrive) + " 20240101-000000)"),
-             qPrintable(run.lines.join('\n')));
+    const std::unique_ptr<DumpWorker> dumper = CliConsoles::makeDumpWorker(console, mapper);
+    dumper->useDats(library(folder.path(), {{system, "20240101-000000", {{"Kestrin Demo (World)", Entry::Sha1}}}},
+                            rig::toBytes(rom)));
+    const rig::DumpRun run = rig.runDump(*dumper, romSize);
+
+    const QString said = run.lines.join('\n');
+    QVERIFY2(run.errors == QVector<int>{1}, qPrintable(said));
+    QVERIFY2(run.file == rig::toBytes(rom), qPrintable(said));
+    QVERIFY2(run.lines.contains("Known dump: Kestrin Demo (World) (" + QString(system) + " 20240101-000000)"),
+             qPrintable(said));
+    QVERIFY2(run.lines.contains("Proved by a known dump: the image is the one it names."), qPrintable(said));
+    QVERIFY2(startingWith(run.lines, "Reading up to ").isEmpty(), qPrintable(said));
     QVERIFY(run.warnings.isEmpty());
 }
 
