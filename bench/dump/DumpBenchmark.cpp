@@ -6,7 +6,9 @@
 // mount, with one CRC-32 and one write of the file. Both are whole programs, timed from
 // spawn to exit and interleaved; the simulator's trace of each cold run is compared, so the
 // two are known to ask the reader for the same things, and the dumped file is compared
-// with the ROM. Each console runs at two sizes; from its two rows come the dump's fixed cost
+// with the ROM. The cartridge is a known dump (a DAT names it), so that the dump reads the
+// ROM once and stops there, as for most cartridges; an unknown one is read on to the board's
+// reach. Each console runs at two sizes; from its two rows come the dump's fixed cost
 // over the floor's and its cost per MB against the floor's plus the digests' own (CRC-32,
 // SHA-1 and MD5, timed here on one core). At the larger size the dump read twice
 // (`--verify always`) runs in the same rounds, against twice the single read. Files go to
@@ -31,6 +33,7 @@
 #include "bench/harness/EmulatedReaderRig.h"
 #include "bench/harness/ReplayScript.h"
 #include "bench/harness/Sampling.h"
+#include "data/DatLibrary.h"
 #include "emulator/CartridgeFactory.h"
 #include "emulator/demo/DemoRoms.h"
 #include "workers/DumpWorker.h"
@@ -40,11 +43,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,15 +91,43 @@ long long fileSize(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
+// The DAT header's name of each console, as the preservation groups write it.
+const char* datSystem(const std::string& console) {
+    static const std::map<std::string, const char*> names = {
+        {"gb", "Nintendo - Game Boy"},
+        {"gba", "Nintendo - Game Boy Advance"},
+        {"sms", "Sega - Master System - Mark III"},
+        {"sfc", "Nintendo - Super Nintendo Entertainment System"},
+        {"md", "Sega - Mega Drive - Genesis"},
+        {"msx", "Microsoft - MSX"},
+    };
+    return names.at(console);
+}
+
+// A DAT that knows `rom` as a dump of its console.
+std::string writeDat(const bench::ConsoleCase& c, const std::vector<std::uint8_t>& rom, const std::string& folder) {
+    const ImageDigest digest =
+        ImageDigest::of(reinterpret_cast<const char*>(rom.data()), static_cast<qint64>(rom.size()));
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", digest.crc32);
+    const std::string path = folder + "/bench.dat";
+    std::ofstream(path) << "<?xml version=\"1.0\"?>\n<datafile><header><name>" << datSystem(c.console)
+                        << "</name><version>1</version></header>\n<game name=\"Bench\"><rom name=\"bench.bin\" size=\""
+                        << rom.size() << "\" crc=\"" << crc << "\" sha1=\"" << digest.sha1.toHex().constData()
+                        << "\"/></game></datafile>\n";
+    return path;
+}
+
 // The commands and reads of one in-process dump on the emulated reader.
 bool recordScript(const bench::ConsoleCase& c, const std::vector<std::uint8_t>& rom, const std::string& folder,
-                  bench::ReplayScript& script) {
+                  const std::string& datPath, bench::ReplayScript& script) {
     std::string error;
     bench::EmulatedReaderRig rig(emu::CartridgeFactory::create(c.console, rom, c.board, error));
     std::unique_ptr<DumpWorker> worker = CliConsoles::makeDumpWorker(QString::fromLatin1(c.console), c.mapper);
     worker->fileName = QString::fromStdString(folder + "/recorded.bin");
     worker->romSize = static_cast<int>(c.size);
     worker->verify = DumpWorker::Verify::Never;
+    worker->useDats(std::make_shared<dat::DatLibrary>(QStringList{QString::fromStdString(datPath)}, QStringList{}));
     int result = -1;
     QObject::connect(
         worker.get(), &WorkerBase::error, worker.get(), [&](int err) { result = err; }, Qt::DirectConnection);
@@ -110,6 +143,7 @@ struct Row {
     bench::ConsoleCase c{};
     std::size_t commands = 0;
     std::size_t reads = 0;
+    std::size_t bytesRead = 0;  // by the window reads: the size decision may read past the ROM
     bool sameTrace = false;
     bool sameFile = false;
     bench::Series dump;
@@ -131,12 +165,14 @@ bool measure(const Case& entry, int rounds, const std::string& folder, const std
     }
     bench::ReplayScript script;
     const std::string scriptPath = folder + "/floor.script";
-    if (!recordScript(c, rom, folder, script) || !script.write(scriptPath, c.size)) {
+    const std::string datPath = writeDat(c, rom, folder);
+    if (!recordScript(c, rom, folder, datPath, script) || !script.write(scriptPath, c.size)) {
         std::fprintf(stderr, "%s: the in-process dump failed\n", row.name.c_str());
         return false;
     }
     row.commands = script.commands();
     row.reads = script.reads();
+    row.bytesRead = script.bytesRead();
 
     const std::string tracePath = folder + "/trace.log";
     std::vector<std::string> simArguments = {"--trace"};
@@ -152,7 +188,8 @@ bool measure(const Case& entry, int rounds, const std::string& folder, const std
     const std::string floorFile = folder + "/floor.bin";
     const std::string verifiedFile = folder + "/verified.bin";
     std::vector<std::string> cli = {ROMHOLD_CLI, "dump",     "--console", c.console,    "-o",
-                                    dumpFile,    "--verify", "never",     "--rom-size", std::to_string(c.size)};
+                                    dumpFile,    "--verify", "never",     "--rom-size", std::to_string(c.size),
+                                    "--dat",     datPath};
     if (CliConsoles::dumpTakesMapper(QString::fromLatin1(c.console))) {
         cli.insert(cli.end(), {"--mapper", std::to_string(c.mapper)});
     }
@@ -199,6 +236,7 @@ bool measure(const Case& entry, int rounds, const std::string& folder, const std
     ::unlink(floorFile.c_str());
     ::unlink(other[5].c_str());
     ::unlink(verifiedFile.c_str());
+    ::unlink(datPath.c_str());
     ::unlink(scriptPath.c_str());
     ::unlink(tracePath.c_str());
     ::unlink((folder + "/recorded.bin").c_str());
@@ -282,7 +320,7 @@ int main(int argc, char** argv) {
             return bench::ms(s.wallMedian()) + " [" + bench::ms(s.wallLow()) + "-" + bench::ms(s.wallHigh()) + "]";
         };
         const double rssMb = static_cast<double>(row.dump.peakRssKb()) / 1024.0;
-        const double limitMb = static_cast<double>(c.size) / kMB + 16.0;
+        const double limitMb = static_cast<double>(std::max(c.size, row.bytesRead)) / kMB + 16.0;
         std::printf("%-20s %5zu %5zu | %-22s %-22s %6.3f | %8s %8s %6.3f | %8s %8s | %7.1f %7.1f | %s%s%s%s\n",
                     row.name.c_str(), row.commands, row.reads, spread(row.dump).c_str(), spread(row.floor).c_str(),
                     ratio(row.dump.wallMedian(), row.floor.wallMedian()), bench::ms(row.dump.cpuMedian()).c_str(),
@@ -321,8 +359,13 @@ int main(int argc, char** argv) {
         if (!sameCartridge(small, large)) {
             continue;
         }
-        const Line dump = lineThrough(small.c.size, small.dump.wallMedian(), large.c.size, large.dump.wallMedian());
-        const Line floor = lineThrough(small.c.size, small.floor.wallMedian(), large.c.size, large.floor.wallMedian());
+        if (small.bytesRead == large.bytesRead) {
+            continue;  // the same reads: nothing to tell the fixed cost from the rest
+        }
+        const Line dump =
+            lineThrough(small.bytesRead, small.dump.wallMedian(), large.bytesRead, large.dump.wallMedian());
+        const Line floor =
+            lineThrough(small.bytesRead, small.floor.wallMedian(), large.bytesRead, large.floor.wallMedian());
         const double allowed = floor.msPerMb + digestMsPerMb;
         std::printf("%-16s | %10.1f %6.1f %6.1f %s | %15.2f %6.2f %14.2f %6.3f %s\n",
                     (std::string(large.c.console) + " " + large.c.demoMapper).c_str(), dump.fixedMs, floor.fixedMs,

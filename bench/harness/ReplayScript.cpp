@@ -51,4 +51,12 @@ std::size_t ReplayScript::reads() const {
     return steps_.size() - commands();
 }
 
+std::size_t ReplayScript::bytesRead() const {
+    std::size_t bytes = 0;
+    for (const Step& step : steps_) {
+        bytes += step.isCommand ? 0 : step.count;
+    }
+    return bytes;
+}
+
 }  // namespace bench

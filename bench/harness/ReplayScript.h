@@ -31,6 +31,8 @@ public:
     const std::vector<Step>& steps() const { return steps_; }
     std::size_t commands() const;
     std::size_t reads() const;
+    // What the window reads bring, all together.
+    std::size_t bytesRead() const;
 
 private:
     std::vector<Step> steps_;
