@@ -1,7 +1,8 @@
 // The main of a Qt test that mounts an emulated reader through FUSE: where this machine
 // cannot mount FUSE filesystems it says why and exits with kSkipped, which the MOUNTS
 // option of romhold_add_test counts as skipped. `--except f,g` runs every test function
-// but those (the PARTS option of romhold_add_test runs them in tests of their own).
+// but those (the PARTS option of romhold_add_test runs them in tests of their own). A window
+// test names QApplication as its application.
 #pragma once
 
 #include "SimulatorMount.h"
@@ -60,14 +61,16 @@ inline int runTest(QObject& test, int argc, char** argv) {
 
 }  // namespace rig
 
-#define ROMHOLD_FUSE_TEST_MAIN(TestObject)                                                           \
+#define ROMHOLD_FUSE_TEST_MAIN(TestObject) ROMHOLD_FUSE_TEST_MAIN_WITH(TestObject, QCoreApplication)
+
+#define ROMHOLD_FUSE_TEST_MAIN_WITH(TestObject, Application)                                         \
     int main(int argc, char** argv) {                                                                \
         std::string reason;                                                                          \
         if (!rig::SimulatorMount::fuseAvailable(reason)) {                                           \
             std::printf("SKIPPED: %s; " #TestObject " mounts an emulated reader\n", reason.c_str()); \
             return rig::kSkipped;                                                                    \
         }                                                                                            \
-        QCoreApplication application(argc, argv);                                                    \
+        Application application(argc, argv);                                                         \
         TestObject test;                                                                             \
         return rig::runTest(test, argc, argv);                                                       \
     }

@@ -28,4 +28,16 @@ inline bool dumpTo(Window& w, const QString& path) {
                           [&](QFileDialog* dialog) { answerFileDialog(dialog, path); });
 }
 
+// As dumpTo(), over a file that exists: the question whether to replace it answered "Yes";
+// false when either dialog did not open.
+inline bool dumpOver(Window& w, const QString& path) {
+    bool replaced = false;
+    const bool answered =
+        withFileDialog([&] { QTest::mouseClick(w.button("dumpButton"), Qt::LeftButton); },
+                       [&](QFileDialog* dialog) {
+                           replaced = withMessageBox([&] { answerFileDialog(dialog, path); }, QMessageBox::Yes);
+                       });
+    return answered && replaced;
+}
+
 }  // namespace windowtest
