@@ -102,6 +102,7 @@ set(ROMHOLD_TEST_COSTS
     cli_end_to_end_locks  70     90    90
     cli_end_to_end_signals 60    75    75
     cli_end_to_end        20     30    30
+    ui_frozen_reader      25     30    30
     sfc_workers           40     83    224
     windows_cli           30     0     0
     windows_wine_prefix   60     0     0
