@@ -37,6 +37,17 @@ void DatIndex::seal() {
                      [](const Entry& a, const Entry& b) { return a.rom.sha1 < b.rom.sha1; });
 }
 
+bool DatIndex::mayName(std::uint32_t crc, qint64 size) const {
+    Entry key{};
+    key.rom.crc = crc;
+    key.rom.size = size;
+    const bool crcListed = std::binary_search(byCrc_.begin(), byCrc_.end(), key, [](const Entry& a, const Entry& b) {
+        return std::tie(a.rom.crc, a.rom.size) < std::tie(b.rom.crc, b.rom.size);
+    });
+    return crcListed ||
+           std::any_of(bySha1_.begin(), bySha1_.end(), [size](const Entry& entry) { return entry.rom.size == size; });
+}
+
 QVector<Match> DatIndex::find(std::uint32_t crc, const QByteArray& md5, const QByteArray& sha1, qint64 size) const {
     QVector<Match> found;
     auto note = [&](const Entry& entry, Match::How how) {

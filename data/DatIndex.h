@@ -52,6 +52,10 @@ public:
     // An entry whose SHA-256 is its strongest hash is never matched (the image's is not
     // taken).
     QVector<Match> find(std::uint32_t crc, const QByteArray& md5, const QByteArray& sha1, qint64 size) const;
+    // Whether find() can match anything for an image of `size` bytes with this CRC-32: an
+    // entry with this CRC-32 and size, or one of this size that gives no CRC-32. False lets
+    // a caller skip the stronger digests.
+    bool mayName(std::uint32_t crc, qint64 size) const;
 
 private:
     struct Entry {

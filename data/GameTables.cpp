@@ -204,6 +204,11 @@ KnownDumps::KnownDumps(const QByteArray& utf8)
     std::sort(rowsByCrc_.begin(), rowsByCrc_.end());
 }
 
+bool KnownDumps::listsCrc(std::uint32_t crc) const {
+    const auto it = std::lower_bound(rowsByCrc_.begin(), rowsByCrc_.end(), std::make_pair(crc, 0));
+    return it != rowsByCrc_.end() && it->first == crc;
+}
+
 QString KnownDumps::find(std::uint32_t crc, const QByteArray& sha1, qint64 size) const {
     // A SHA-1 match implies a CRC-32 match, so the CRC-32 narrows the search either way.
     auto it = std::lower_bound(rowsByCrc_.begin(), rowsByCrc_.end(), std::make_pair(crc, 0));
@@ -294,6 +299,17 @@ QString findKnownDump(const QVector<RomDatabase>& databases, std::uint32_t crc, 
         }
     }
     return QString();
+}
+
+bool mayBeKnownDump(const QVector<RomDatabase>& databases, std::uint32_t crc) {
+    for (RomDatabase database : databases) {
+        for (int i = 0; i < kDatabaseCount; ++i) {
+            if (kDatabaseFiles[i].database == database && knownDumps(i).listsCrc(crc)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void loadForDump(int consoleCode) {

@@ -132,6 +132,9 @@ QVector<RomDatabase> knownDumpDatabases(int consoleCode);
 // whole-ROM SHA-1 (20 bytes), or CRC-32 where the database gives no SHA-1 for it; or an
 // empty string.
 QString findKnownDump(const QVector<RomDatabase>& databases, std::uint32_t crc, const QByteArray& sha1, qint64 size);
+// Whether a dump in `databases` has this CRC-32: findKnownDump() finds nothing else, so the
+// SHA-1 need not be taken where this is false.
+bool mayBeKnownDump(const QVector<RomDatabase>& databases, std::uint32_t crc);
 
 // A Mega Drive dump of the No-Intro data that has a serial.
 struct MdSerialRecord {

@@ -46,6 +46,8 @@ public:
     // (20 bytes), else this CRC-32; or an empty string. An entry without a well-formed
     // CRC-32 matches nothing.
     QString find(std::uint32_t crc, const QByteArray& sha1, qint64 size) const;
+    // Whether an entry has this CRC-32: find() matches nothing else.
+    bool listsCrc(std::uint32_t crc) const;
     int size() const { return static_cast<int>(rowsByCrc_.size()); }
 
 private:

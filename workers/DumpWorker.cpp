@@ -4,6 +4,7 @@
 #include "ImageDigest.h"
 #include "SaveTarget.h"
 #include "StuckDataLine.h"
+#include "device/Checksums.h"
 #include "device/DeviceLink.h"
 #include "device/ZeroedMemory.h"
 
@@ -213,6 +214,29 @@ bool DumpWorker::readToDecision(QByteArray& image) {
     return decideSize(data);
 }
 
+class DumpWorker::PrefixCrc {
+public:
+    explicit PrefixCrc(const char* image) : image_(image) {}
+
+    std::uint32_t of(const QVector<romsize::Part>& parts) {
+        if (parts.size() == 1 && parts.front().from == 0 && parts.front().bytes >= end_) {
+            crc_ = device::crc32(image_ + end_, static_cast<std::size_t>(parts.front().bytes - end_), crc_);
+            end_ = parts.front().bytes;
+            return crc_;
+        }
+        std::uint32_t crc = 0;
+        for (const romsize::Part& part : parts) {
+            crc = device::crc32(image_ + part.from, static_cast<std::size_t>(part.bytes), crc);
+        }
+        return crc;
+    }
+
+private:
+    const char* image_;
+    qint64 end_ = 0;
+    std::uint32_t crc_ = 0;
+};
+
 bool DumpWorker::decideSize(const char* data) {
     QVector<romsize::Candidate> candidates = sizeEvidence(data, readEnd_);
     // A known dump needs nothing read past it: where the read stopped at one (the first
@@ -225,11 +249,12 @@ bool DumpWorker::decideSize(const char* data) {
         !knownDumpAt(data, readEnd_).isEmpty()) {
         candidates << romsize::Candidate{readEnd_, false, {}};
     }
+    PrefixCrc prefixes(data);
     for (romsize::Candidate& candidate : candidates) {
         if (candidate.excluded || candidate.bytes > readEnd_) {
             continue;
         }
-        const QString known = knownDumpOf(data, romsize::partsOf(candidate));
+        const QString known = knownDumpOf(data, romsize::partsOf(candidate), &prefixes);
         if (!known.isEmpty()) {
             candidate.findings << romsize::Finding{romsize::Evidence::KnownDump,
                                                    tr("the known dump %1 has this size and SHA-1").arg(known)};
@@ -251,10 +276,16 @@ QString DumpWorker::knownDumpAt(const char* image, qint64 size) const {
     return knownDumpOf(image, {{0, size}});
 }
 
-QString DumpWorker::knownDumpOf(const char* image, const QVector<romsize::Part>& parts) const {
+QString DumpWorker::knownDumpOf(const char* image, const QVector<romsize::Part>& parts, PrefixCrc* prefixes) const {
     qint64 size = 0;
     for (const romsize::Part& part : parts) {
         size += part.bytes;
+    }
+    PrefixCrc own(image);
+    const std::uint32_t crc = (prefixes ? prefixes : &own)->of(parts);
+    // The CRC-32 costs a fraction of the SHA-1 and MD5, and rules out most sizes.
+    if (!mayBeKnownDump(crc, size)) {
+        return QString();
     }
     const std::optional<QString> known = findKnownDump(ImageDigest::ofRanges(image, rangesOf(parts)), size);
     return known ? *known : QString();
@@ -743,6 +774,13 @@ std::optional<QString> DumpWorker::findKnownDump(const ImageDigest& digest, qint
         return std::nullopt;
     }
     return tables::findKnownDump(databases, digest.crc32, digest.sha1, size);
+}
+
+bool DumpWorker::mayBeKnownDump(std::uint32_t crc, qint64 size) const {
+    if (dats_ && dats_->index().mayName(crc, size)) {
+        return true;
+    }
+    return tables::mayBeKnownDump(tables::knownDumpDatabases(consoleCode_), crc);
 }
 
 dat::Verdict DumpWorker::datVerdict(const ImageDigest& digest, qint64 size) const {

@@ -152,6 +152,10 @@ protected:
     // database to look in. By default the user's DATs for this worker's console, then its
     // built-in databases.
     virtual std::optional<QString> findKnownDump(const ImageDigest& digest, qint64 size) const;
+    // Whether findKnownDump() can name an image of this CRC-32 and size; where not, the
+    // size decision takes no SHA-1 of that size. The DATs and the built-in databases find
+    // nothing without the CRC-32 (or, in a DAT, the size).
+    virtual bool mayBeKnownDump(std::uint32_t crc, qint64 size) const;
 
 private:
     // Checks the target before anything is read: false, with the reason logged, when the
@@ -191,7 +195,10 @@ private:
     // The name of the known dump that the first `size` bytes of `image` are, or empty.
     QString knownDumpAt(const char* image, qint64 size) const;
     // The same for the ROM of `parts` of the read put together.
-    QString knownDumpOf(const char* image, const QVector<romsize::Part>& parts) const;
+    // `prefixes`, where given, goes on from the CRC-32 of the last size asked (sizes asked in
+    // ascending order cost one pass over the image).
+    class PrefixCrc;
+    QString knownDumpOf(const char* image, const QVector<romsize::Part>& parts, PrefixCrc* prefixes = nullptr) const;
     // Where in the read the saved image lies, in image order: the decided size's parts, or
     // the first savedSize_ bytes.
     QVector<romsize::Part> savedParts() const;

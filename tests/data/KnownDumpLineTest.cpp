@@ -68,6 +68,9 @@ protected:
                                           "\tTest Cartridge (World)\n");
         return database.find(digest.crc32, digest.sha1, size);
     }
+    bool mayBeKnownDump(std::uint32_t crc32, qint64 size) const override {
+        return ownDatabase ? crc32 == crc : DumpWorker::mayBeKnownDump(crc32, size);
+    }
 };
 
 }  // namespace

@@ -41,6 +41,7 @@ protected:
         }
         return digest.sha1 == knownSha1 ? QString::fromLatin1(kKnownName) : QString();
     }
+    bool mayBeKnownDump(std::uint32_t, qint64) const override { return !knownSha1.isEmpty(); }
 };
 
 emu::ContactFaults randomErrors(std::uint64_t every, std::uint64_t from = 0, std::uint64_t to = 0) {

@@ -158,13 +158,18 @@ quint16 wordSum(const char* image, qint64 from, qint64 to) {
 QVector<romsize::Candidate> evidence(const char* image, qint64 read) {
     const Cartridge cartridge = cartridgeOf(image, read);
     const quint16 busOrderSum = wordSum(image, kSummedFrom, read);
+    // The sizes ascend: each sum goes on from the last one's end, so the image is summed once.
+    quint16 summed = 0;
+    qint64 summedTo = kSummedFrom;
     QVector<romsize::Candidate> candidates;
     for (const qint64 size : plausibleSizes()) {
         if (size > read) {
             break;
         }
         romsize::Candidate candidate{size, false, {}};
-        quint16 sum = wordSum(image, kSummedFrom, size);
+        summed = static_cast<quint16>(summed + wordSum(image, summedTo, size));
+        summedTo = size;
+        quint16 sum = summed;
         bool atTop = false;
         const romsize::Past past =
             isPowerOfTwo(size) ? romsize::pastPowerOfTwo(image, size, read) : pastChipRow(image, size, read);
