@@ -1,13 +1,53 @@
 #include "ProgressBar.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 constexpr int kBarWidth = 30;
 // A terminal redrawn on every chunk costs a dump a tenth of its time; ten times a second
 // is as much as anyone reads.
 constexpr qint64 kRedrawIntervalMs = 100;
+
+// Windows consoles take escape sequences only once asked to (Windows 10 on); older ones
+// and some hosts never do. Wine's console says it takes them and shows them as text.
+bool consoleErasesLine(std::FILE* stream) {
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr) {
+        return false;
+    }
+    const HANDLE console = GetStdHandle(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) {
+        return false;
+    }
+    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+           SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+#else
+    Q_UNUSED(stream);
+    return true;
+#endif
+}
+
 }  // namespace
 
-ProgressBar::ProgressBar(std::FILE* stream) : stream_(stream) {}
+ProgressBar::ProgressBar(std::FILE* stream) : stream_(stream), erasesLine_(consoleErasesLine(stream)) {}
+
+void ProgressBar::drawOver(const QByteArray& line) {
+    if (erasesLine_) {
+        std::fprintf(stream_, "\r%s\033[K", line.constData());
+    } else {
+        const int width = QString::fromLocal8Bit(line).size();
+        std::fprintf(stream_, "\r%s%*s", line.constData(), qMax(0, drawnWidth_ - width), "");
+        if (line.isEmpty()) {
+            std::fputc('\r', stream_);
+        }
+        drawnWidth_ = width;
+    }
+    std::fflush(stream_);
+}
 
 QString ProgressBar::render(qint64 done, qint64 total, qint64 elapsedMs) {
     DumpProgress progress;
@@ -45,8 +85,7 @@ void ProgressBar::update(int done, int total) {
     lastDrawMs_ = now;
     const QString bar = render(progress_, done, total, now);
     const QByteArray line = (phase_.isEmpty() ? bar : phase_ + QLatin1Char(' ') + bar).toLocal8Bit();
-    std::fprintf(stream_, "\r%s\033[K", line.constData());
-    std::fflush(stream_);
+    drawOver(line);
     drawn_ = true;
 }
 
@@ -57,8 +96,7 @@ void ProgressBar::startPhase(const QString& name) {
 
 void ProgressBar::clear() {
     if (drawn_) {
-        std::fputs("\r\033[K", stream_);
-        std::fflush(stream_);
+        drawOver(QByteArray());
         drawn_ = false;
     }
 }
@@ -68,6 +106,7 @@ void ProgressBar::finish() {
         std::fputc('\n', stream_);
         std::fflush(stream_);
         drawn_ = false;
+        drawnWidth_ = 0;
     }
     clock_.invalidate();
 }

@@ -32,8 +32,14 @@ public:
 private:
     // The same, `progress` told of this report first.
     static QString render(DumpProgress& progress, qint64 done, qint64 total, qint64 elapsedMs);
+    // Goes back to the line's start and writes `line` over what was drawn there.
+    void drawOver(const QByteArray& line);
 
     std::FILE* stream_;
+    // The terminal erases to the end of a line on ESC [ K; where it does not (a Windows
+    // console that takes no escape sequences), the old line is covered with spaces.
+    bool erasesLine_ = true;
+    int drawnWidth_ = 0;
     DumpProgress progress_;
     QElapsedTimer clock_;
     qint64 lastDrawMs_ = 0;
