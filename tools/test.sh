@@ -49,10 +49,18 @@ if ! tools/fuzz.sh --seconds 3; then
 fi
 
 step "build with ThreadSanitizer"
-# Only what the threaded tests need: each test is built by the target of its name.
+# Only what the threaded tests need: the target of a test's name builds its program; a test
+# that runs a part of a program names the program in its command (ctest shows a command
+# only once its program is there, or where a launcher starts it).
 cmake --preset tsan >/dev/null
-mapfile -t threaded < <(ctest --test-dir build-tsan -L threads --show-only=json-v1 |
-    python3 -c 'import json, sys; print("\n".join(t["name"] for t in json.load(sys.stdin)["tests"]))')
+mapfile -t threaded < <(ctest --test-dir build-tsan -L threads --show-only=json-v1 | python3 -c '
+import json, os, sys
+build = os.path.realpath("build-tsan")
+programs = set()
+for test in json.load(sys.stdin)["tests"]:
+    words = [w for w in test.get("command") or [] if os.path.realpath(w).startswith(build + os.sep)]
+    programs.add(os.path.basename(words[0]) if words else test["name"])
+print("\n".join(sorted(programs)))')
 if [ ${#threaded[@]} -gt 0 ]; then
     cmake --build build-tsan -j"$jobs" --target "${threaded[@]}"
 fi
