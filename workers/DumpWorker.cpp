@@ -23,6 +23,8 @@
 namespace {
 // QByteArray holds at most INT_MAX bytes, its terminating zero and header included.
 constexpr qint64 kLargestBuffer = INT_MAX - 64;
+// The smallest size the digest thread keeps the digests at: no known dump is smaller.
+constexpr qint64 kSmallestMark = 0x2000;
 // Links followed from the target before it counts as a loop (the save follows as many).
 constexpr int kLinkDepth = 128;
 // The second read goes in chunks of this many bytes (whole pieces of the console), and a
@@ -141,6 +143,9 @@ void DumpWorker::startImage(const QByteArray& image, QSaveFile& file) {
     // A worker that decides the size may read on past the first stop, up to the buffer.
     const qint64 hashed = decidesSize() ? image.size() : romSize;
     hasher_ = std::make_unique<ImageHasher>(buffer, hashed, &file);
+    // The sizes a known dump may have: the digest thread keeps its digests there, for the
+    // size decision's look-ups and a cut image.
+    hasher_->markAt(romsize::powersOfTwo(kSmallestMark, hashed) << romSize);
     savedSize_ = romSize;
     readEnd_ = romSize;
     standingLine_.clear();
@@ -204,6 +209,7 @@ bool DumpWorker::readToDecision(QByteArray& image) {
     const bool firstStopKnown = range.plausible.contains(readEnd_) && !knownDumpAt(data, readEnd_).isEmpty();
     const qint64 largest = qMin<qint64>(range.largest, image.size());
     if (!firstStopKnown && largest > readEnd_) {
+        hasher_->markAt(range.plausible);
         emit log(tr("Reading up to %1 to find where the ROM ends.").arg(romsize::sizeText(largest)));
         imageSize_ = largest;
         if (!readRom(image.data() + readEnd_, readEnd_, largest) || stopOnCancel()) {
@@ -281,6 +287,11 @@ QString DumpWorker::knownDumpOf(const char* image, const QVector<romsize::Part>&
     for (const romsize::Part& part : parts) {
         size += part.bytes;
     }
+    // The digest thread's, where it kept them at this size of the first read.
+    if (const std::optional<ImageDigest> kept = keptDigest(parts)) {
+        const std::optional<QString> known = findKnownDump(*kept, size);
+        return known ? *known : QString();
+    }
     PrefixCrc own(image);
     const std::uint32_t crc = (prefixes ? prefixes : &own)->of(parts);
     // The CRC-32 costs a fraction of the SHA-1 and MD5, and rules out most sizes.
@@ -289,6 +300,13 @@ QString DumpWorker::knownDumpOf(const char* image, const QVector<romsize::Part>&
     }
     const std::optional<QString> known = findKnownDump(ImageDigest::ofRanges(image, rangesOf(parts)), size);
     return known ? *known : QString();
+}
+
+std::optional<ImageDigest> DumpWorker::keptDigest(const QVector<romsize::Part>& parts) const {
+    if (!hasher_ || mended_ || parts.size() != 1 || parts.front().from != 0) {
+        return std::nullopt;
+    }
+    return hasher_->digestAt(parts.front().bytes);
 }
 
 QVector<romsize::Part> DumpWorker::savedParts() const {
@@ -614,7 +632,12 @@ bool DumpWorker::save(QByteArray& image, QSaveFile& file) {
     const bool inParts = !inOneRunFromStart(parts);
     const bool anew = savedSize_ != readEnd_ || mended_ || inParts;
     std::future<ImageDigest> cut;
-    if (anew) {
+    const std::optional<ImageDigest> kept = savedSize_ != readEnd_ ? keptDigest(parts) : std::nullopt;
+    if (kept) {
+        std::promise<ImageDigest> given;
+        given.set_value(*kept);
+        cut = given.get_future();
+    } else if (anew) {
         cut = std::async(std::launch::async, [&image, ranges = rangesOf(parts)] {
             return ImageDigest::ofRanges(image.constData(), ranges);
         });

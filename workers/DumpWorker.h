@@ -198,6 +198,9 @@ private:
     // `prefixes`, where given, goes on from the CRC-32 of the last size asked (sizes asked in
     // ascending order cost one pass over the image).
     class PrefixCrc;
+    // The digests of the first read in one run from its start, as the digest thread kept
+    // them (before any mending); none where it did not.
+    std::optional<ImageDigest> keptDigest(const QVector<romsize::Part>& parts) const;
     QString knownDumpOf(const char* image, const QVector<romsize::Part>& parts, PrefixCrc* prefixes = nullptr) const;
     // Where in the read the saved image lies, in image order: the decided size's parts, or
     // the first savedSize_ bytes.

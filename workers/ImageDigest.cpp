@@ -5,9 +5,12 @@
 #include <QCryptographicHash>
 #include <QIODevice>
 
+#include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 // Small enough to stay in the cache between the three passes over it.
@@ -63,11 +66,28 @@ struct ImageHasher::State {
     // Where the thread's digests stand while it sleeps; -1 while it works.
     qint64 sleepingAt = -1;
     bool stop = false;
+    bool ended = false;
     Digests digests;
     std::thread thread;
+    // Points to keep the digests at, ascending; those kept; how far the thread has come, and
+    // a point someone waits for.
+    std::vector<qint64> marks;
+    std::map<qint64, ImageDigest> kept;
+    qint64 digested = 0;
+    qint64 wanted = -1;
+    std::condition_variable progressed;
 
-    // Enough to wake the thread for: a batch of pieces, or the rest of the image.
-    bool worthWaking() const { return stop || ready == size || ready - sleepingAt >= kBatch; }
+    // Enough to wake the thread for: a batch of pieces, the rest of the image, or a point
+    // someone waits for.
+    bool worthWaking() const {
+        return stop || ready == size || ready - sleepingAt >= kBatch || (wanted > sleepingAt && ready >= wanted);
+    }
+
+    // The next marked point in (from, to], or `to`.
+    qint64 nextStop(qint64 from, qint64 to) const {
+        const auto mark = std::upper_bound(marks.begin(), marks.end(), from);
+        return mark != marks.end() && *mark < to ? *mark : to;
+    }
 
     void run() {
         qint64 done = 0;
@@ -81,9 +101,11 @@ struct ImageHasher::State {
                     sleepingAt = -1;
                 }
                 if (stop || done >= size) {
+                    ended = true;
+                    progressed.notify_all();
                     return;
                 }
-                until = ready;
+                until = nextStop(done, ready);
             }
             // Bytes the filling thread has declared final before the lock: read outside it.
             digests.add(data + done, until - done);
@@ -91,6 +113,12 @@ struct ImageHasher::State {
                 written = file->write(data + done, until - done) == until - done;
             }
             done = until;
+            std::lock_guard<std::mutex> lock(mutex);
+            if (std::binary_search(marks.begin(), marks.end(), done)) {
+                kept[done] = digests.result();
+            }
+            digested = done;
+            progressed.notify_all();
         }
     }
 };
@@ -133,6 +161,29 @@ void ImageHasher::resize(qint64 bytes) {
         state_->size = qBound(state_->ready, bytes, state_->size);
     }
     state_->changed.notify_one();
+}
+
+void ImageHasher::markAt(const QVector<qint64>& points) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    for (const qint64 point : points) {
+        if (point > state_->digested && point <= state_->size) {
+            state_->marks.push_back(point);
+        }
+    }
+    std::sort(state_->marks.begin(), state_->marks.end());
+    state_->marks.erase(std::unique(state_->marks.begin(), state_->marks.end()), state_->marks.end());
+}
+
+std::optional<ImageDigest> ImageHasher::digestAt(qint64 bytes) {
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    if (!std::binary_search(state_->marks.begin(), state_->marks.end(), bytes) || bytes > state_->ready) {
+        return std::nullopt;
+    }
+    state_->wanted = bytes;
+    state_->changed.notify_one();
+    state_->progressed.wait(lock, [&] { return state_->digested >= bytes || state_->ended; });
+    const auto kept = state_->kept.find(bytes);
+    return kept != state_->kept.end() ? std::optional<ImageDigest>(kept->second) : std::nullopt;
 }
 
 ImageDigest ImageHasher::finish() {

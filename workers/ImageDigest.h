@@ -11,6 +11,7 @@ class QIODevice;
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct ImageDigest {
     std::uint32_t crc32 = 0;
@@ -44,6 +45,12 @@ public:
     // The image is `bytes` long after all (no less than said ready): it ended earlier than
     // the size it was begun with.
     void resize(qint64 bytes);
+    // Points at which the thread keeps the digests of the image so far (digestAt()); points
+    // it has passed already are left out.
+    void markAt(const QVector<qint64>& points);
+    // The digests of the first `bytes` of the image, where a point was marked there and the
+    // image is ready that far; waits for the thread to pass it. None otherwise.
+    std::optional<ImageDigest> digestAt(qint64 bytes);
     // The digests of the whole image, all of it now final; waits for the thread.
     ImageDigest finish();
     // After finish(): whether all of the image went to the file (when there is one; the

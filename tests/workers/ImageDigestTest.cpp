@@ -3,7 +3,8 @@
 // zlib in one go, and the file written along holds the image exactly; a file that stops
 // taking bytes is told; a hasher dropped before the end stops without a result; an image
 // found to end before the size it was begun with has the digests, and the file, of the
-// part up to its end.
+// part up to its end; the digests kept at marked points are those of the image up to there,
+// and none is made up for a point not marked or not ready.
 #include "ImageDigest.h"
 #include "RomForge.h"
 
@@ -52,6 +53,8 @@ private slots:
     void droppedBeforeTheEnd();
     void endsEarlier_data();
     void endsEarlier();
+    void keptAtMarks_data();
+    void keptAtMarks();
 };
 
 void ImageDigestTest::digestsWhileFilled_data() {
@@ -143,6 +146,50 @@ void ImageDigestTest::endsEarlier() {
     QVERIFY(file.data() == part);
     QCOMPARE(digest.sha1, QCryptographicHash::hash(part, QCryptographicHash::Sha1));
     QCOMPARE(digest.md5, QCryptographicHash::hash(part, QCryptographicHash::Md5));
+}
+
+void ImageDigestTest::keptAtMarks_data() {
+    QTest::addColumn<QVector<qint64>>("marks");
+    QTest::addColumn<qint64>("ready");  // before the digests at `asked` are asked for
+    QTest::addColumn<qint64>("asked");
+    QTest::addColumn<bool>("kept");
+
+    const qint64 mb = 1024 * 1024;
+    QTest::newRow("a mark, ready past it") << QVector<qint64>{mb / 2, mb} << 3 * mb << mb << true;
+    QTest::newRow("a mark, ready just to it (a sleeping thread is woken)")
+        << QVector<qint64>{mb / 2} << mb / 2 << mb / 2 << true;
+    QTest::newRow("a mark at the end") << QVector<qint64>{4 * mb} << 4 * mb << 4 * mb << true;
+    QTest::newRow("not marked") << QVector<qint64>{mb} << 2 * mb << mb + 2 << false;
+    QTest::newRow("marked, not ready") << QVector<qint64>{2 * mb} << mb << 2 * mb << false;
+}
+
+void ImageDigestTest::keptAtMarks() {
+    QFETCH(QVector<qint64>, marks);
+    QFETCH(qint64, ready);
+    QFETCH(qint64, asked);
+    QFETCH(bool, kept);
+
+    const QByteArray image = pattern(4 * 1024 * 1024);
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    ImageHasher hasher(image.constData(), image.size(), &file);
+    hasher.markAt(marks);
+    for (qint64 at = 4096; at <= ready; at += 4096) {
+        hasher.ready(at);
+    }
+    const std::optional<ImageDigest> digest = hasher.digestAt(asked);
+    QCOMPARE(digest.has_value(), kept);
+    if (digest) {
+        const QByteArray part = image.left(static_cast<int>(asked));
+        QCOMPARE(digest->sha1, QCryptographicHash::hash(part, QCryptographicHash::Sha1));
+        QCOMPARE(digest->md5, QCryptographicHash::hash(part, QCryptographicHash::Md5));
+        QCOMPARE(digest->crc32, static_cast<std::uint32_t>(
+                                    crc32(0, reinterpret_cast<const Bytef*>(part.constData()), uInt(part.size()))));
+    }
+    // The whole image's digests and file are as ever.
+    const ImageDigest whole = hasher.finish();
+    QCOMPARE(whole.sha1, QCryptographicHash::hash(image, QCryptographicHash::Sha1));
+    QVERIFY(file.data() == image);
 }
 
 QTEST_GUILESS_MAIN(ImageDigestTest)
