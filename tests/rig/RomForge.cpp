@@ -1,6 +1,8 @@
 #include "RomForge.h"
 
 #include "device/Checksums.h"
+#include "emulator/CartridgeFactory.h"
+#include "emulator/demo/DemoRoms.h"
 
 #include <algorithm>
 
@@ -91,6 +93,12 @@ bool forceCrc32(std::uint8_t* data, std::size_t length, std::size_t patchAt, std
         }
     }
     return reached == want && crcWithPatch(data, length, patchAt, patch) == key;
+}
+
+std::unique_ptr<emu::Adapter> demoCartridge(const std::string& console, std::size_t size, const std::string& board,
+                                            Rom& rom, std::string& error) {
+    rom = emu::DemoRoms::build(console, size, board, error);
+    return rom.empty() ? nullptr : emu::CartridgeFactory::create(console, rom, board, error);
 }
 
 }  // namespace rig

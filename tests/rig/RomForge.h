@@ -10,7 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
+
+namespace emu {
+class Adapter;
+}
 
 namespace rig {
 
@@ -18,6 +24,11 @@ using Rom = std::vector<std::uint8_t>;
 
 // `size` bytes of a pattern whose 256-byte pages repeat only every 64 KB; `seed` shifts it.
 Rom patternRom(std::size_t size, int seed = 0);
+
+// The demo cartridge of `console` on `board` (the demo builders' and the cartridge factory's
+// names), its ROM in `rom`; null, with the reason in `error`, where either refuses it.
+std::unique_ptr<emu::Adapter> demoCartridge(const std::string& console, std::size_t size, const std::string& board,
+                                            Rom& rom, std::string& error);
 
 QByteArray toBytes(const Rom& rom, std::size_t from = 0, std::size_t length = std::size_t(-1));
 

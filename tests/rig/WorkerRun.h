@@ -112,6 +112,15 @@ struct InfoRun {
     QStringList selections;  // the requests as "selectRomSize 65536", in order
     QVector<int> romSizes;   // the selectRomSize values
     int otherSelections = 0;
+
+    // The last value requested of `kind`, or `otherwise`.
+    int selected(Selection::Kind kind, int otherwise) const {
+        int value = otherwise;
+        for (const Selection& selection : requests) {
+            value = selection.kind == kind ? selection.value : value;
+        }
+        return value;
+    }
 };
 
 // Runs an Info worker with a recording selector as its owner (forwarding to `next` when

@@ -11,9 +11,8 @@
 #include "StubDump.h"
 #include "data/ConsoleTable.h"
 #include "data/DatLibrary.h"
-#include "emulator/CartridgeFactory.h"
+#include "emulator/Adapter.h"
 #include "emulator/cartridges/MegaDriveCartridge.h"
-#include "emulator/demo/DemoRoms.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -312,24 +311,18 @@ void DatKnownDumpTest::realWorkerNamesTheGame() {
     QFETCH(int, size);
     QFETCH(QByteArray, system);
 
+    rig::Rom rom;
     std::string error;
-    const std::vector<std::uint8_t> rom =
-        emu::DemoRoms::build(console.toStdString(), static_cast<std::size_t>(size), board.toStdString(), error);
-    QVERIFY2(!rom.empty(), error.c_str());
     std::unique_ptr<emu::Adapter> cartridge =
-        emu::CartridgeFactory::create(console.toStdString(), rom, board.toStdString(), error);
+        rig::demoCartridge(console.toStdString(), static_cast<std::size_t>(size), board.toStdString(), rom, error);
     QVERIFY2(cartridge, error.c_str());
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     rig::ReaderRig rig(std::move(cartridge));
     const std::unique_ptr<InfoWorker> info = CliConsoles::makeInfoWorker(console);
     const rig::InfoRun identified = rig.runInfo(*info);
-    int romSize = 0;
-    int mapper = 0;
-    for (const rig::Selection& selection : identified.requests) {
-        romSize = selection.kind == rig::Selection::RomSize ? selection.value : romSize;
-        mapper = selection.kind == rig::Selection::MMCType ? selection.value : mapper;
-    }
+    const int romSize = identified.selected(rig::Selection::RomSize, 0);
+    const int mapper = identified.selected(rig::Selection::MMCType, 0);
     QVERIFY2(romSize > 0, qPrintable(identified.allLines.join('\n')));
 
     const std::unique_ptr<DumpWorker> dumper = CliConsoles::makeDumpWorker(console, mapper);

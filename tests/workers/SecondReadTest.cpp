@@ -10,10 +10,9 @@
 #include "ReaderRig.h"
 #include "RomForge.h"
 #include "StubDump.h"
-#include "emulator/CartridgeFactory.h"
+#include "emulator/Adapter.h"
 #include "emulator/cartridges/FaultyContact.h"
 #include "emulator/cartridges/MegaDriveCartridge.h"
-#include "emulator/demo/DemoRoms.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -62,15 +61,6 @@ emu::ContactFaults stuckLine(int bit, bool value) {
 
 int windowReadsOf(const rig::ReaderRig& rig) {
     return static_cast<int>(rig.reads().size());
-}
-
-// The value Info selected of a kind, or `otherwise`.
-int selected(const rig::InfoRun& info, rig::Selection::Kind kind, int otherwise) {
-    int value = otherwise;
-    for (const rig::Selection& selection : info.requests) {
-        value = selection.kind == kind ? selection.value : value;
-    }
-    return value;
 }
 
 bool anyLineStarts(const QStringList& lines, const QString& start) {
@@ -171,12 +161,10 @@ void SecondReadTest::everyConsoleMendsItsReads() {
     QFETCH(QString, board);
     QFETCH(int, size);
 
+    rig::Rom rom;
     std::string error;
-    const std::vector<std::uint8_t> rom =
-        emu::DemoRoms::build(console.toStdString(), static_cast<std::size_t>(size), board.toStdString(), error);
-    QVERIFY2(!rom.empty(), error.c_str());
     std::unique_ptr<emu::Adapter> cartridge =
-        emu::CartridgeFactory::create(console.toStdString(), rom, board.toStdString(), error);
+        rig::demoCartridge(console.toStdString(), static_cast<std::size_t>(size), board.toStdString(), rom, error);
     QVERIFY2(cartridge, error.c_str());
 
     // Info on clean contacts, as a user would before the dump; then the contacts go bad.
@@ -186,12 +174,12 @@ void SecondReadTest::everyConsoleMendsItsReads() {
     const std::unique_ptr<InfoWorker> info = CliConsoles::makeInfoWorker(console);
     QVERIFY(info);
     const rig::InfoRun identified = rig.runInfo(*info);
-    const int romSize = selected(identified, rig::Selection::RomSize, 0);
+    const int romSize = identified.selected(rig::Selection::RomSize, 0);
     QVERIFY2(romSize > 0, qPrintable(identified.allLines.join('\n')));
     contacts->setFaults(randomErrors(std::max(size / 3, 0x8000)));
 
     const std::unique_ptr<DumpWorker> dump =
-        CliConsoles::makeDumpWorker(console, selected(identified, rig::Selection::MMCType, 0));
+        CliConsoles::makeDumpWorker(console, identified.selected(rig::Selection::MMCType, 0));
     dump->verify = DumpWorker::Verify::Always;
     const rig::DumpRun run = rig.runDump(*dump, romSize);
 
